@@ -1,0 +1,24 @@
+// Command-line options of the game program.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace carrom::app {
+
+struct Options {
+    bool headless = false;
+    std::string dataDir;          // empty: the default private data folder
+    std::optional<std::uint64_t> seed;
+    std::optional<long> frames;   // stop after this many frames
+    std::string script;           // automation script to run
+    std::string dump;             // write the state dump here at the end
+    int width = 1280, height = 720;
+    bool help = false;
+};
+
+// Parses argv; on a bad option returns false with a message naming it.
+bool ParseOptions(int argc, char** argv, Options& out, std::string& error);
+const char* Usage();
+
+}  // namespace carrom::app

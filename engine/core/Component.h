@@ -1,0 +1,51 @@
+// Base of everything attached to a GameObject: lifecycle hooks the frame loop calls, and routines.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+struct Collision;
+
+class Component {
+public:
+    virtual ~Component();
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject* gameObject = nullptr;
+    Transform& transform() const;
+    bool enabled = true;
+    // Lower runs first in every hook; equal values run in creation order. The scene sets it.
+    int executionOrder = 0;
+
+    // True when enabled and the object is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    virtual void Awake() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnDestroy() {}
+
+    // Starts a routine owned by this component; it runs at once until its first wait.
+    RoutineHandle StartCoroutine(Routine routine);
+    void StopCoroutine(RoutineHandle handle);
+    void StopAllCoroutines();
+
+    // Engine bookkeeping.
+    bool awoken = false;
+    bool started = false;
+    std::uint64_t creationIndex = 0;
+    // Whether the frame loop calls the per-frame hooks: components with nothing to do per frame say false.
+    virtual bool WantsUpdates() const { return true; }
+};
+
+}  // namespace engine

@@ -1,0 +1,111 @@
+// The frame loop.
+#include "engine/core/Engine.h"
+
+#include <cstdio>
+
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+Engine* Engine::current = nullptr;
+
+static std::vector<std::function<void()>>& Initialisers() {
+    static std::vector<std::function<void()>> list;
+    return list;
+}
+
+int ProcessState::Register(std::function<void()> init) {
+    Initialisers().push_back(std::move(init));
+    return static_cast<int>(Initialisers().size());
+}
+
+void ProcessState::InitialiseAll() {
+    for (auto& f : Initialisers()) f();
+}
+
+void Debug::Log(const std::string& message) {
+    history.push_back(message);
+    if (history.size() > 200) history.erase(history.begin());
+    if (sink) sink(message);
+    else std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+Engine::Engine(SceneBuilder builder) : builder_(std::move(builder)) {
+    current = this;
+    Time::deltaTime = Time::unscaledDeltaTime = 0;
+    Time::time = Time::fixedTime = 0;
+    Time::frameCount = 0;
+    Time::fixedDeltaTime = Time::kFixedStep;
+    Input::Reset();
+    ProcessState::InitialiseAll();
+    Rebuild();
+}
+
+Engine::~Engine() {
+    scene_.reset();
+    if (current == this) current = nullptr;
+}
+
+void Engine::Rebuild() {
+    reloadPending_ = false;
+    scene_.reset();
+    scene_ = std::make_unique<Scene>();
+    ++loads_;
+    if (builder_) builder_(*scene_);
+    scene_->RunAwake();
+}
+
+void Engine::LoadScene(int) {
+    if (inFrame_) reloadPending_ = true;
+    else Rebuild();
+}
+
+void Engine::Frame(float dt) {
+    inFrame_ = true;
+    Scene& s = *scene_;
+    Scheduler& r = s.routines();
+
+    Time::unscaledDeltaTime = dt;
+    Time::time += dt;
+    r.time = Time::time;
+    r.frame = Time::frameCount;
+
+    s.RunStart();
+
+    // Fixed steps until physics time has caught up with game time.
+    const double step = Time::fixedDeltaTime;
+    int steps = 0;
+    while (Time::fixedTime + step <= Time::time + 1e-9) {
+        if (steps == maxStepsPerFrame) {  // too far behind: drop the backlog rather than spiral
+            Time::fixedTime = Time::time;
+            break;
+        }
+        Time::inFixedTimeStep = true;
+        Time::deltaTime = static_cast<float>(step);
+        s.RunFixedUpdate();
+        s.physics().Step(static_cast<float>(step));
+        s.physics().DispatchCollisions();
+        Time::fixedTime += step;
+        ++r.step;
+        r.ResumeFixed();
+        Time::inFixedTimeStep = false;
+        if (afterPhysicsStep) afterPhysicsStep();
+        ++steps;
+    }
+    Time::deltaTime = dt;
+
+    s.RunUpdate();
+    r.ResumeFrame();
+    s.RunLateUpdate();
+    if (onDraw) onDraw();
+    r.ResumeEndOfFrame();
+    s.FlushDestroyed();
+    Input::EndFrame();
+    ++Time::frameCount;
+    inFrame_ = false;
+    if (reloadPending_) Rebuild();
+}
+
+}  // namespace engine
