@@ -1,0 +1,24 @@
+// PlayerObject: one player of a match (name, kind and colour), shared by reference between match records.
+#pragma once
+
+#include <tuple>
+
+#include "core/records/Binding.h"
+
+namespace carrom {
+
+struct PlayerObject {
+  NullableString displayname;   // never set; always absent
+  NullableString playername;    // "player1", "player2" or "AI"
+  NullableString playertype;    // "player" or "AI"
+  NullableString playerColour;  // "white" or "black"
+
+  static constexpr std::string_view kClassName = "PlayerObject";
+  static auto Fields() {
+    using R = PlayerObject;
+    return std::make_tuple(records::Field{"displayname", &R::displayname}, records::Field{"playername", &R::playername},
+                           records::Field{"playertype", &R::playertype}, records::Field{"playerColour", &R::playerColour});
+  }
+};
+
+}  // namespace carrom
