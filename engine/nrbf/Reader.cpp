@@ -212,10 +212,11 @@ class Parser {
   }
 
   const std::string& ParseStringRecord(std::size_t at) {
+    const std::size_t idAt = pos;
     const std::int32_t id = I32("string id");
     std::string text = Lps("string");
     AddStringBytes(text.size(), at);
-    return Register(id, at, Entry{Entry::Kind::String, std::move(text), nullptr, nullptr, 0}).text;
+    return Register(id, idAt, Entry{Entry::Kind::String, std::move(text), nullptr, nullptr, 0}).text;
   }
 
   PrimitiveType ReadPrimitiveType(const char* what) {
