@@ -1,0 +1,57 @@
+// Disc contact with the board.
+#include "scene/DiscContact.h"
+
+#include <cmath>
+
+#include "scene/SceneConstants.h"
+
+namespace carrom::scene {
+
+bool DiscContact::OverHole(const Vector3& p) const {
+    for (const Vector3& h : holes) {
+        float dx = p.x - h.x, dz = p.z - h.z;
+        if (dx * dx + dz * dz < holeRadius * holeRadius) return true;
+    }
+    return false;
+}
+
+void DiscContact::SetFalling(bool f) {
+    falling_ = f;
+    auto* rb = gameObject->GetComponent<Rigidbody>();
+    if (f) rb->constraints &= ~RigidbodyConstraints::FreezePositionY;
+    else rb->constraints |= RigidbodyConstraints::FreezePositionY;
+    if (board) Physics::IgnoreCollision(board, gameObject->GetComponent<Collider>(), f);
+}
+
+void DiscContact::FixedUpdate() {
+    auto* rb = gameObject->GetComponent<Rigidbody>();
+    if (!rb || rb->isKinematic) return;
+    Vector3 p = transform().position();
+    if (falling_) {
+        // Back on the board: it rode out of the hole before it sank, or the game put it back.
+        if (!OverHole(p) && p.y >= restY - kRattleDepth) {
+            SetFalling(false);
+            transform().SetPosition(Vector3(p.x, restY, p.z));
+            Vector3 v = rb->velocity();
+            rb->SetVelocity(Vector3(v.x, 0, v.z));
+        } else {
+            return;  // in the hole: gravity and the hole's wall do the rest
+        }
+    } else if (OverHole(p)) {
+        SetFalling(true);
+        return;
+    }
+    if (std::fabs(p.y - restY) > 1e-4f) transform().SetPosition(Vector3(p.x, restY, p.z));
+
+    // Coulomb friction: a constant deceleration against the sliding direction, stopping at rest.
+    Vector3 v = rb->velocity();
+    Vector3 flat(v.x, 0, v.z);
+    float speed = flat.magnitude();
+    float dv = kSlidingFriction * kGravity * Time::fixedDeltaTime;
+    if (speed > 0) rb->SetVelocity(speed <= dv ? Vector3::zero() : flat * ((speed - dv) / speed));
+    Vector3 w = rb->angularVelocity();
+    float spin = std::fabs(w.y), dw = kSpinFriction * Time::fixedDeltaTime;
+    if (spin > 0) rb->SetAngularVelocity(Vector3(0, spin <= dw ? 0 : w.y - std::copysign(dw, w.y), 0));
+}
+
+}  // namespace carrom::scene

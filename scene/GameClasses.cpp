@@ -1,0 +1,39 @@
+// The game's class-wide state, registered in one ordered list: first values once per process (an Engine), and the
+// writers of the state dump. Order matters only for first values that read others (none do yet).
+#include "core/AIControl.h"
+#include "core/Push.h"
+#include "core/Restart2.h"
+#include "online/PhotonControl.h"
+#include "rules/Pocket.h"
+#include "rules/Rules.h"
+#include "scene/StandardScene.h"
+
+namespace carrom::scene {
+
+void RegisterGameClasses() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    ProcessState::Register([] {
+        Push::InitialiseProcess();
+        Rules::InitialiseProcess();
+        Pocket::InitialiseProcess();
+        AIControl::InitialiseProcess();
+        Restart2::InitialiseProcess();
+        PhotonControl::PhotonGame = PhotonControl::practice_mode = PhotonControl::photon_board_winner = false;
+        PhotonControl::room_owner = PhotonControl::photonlock = false;
+    });
+    StateRegistry::Register("AIControl", AIControl::DumpState);
+    StateRegistry::Register("Push", Push::DumpState);
+    StateRegistry::Register("Rules", Rules::DumpState);
+    StateRegistry::Register("Pocket", Pocket::DumpState);
+    StateRegistry::Register("PhotonControl", [](Json& o) {
+        o["PhotonGame"] = PhotonControl::PhotonGame;
+        o["practice_mode"] = PhotonControl::practice_mode;
+        o["photon_board_winner"] = PhotonControl::photon_board_winner;
+        o["room_owner"] = PhotonControl::room_owner;
+        o["photonlock"] = PhotonControl::photonlock;
+    });
+}
+
+}  // namespace carrom::scene

@@ -1,0 +1,60 @@
+// Every size, mass and material value of the standard scene, in one place. Board units: a tournament board
+// scaled by 0.267 units per centimetre. y = 0 is the playing surface.
+#pragma once
+
+namespace carrom::scene {
+
+// Board.
+inline constexpr float kSurfaceHalf = 9.9f;         // playing surface 74 cm square
+inline constexpr float kSurfaceY = 0.0f;
+inline constexpr float kBoardThickness = 0.5f;      // plywood under the surface
+inline constexpr float kRailWidth = 2.0f;           // the wooden frame, 7.5 cm
+inline constexpr float kRailHeight = 0.5f;          // above the surface
+inline constexpr float kHoleRadius = 0.595f;        // 4.45 cm pockets
+inline constexpr float kHoleInset = 0.6f;           // hole centre to each rail
+inline constexpr float kHoleCentre = kSurfaceHalf - kHoleInset;
+inline constexpr float kPocketObjectY = -0.55f;     // the pocket's sweep starts here: only a fallen body is below
+inline constexpr float kNetTopY = -1.45f;           // a fallen disc rests below the sweep's start
+inline constexpr int kHoleWallSegments = 16;
+
+// Pieces and striker (unit discs of radius 0.5 and height 1, scaled).
+inline constexpr float kPieceDiameter = 0.85f;      // 3.18 cm
+inline constexpr float kPieceThickness = 0.2f;
+inline constexpr float kPieceMass = 1.0f;           // 5.5 g
+inline constexpr float kStrikerDiameter = 1.1f;     // 4.13 cm
+inline constexpr float kStrikerThickness = 0.25f;
+inline constexpr float kStrikerMass = 2.7f;         // 15 g
+inline constexpr float kPieceY = kSurfaceY + kPieceThickness / 2;
+inline constexpr float kStrikerY = kSurfaceY + kStrikerThickness / 2;
+inline constexpr float kStrikerHomeZ = -7.1f;       // on the near baseline, between -7.2 and -7.0
+inline constexpr float kQueenHomeX = 0.0f, kQueenHomeZ = 0.0f;  // the queen's home point (its original_location)
+
+// Sliding on a powdered board: Coulomb friction as a deceleration, plus a little drag.
+inline constexpr float kGravity = 9.81f * 26.7f;    // 9.81 m/s^2 in board units
+inline constexpr float kSlidingFriction = 0.18f;    // board-to-disc friction coefficient
+inline constexpr float kSpinFriction = 6.0f;        // spin lost per second (rad/s per s)
+inline constexpr float kPieceDrag = 0.3f;
+inline constexpr float kPieceAngularDrag = 2.0f;
+inline constexpr float kDiscBounciness = 0.9f;      // disc on disc: 0.81 combined
+inline constexpr float kDiscFriction = 0.3f;
+inline constexpr float kRailBounciness = 0.7f;      // disc on rail: 0.63 combined
+inline constexpr float kRailFriction = 0.5f;
+inline constexpr float kRattleDepth = 0.12f;        // a disc that dropped less than this over a hole can still ride out
+inline constexpr int kPhysicsSubsteps = 4;          // 200 Hz solver
+
+// Striker control.
+inline constexpr float kStrikerStrength = 40.0f;    // impulse per unit of aim distance
+inline constexpr float kStrikerKeySpeed = 4.0f;     // keyboard-axis movement speed
+
+// Camera.
+inline constexpr float kCameraPitch = 55.8f;
+inline constexpr float kCameraDistance = 27.0f;
+inline constexpr float kCameraFov = 60.0f;
+
+// Start order: the settings controller and the striker start before the opponent component, which reads the
+// loaded settings and the queen reference the striker takes.
+inline constexpr int kOrderSettings = -300;
+inline constexpr int kOrderStriker = -200;
+inline constexpr int kOrderOpponent = -100;
+
+}  // namespace carrom::scene

@@ -1,0 +1,289 @@
+// Builds the standard scene in code. This is the one place that knows which object carries which component and
+// which reference points where.
+#include "scene/StandardScene.h"
+
+#include <cmath>
+
+#include "core/AIControl.h"
+#include "core/Push.h"
+#include "core/Restart2.h"
+#include "online/PhotonControl.h"
+#include "opponent/striker_collision.h"
+#include "rules/Pocket.h"
+#include "rules/Rules.h"
+#include "scene/DiscContact.h"
+#include "scene/SceneConstants.h"
+
+namespace carrom::scene {
+
+namespace {
+
+const char* const kPieceNames[19] = {"Black1", "Black2", "Black3", "Black4", "Black5", "Black6", "Black7",
+                                     "Black8", "Black9", "White1", "White2", "White3", "White4", "White5",
+                                     "White6", "White7", "White8", "White9", "Queen"};
+
+GameObject* Make(Scene& s, const std::string& name, Transform* parent, const Vector3& position,
+                 const Vector3& scale = Vector3::one()) {
+    GameObject* go = s.CreateObject(name, parent);
+    go->transform.SetLocalPosition(position);
+    go->transform.SetLocalScale(scale);
+    return go;
+}
+
+void Visual(GameObject* go, const std::string& mesh, const Color& color, const std::string& material,
+            std::map<std::string, float> params = {}) {
+    auto* f = go->AddComponent<MeshFilter>();
+    f->mesh = mesh;
+    f->params = std::move(params);
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->material.name = material;
+    r->material.color = color;
+}
+
+BoxCollider* StaticBox(GameObject* go, const Vector3& size, float friction, float bounciness) {
+    auto* c = go->AddComponent<BoxCollider>();
+    c->size = size;
+    c->friction = friction;
+    c->bounciness = bounciness;
+    return c;
+}
+
+Vector3 HoleCentre(int pocketIndex) {  // pocket1 bottom-right, pocket2 bottom-left, pocket3 top-left, pocket4 top-right
+    static const float sx[4] = {1, -1, -1, 1};
+    static const float sz[4] = {-1, -1, 1, 1};
+    return {sx[pocketIndex] * kHoleCentre, kSurfaceY, sz[pocketIndex] * kHoleCentre};
+}
+
+void BuildBoard(Scene& s, Collider*& surface) {
+    GameObject* board = Make(s, "Board", nullptr, Vector3(0, kSurfaceY - kBoardThickness / 2, 0));
+    surface = StaticBox(board, Vector3(2 * kSurfaceHalf, kBoardThickness, 2 * kSurfaceHalf), kRailFriction, 0.0f);
+    Visual(board, "board", Color(0.93f, 0.82f, 0.62f), "plywood",
+           {{"half", kSurfaceHalf}, {"thickness", kBoardThickness}, {"holeRadius", kHoleRadius},
+            {"holeCentre", kHoleCentre}});
+
+    GameObject* frame = Make(s, "Frame", nullptr, Vector3::zero());
+    float outer = kSurfaceHalf + kRailWidth;
+    float height = kRailHeight + kBoardThickness;
+    float cy = kSurfaceY + (kRailHeight - kBoardThickness) / 2;
+    struct RailSpec {
+        const char* name;
+        Vector3 pos;
+        Vector3 size;
+    } rails[4] = {
+        {"RailTop", {0, cy, kSurfaceHalf + kRailWidth / 2}, {2 * outer, height, kRailWidth}},
+        {"RailBottom", {0, cy, -kSurfaceHalf - kRailWidth / 2}, {2 * outer, height, kRailWidth}},
+        {"RailLeft", {-kSurfaceHalf - kRailWidth / 2, cy, 0}, {kRailWidth, height, 2 * kSurfaceHalf}},
+        {"RailRight", {kSurfaceHalf + kRailWidth / 2, cy, 0}, {kRailWidth, height, 2 * kSurfaceHalf}},
+    };
+    for (auto& r : rails) {
+        GameObject* rail = Make(s, r.name, &frame->transform, r.pos);
+        StaticBox(rail, r.size, kRailFriction, kRailBounciness);
+        Visual(rail, "box", Color(0.45f, 0.25f, 0.12f), "frame", {{"sx", r.size.x}, {"sy", r.size.y}, {"sz", r.size.z}});
+    }
+
+    // Each hole: a wall that keeps a dropping disc in, and a net it comes to rest on below the pocket's sweep.
+    float wallTop = kSurfaceY - 0.02f, wallBottom = kNetTopY - 0.4f;
+    for (int i = 0; i < 4; ++i) {
+        Vector3 c = HoleCentre(i);
+        GameObject* hole = Make(s, "Hole" + std::to_string(i + 1), &frame->transform, Vector3(c.x, 0, c.z));
+        auto* wall = hole->AddComponent<MeshCollider>();
+        for (int k = 0; k < kHoleWallSegments; ++k) {
+            float a0 = 2 * Mathf::PI * k / kHoleWallSegments, a1 = 2 * Mathf::PI * (k + 1) / kHoleWallSegments;
+            Vector3 p0(std::cos(a0) * kHoleRadius, wallTop, std::sin(a0) * kHoleRadius);
+            Vector3 p1(std::cos(a1) * kHoleRadius, wallTop, std::sin(a1) * kHoleRadius);
+            Vector3 q0(p0.x, wallBottom, p0.z), q1(p1.x, wallBottom, p1.z);
+            wall->triangles.insert(wall->triangles.end(), {p0, q0, p1, p1, q0, q1});
+        }
+        wall->friction = kRailFriction;
+        Visual(hole, "hole", Color(0.08f, 0.06f, 0.05f), "hole", {{"radius", kHoleRadius}, {"depth", wallTop - wallBottom}});
+        GameObject* net = Make(s, "Net" + std::to_string(i + 1), &hole->transform, Vector3(0, kNetTopY - 0.1f, 0));
+        StaticBox(net, Vector3(2 * kHoleRadius + 0.4f, 0.2f, 2 * kHoleRadius + 0.4f), 0.8f, 0.0f);
+        Visual(net, "net", Color(0.2f, 0.15f, 0.1f), "net", {{"radius", kHoleRadius}});
+    }
+}
+
+void BuildPockets(Scene& s) {
+    for (int i = 0; i < 4; ++i) {
+        Vector3 c = HoleCentre(i);
+        GameObject* p = Make(s, "Pocket" + std::to_string(i + 1), nullptr, Vector3(c.x, kPocketObjectY, c.z));
+        p->tag = "pocket" + std::to_string(i + 1);
+        auto* audio = p->AddComponent<AudioSource>();
+        audio->clip.name = "pocket";
+        audio->volume = 1.0f;
+        p->AddComponent<Pocket>();
+    }
+}
+
+void MakeDisc(GameObject* go, float mass, Collider* surface) {
+    auto* rb = go->AddComponent<Rigidbody>();
+    rb->mass = mass;
+    rb->drag = kPieceDrag;
+    rb->angularDrag = kPieceAngularDrag;
+    rb->constraints = FreezeRotationX | FreezeRotationZ | FreezePositionY;
+    rb->continuousCollision = true;
+    auto* col = go->AddComponent<CylinderCollider>();
+    col->radius = 0.5f;
+    col->height = 1.0f;
+    col->friction = kDiscFriction;
+    col->bounciness = kDiscBounciness;
+    auto* contact = go->AddComponent<DiscContact>();
+    contact->board = surface;
+    contact->restY = go->transform.position().y;
+    for (int i = 0; i < 4; ++i) contact->holes.push_back(HoleCentre(i));
+    contact->holeRadius = kHoleRadius;
+}
+
+void BuildPieces(Scene& s, Collider* surface) {
+    GameObject* geeties = Make(s, "geeties", nullptr, Vector3::zero());
+    Vector3 scale(kPieceDiameter, kPieceThickness, kPieceDiameter);
+    for (int i = 0; i < 19; ++i) {
+        bool black = i < 9, queen = i == 18;
+        GameObject* piece = Make(s, kPieceNames[i], &geeties->transform, Vector3(0, kPieceY, 0), scale);
+        piece->tag = queen ? "queen" : (black ? "black" : "white");
+        MakeDisc(piece, kPieceMass, surface);
+        auto* sc = piece->AddComponent<striker_collision>();
+        if (queen) sc->original_location = Vector3(kQueenHomeX, kPieceY, kQueenHomeZ);
+        Color c = queen ? Color(0.78f, 0.08f, 0.1f) : (black ? Color(0.12f, 0.1f, 0.09f) : Color(0.93f, 0.88f, 0.76f));
+        Visual(piece, "piece", c, queen ? "queen" : (black ? "black" : "white"));
+    }
+    // The rack-rotation arrow and its handle, shown before the break.
+    GameObject* arrow = Make(s, "arrow", &geeties->transform, Vector3(0, kPieceY + 0.25f, -2.6f));
+    Visual(arrow, "arrow", Color(0.95f, 0.75f, 0.1f), "arrow");
+    GameObject* handle = Make(s, "RackHandle", &geeties->transform, Vector3(0, kPieceY + 0.02f, 0));
+    handle->tag = "cover";
+    auto* grip = handle->AddComponent<CylinderCollider>();
+    grip->radius = 2.2f;
+    grip->height = 0.05f;
+    grip->isTrigger = true;
+    handle->layer = Layers::IgnoreRaycast;
+}
+
+void BuildStriker(Scene& s, Collider* surface) {
+    GameObject* disc = Make(s, "CueDisk", nullptr, Vector3(0, kStrikerY, kStrikerHomeZ),
+                            Vector3(kStrikerDiameter, kStrikerThickness, kStrikerDiameter));
+    disc->tag = "Player";
+    MakeDisc(disc, kStrikerMass, surface);
+    auto* line = disc->AddComponent<LineRenderer>();
+    line->startWidth = 0.4f;
+    line->endWidth = 0.1f;
+    line->enabled = true;
+    for (const char* clip : {"rolling", "striker_hit"}) {
+        auto* a = disc->AddComponent<AudioSource>();
+        a->clip.name = clip;
+    }
+    Visual(disc, "striker", Color(0.96f, 0.95f, 0.9f), "striker");
+    auto* push = disc->AddComponent<Push>();
+    push->executionOrder = kOrderStriker;
+
+    GameObject* cover = Make(s, "StrikerCover", &disc->transform, Vector3(0, 0.5f, 0), Vector3::one());
+    cover->tag = "cylinder";
+    Visual(cover, "striker_cover", Color(0.3f, 0.55f, 0.85f), "striker_cover");
+
+    // A wider press target than the striker itself.
+    GameObject* cursor = Make(s, "Cursor", &disc->transform, Vector3::zero(), Vector3(1.8f, 1.0f, 1.4f));
+    auto* box = cursor->AddComponent<BoxCollider>();
+    box->isTrigger = true;
+}
+
+void BuildCamera(Scene& s) {
+    GameObject* pivot = Make(s, "Sphere", nullptr, Vector3::zero());
+    float pitch = kCameraPitch * Mathf::Deg2Rad;
+    GameObject* cam = Make(s, "Main Camera", &pivot->transform,
+                           Vector3(0, kCameraDistance * std::sin(pitch), -kCameraDistance * std::cos(pitch)));
+    cam->tag = "MainCamera";
+    cam->transform.SetLocalRotation(Quaternion::Euler(kCameraPitch, 0, 0));
+    auto* c = cam->AddComponent<Camera>();
+    c->fieldOfView = kCameraFov;
+}
+
+void BuildLightsAndRoom(Scene& s) {
+    GameObject* sun = Make(s, "Directional Light", nullptr, Vector3(0, 20, 0));
+    sun->transform.SetRotation(Quaternion::Euler(60, -30, 0));
+    auto* l = sun->AddComponent<Light>();
+    l->type = LightType::Directional;
+    l->intensity = 0.9f;
+    l->shadows = true;
+    GameObject* lamp = Make(s, "Lamp", nullptr, Vector3(0, 18, 0));
+    auto* pl = lamp->AddComponent<Light>();
+    pl->type = LightType::Point;
+    pl->color = Color(1.0f, 0.93f, 0.8f);
+    pl->intensity = 0.6f;
+    pl->range = 45;
+
+    GameObject* room = Make(s, "Room", nullptr, Vector3::zero());
+    GameObject* table = Make(s, "Table", &room->transform, Vector3(0, -2.5f, 0));
+    Visual(table, "box", Color(0.3f, 0.2f, 0.14f), "table", {{"sx", 30}, {"sy", 3}, {"sz", 30}});
+    GameObject* floor = Make(s, "Floor", &room->transform, Vector3(0, -20, 0));
+    Visual(floor, "box", Color(0.5f, 0.45f, 0.4f), "floor", {{"sx", 200}, {"sy", 1}, {"sz", 200}});
+}
+
+void BuildCanvas(Scene& s, Push* push) {
+    GameObject* canvas = Make(s, "Canvas", nullptr, Vector3::zero());
+    canvas->layer = Layers::UI;
+    canvas->AddComponent<Canvas>();
+    auto rect = [](GameObject* go, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos, Vector2 size) {
+        auto* r = go->AddComponent<RectTransform>();
+        r->anchorMin = anchorMin;
+        r->anchorMax = anchorMax;
+        r->anchoredPosition = pos;
+        r->sizeDelta = size;
+        return r;
+    };
+    GameObject* image = Make(s, "Image", &canvas->transform, Vector3::zero());
+    rect(image, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    image->AddComponent<Image>()->color = Color(0.08f, 0.06f, 0.05f, 0.55f);
+
+    GameObject* white = Make(s, "WhiteTurn", &canvas->transform, Vector3::zero());
+    rect(white, {0, 1}, {0, 1}, {70, -50}, {90, 90});
+    white->AddComponent<Image>()->sprite = "turn_white";
+    GameObject* black = Make(s, "BlackTurn", &canvas->transform, Vector3::zero());
+    rect(black, {1, 1}, {1, 1}, {-70, -50}, {90, 90});
+    black->AddComponent<Image>()->sprite = "turn_black";
+
+    GameObject* hints = Make(s, "controlText", &canvas->transform, Vector3::zero());
+    rect(hints, {0.5f, 0}, {0.5f, 0}, {0, 60}, {1000, 80});
+    hints->AddComponent<Text>()->fontSize = 22;
+
+    GameObject* ingame = Make(s, "ingamemenu", &canvas->transform, Vector3::zero());
+    rect(ingame, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {520, 420});
+    GameObject* slider = Make(s, "VolumeSlider2", &ingame->transform, Vector3::zero());
+    rect(slider, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, {400, 48});
+    slider->AddComponent<Slider>();
+    ingame->SetActive(false);
+
+    GameObject* names = Make(s, "namesetup_menu", &canvas->transform, Vector3::zero());
+    rect(names, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {560, 360});
+    for (int i = 1; i <= 2; ++i) {
+        GameObject* field = Make(s, "player" + std::to_string(i) + "Input_text", &names->transform, Vector3::zero());
+        rect(field, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60.0f - 90.0f * (i - 1)}, {400, 56});
+        auto* input = field->AddComponent<InputField>();
+        input->placeholder = "Player " + std::to_string(i);
+        (i == 1 ? push->player1Input_text : push->player2Input_text) = input;
+    }
+    names->SetActive(false);
+}
+
+}  // namespace
+
+const char* PieceName(int index) { return kPieceNames[index]; }
+
+void BuildStandardScene(Scene& s) {
+    s.physics().settings.gravity = Vector3(0, -kGravity, 0);
+    s.physics().settings.substeps = kPhysicsSubsteps;
+    Collider* surface = nullptr;
+    BuildBoard(s, surface);
+    BuildPockets(s);
+    BuildPieces(s, surface);
+    BuildStriker(s, surface);
+    BuildCamera(s);
+    BuildLightsAndRoom(s);
+
+    GameObject* controller = Make(s, "AIController", nullptr, Vector3::zero());
+    controller->AddComponent<AIControl>()->executionOrder = kOrderOpponent;
+    controller->AddComponent<Rules>();
+    Make(s, "PhotonController", nullptr, Vector3::zero())->AddComponent<PhotonControl>();
+
+    BuildCanvas(s, s.Find("CueDisk")->GetComponent<Push>());
+}
+
+}  // namespace carrom::scene
