@@ -3,6 +3,7 @@
 #include "core/AIControl.h"
 #include "core/Push.h"
 #include "core/Restart2.h"
+#include "menus/VoumeUpdater.h"
 #include "online/PhotonControl.h"
 #include "rules/Pocket.h"
 #include "rules/Rules.h"
@@ -20,6 +21,7 @@ void RegisterGameClasses() {
         Pocket::InitialiseProcess();
         AIControl::InitialiseProcess();
         Restart2::InitialiseProcess();
+        VoumeUpdater::InitialiseProcess();
         PhotonControl::PhotonGame = PhotonControl::practice_mode = PhotonControl::photon_board_winner = false;
         PhotonControl::room_owner = PhotonControl::photonlock = false;
     });
@@ -27,6 +29,7 @@ void RegisterGameClasses() {
     StateRegistry::Register("Push", Push::DumpState);
     StateRegistry::Register("Rules", Rules::DumpState);
     StateRegistry::Register("Pocket", Pocket::DumpState);
+    StateRegistry::Register("VoumeUpdater", VoumeUpdater::DumpState);
     StateRegistry::Register("PhotonControl", [](Json& o) {
         o["PhotonGame"] = PhotonControl::PhotonGame;
         o["practice_mode"] = PhotonControl::practice_mode;
