@@ -91,6 +91,8 @@ struct RejectCase {
   ReaderLimits limits = {};
 };
 
+void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
+
 class ReaderRejects : public ::testing::TestWithParam<RejectCase> {};
 
 TEST_P(ReaderRejects, WithOffsetAndReason) {
