@@ -1,0 +1,63 @@
+// The headless frame loop around the script runner.
+#include "app/automation/Headless.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "app/automation/ScriptRunner.h"
+#include "app/automation/StateDump.h"
+#include "engine/services/Application.h"
+
+namespace carrom::app {
+
+int RunHeadless(engine::Engine& engine, const Options& options) {
+    std::optional<ScriptRunner> runner;
+    if (!options.script.empty()) {
+        std::string error;
+        auto script = LoadScript(options.script, error);
+        if (!script) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return ScriptRunner::kBadStep;
+        }
+        runner.emplace(std::move(*script));
+        runner->Begin(engine);
+    }
+
+    const float dt = 1.0f / 60.0f;
+    const long limit = options.frames ? std::max(0L, *options.frames) : -1;
+    long ran = 0;
+    const char* stoppedBy = nullptr;
+    while (!(runner && runner->Finished())) {
+        if (limit >= 0 && ran >= limit) {
+            stoppedBy = "--frames";
+            break;
+        }
+        if (engine::Application::quitRequested) {
+            stoppedBy = "the game quitting";
+            break;
+        }
+        if (runner) runner->BeforeFrame();
+        engine.Frame(dt);
+        ++ran;
+        if (runner) runner->AfterFrame();
+    }
+
+    int status = runner ? runner->exitCode() : ScriptRunner::kOk;
+    if (runner && !runner->message().empty()) std::fprintf(stderr, "%s\n", runner->message().c_str());
+    // Not a failure, but the steps after this point never ran: say so rather than let it pass unnoticed.
+    if (runner && stoppedBy && runner->currentLine() > 0) {
+        std::fprintf(stderr, "%s:%d: the script was stopped by %s before it ended\n", options.script.c_str(),
+                     runner->currentLine(), stoppedBy);
+    }
+    if (!options.dump.empty()) {
+        std::string error;
+        if (!WriteStateDump(engine, options.dump, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            if (status == ScriptRunner::kOk) status = ScriptRunner::kBadStep;
+        }
+    }
+    return status;
+}
+
+}  // namespace carrom::app

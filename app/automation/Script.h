@@ -1,0 +1,77 @@
+// The automation language: one step a line, parsed whole before the first frame so that mistakes show up early.
+//
+//   wait SECONDS | frames N
+//   click BUTTON | select DROPDOWN INDEX | toggle TOGGLE on|off | slide SLIDER VALUE | type FIELD TEXT
+//   key escape|x|z|left|right|up|down|space|return
+//   pointer down|move|up X Y            (screen pixels, origin top-left)
+//   pointer down|move|up at OBJECT [DX DZ]
+//   dump FILE | expect PATH OP VALUE | screenshot FILE | quit
+//
+// Words are separated by spaces; a word may be "quoted" (with \" and \\) to hold spaces, and a [bracketed]
+// part of a word may hold spaces too (expect ui[Canvas/Play Button].label == Play). TEXT of `type` and VALUE of
+// `expect` are the rest of the line, trailing blanks removed. A line whose first non-blank character is # is a
+// comment.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/StateRegistry.h"
+#include "engine/input/Input.h"
+
+namespace carrom::app {
+
+using Json = engine::Json;
+
+enum class StepKind { Wait, Frames, Click, Select, Toggle, Slide, Type, Key, Pointer, Dump, Expect, Screenshot, Quit };
+enum class PointerAction { Down, Move, Up };
+enum class CompareOp { Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual };
+
+// One part of a dump path: a field (".name") or a selector ("[key]": an index, or an element's path or name).
+struct PathPart {
+    bool selector = false;
+    std::string key;
+};
+
+struct Step {
+    int line = 0;
+    StepKind kind = StepKind::Quit;
+    std::string word;    // the step's word as written, for messages
+    std::string target;  // control or object name, file, or the expect path as written
+    std::string text;    // the typed text of `type`
+    double x = 0, y = 0; // wait seconds, slide value, pointer point or offset
+    long long count = 0; // frames, dropdown index
+    bool on = false;     // toggle
+    engine::KeyCode key = engine::KeyCode::None;
+    PointerAction pointer = PointerAction::Move;
+    bool atObject = false;
+    CompareOp op = CompareOp::Equal;
+    std::string opText;
+    std::vector<PathPart> path;
+    Json expected;
+};
+
+struct Script {
+    std::string file;  // the name messages start with
+    std::vector<Step> steps;
+};
+
+// Parses a whole script; on mistakes returns nothing, with one "FILE:LINE: reason" line per mistake in error.
+std::optional<Script> ParseScript(std::string_view text, const std::string& file, std::string& error);
+// Reads and parses a script file.
+std::optional<Script> LoadScript(const std::string& path, std::string& error);
+
+// Parses a dump path such as objects[CueDisk].position[0] or state.Pocket.whitescore.
+bool ParseDumpPath(std::string_view text, std::vector<PathPart>& out, std::string& error);
+// The value at the path, or nullptr with where it stopped in why.
+const Json* ResolveDumpPath(const Json& root, const std::vector<PathPart>& path, std::string& why);
+
+// Compares a dump value with an expected one: numbers as numbers, strings as text; == and != compare anything.
+// Returns false with a reason when the two cannot be ordered.
+bool CompareJson(const Json& actual, CompareOp op, const Json& expected, bool& result, std::string& why);
+
+// The names the key step knows, as written in scripts.
+std::optional<engine::KeyCode> KeyFromName(std::string_view name);
+
+}  // namespace carrom::app
