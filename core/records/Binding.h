@@ -33,6 +33,9 @@ struct Field {
   std::string_view name;
   M C::*member;
 };
+// Spelled out for compilers without deduction for aggregates (clang 14).
+template <class C, class M>
+Field(std::string_view, M C::*) -> Field<C, M>;
 
 // A record names its class (kClassName) and lists its fields in declaration order (Fields()).
 template <class T>
