@@ -11,6 +11,16 @@
 
 namespace carrom::app {
 
+static int WriteDumpIfAsked(engine::Engine& engine, const Options& options, int status) {
+    if (options.dump.empty()) return status;
+    std::string error;
+    if (!WriteStateDump(engine, options.dump, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        if (status == ScriptRunner::kOk) status = ScriptRunner::kBadStep;
+    }
+    return status;
+}
+
 int RunHeadless(engine::Engine& engine, const Options& options) {
     std::optional<ScriptRunner> runner;
     if (!options.script.empty()) {
@@ -18,7 +28,8 @@ int RunHeadless(engine::Engine& engine, const Options& options) {
         auto script = LoadScript(options.script, error);
         if (!script) {
             std::fprintf(stderr, "%s\n", error.c_str());
-            return ScriptRunner::kBadStep;
+            // Nothing ran, but a dump from an earlier run must not pass for this one's.
+            return WriteDumpIfAsked(engine, options, ScriptRunner::kBadStep);
         }
         runner.emplace(std::move(*script));
         runner->Begin(engine);
@@ -50,14 +61,7 @@ int RunHeadless(engine::Engine& engine, const Options& options) {
         std::fprintf(stderr, "%s:%d: the script was stopped by %s before it ended\n", options.script.c_str(),
                      runner->currentLine(), stoppedBy);
     }
-    if (!options.dump.empty()) {
-        std::string error;
-        if (!WriteStateDump(engine, options.dump, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            if (status == ScriptRunner::kOk) status = ScriptRunner::kBadStep;
-        }
-    }
-    return status;
+    return WriteDumpIfAsked(engine, options, status);
 }
 
 }  // namespace carrom::app
