@@ -311,7 +311,9 @@ class Writer {
 
   void WriteMemberValue(const TypeRef& type, const Value& value, const std::string& owner, const std::string& member) {
     if (type.kind == TypeKind::Primitive) {
-      WritePrimitive(type.primitive, value, owner + "." + member);
+      if (ZeroValue(type.primitive).index() != value.index())
+        throw std::invalid_argument(owner + "." + member + ": value does not match " + type.ToString());
+      WritePrimitive(type.primitive, value, "member");
       return;
     }
     if (IsNull(value)) {
@@ -322,9 +324,9 @@ class Writer {
   }
 
   // A non-null string (inline the first time) or object (always a reference; its record comes later).
-  void WriteReferenceValue(const TypeRef& type, const Value& value, const std::string& owner, const std::string& member) {
+  void WriteReferenceValue(const TypeRef& type, const Value& value, std::string_view owner, std::string_view member) {
     if (!ValueMatchesType(value, type))
-      throw std::invalid_argument(owner + "." + member + ": value does not match " + type.ToString());
+      throw std::invalid_argument(std::string(owner) + "." + std::string(member) + ": value does not match " + type.ToString());
     bool isNew = false;
     if (type.kind == TypeKind::String) {
       const std::string& text = std::get<std::string>(value);
@@ -347,9 +349,9 @@ class Writer {
     Int32(id);
   }
 
-  void WritePrimitive(PrimitiveType type, const Value& value, const std::string& where) {
+  void WritePrimitive(PrimitiveType type, const Value& value, const char* where) {
     if (ZeroValue(type).index() != value.index())
-      throw std::invalid_argument(where + ": value does not match primitive type");
+      throw std::invalid_argument(std::string(where) + ": value does not match primitive type");
     std::visit(
         [this](const auto& v) {
           using V = std::decay_t<decltype(v)>;
