@@ -20,7 +20,14 @@ void DiscContact::SetFalling(bool f) {
     auto* rb = gameObject->GetComponent<Rigidbody>();
     if (f) rb->constraints &= ~RigidbodyConstraints::FreezePositionY;
     else rb->constraints |= RigidbodyConstraints::FreezePositionY;
-    if (board) Physics::IgnoreCollision(board, gameObject->GetComponent<Collider>(), f);
+    // On the board the walls below it are out of play; ignoring them also keeps them out of the swept test that
+    // stops fast discs at the rails.
+    for (Collider* wall : holeWalls) Physics::IgnoreCollision(wall, gameObject->GetComponent<Collider>(), !f);
+}
+
+void DiscContact::Start() {
+    if (board) Physics::IgnoreCollision(board, gameObject->GetComponent<Collider>(), true);
+    SetFalling(false);
 }
 
 void DiscContact::FixedUpdate() {

@@ -7,11 +7,13 @@ namespace carrom::scene {
 
 class DiscContact : public Component {
 public:
-    Collider* board = nullptr;   // the playing surface
+    Collider* board = nullptr;   // the playing surface: a disc lies on it at restY without touching it
+    std::vector<Collider*> holeWalls;  // met only by a disc that drops into a hole
     float restY = 0;             // the centre's height when lying on the board
     std::vector<Vector3> holes;  // hole centres
     float holeRadius = 0;
 
+    void Start() override;
     void FixedUpdate() override;
     bool falling() const { return falling_; }
 

@@ -54,7 +54,7 @@ Vector3 HoleCentre(int pocketIndex) {  // pocket1 bottom-right, pocket2 bottom-l
     return {sx[pocketIndex] * kHoleCentre, kSurfaceY, sz[pocketIndex] * kHoleCentre};
 }
 
-void BuildBoard(Scene& s, Collider*& surface) {
+void BuildBoard(Scene& s, Collider*& surface, std::vector<Collider*>& walls) {
     GameObject* board = Make(s, "Board", nullptr, Vector3(0, kSurfaceY - kBoardThickness / 2, 0));
     surface = StaticBox(board, Vector3(2 * kSurfaceHalf, kBoardThickness, 2 * kSurfaceHalf), kRailFriction, 0.0f);
     Visual(board, "board", Color(0.93f, 0.82f, 0.62f), "plywood",
@@ -95,6 +95,7 @@ void BuildBoard(Scene& s, Collider*& surface) {
             wall->triangles.insert(wall->triangles.end(), {p0, q0, p1, p1, q0, q1});
         }
         wall->friction = kRailFriction;
+        walls.push_back(wall);
         Visual(hole, "hole", Color(0.08f, 0.06f, 0.05f), "hole", {{"radius", kHoleRadius}, {"depth", wallTop - wallBottom}});
         GameObject* net = Make(s, "Net" + std::to_string(i + 1), &hole->transform, Vector3(0, kNetTopY - 0.1f, 0));
         StaticBox(net, Vector3(2 * kHoleRadius + 0.4f, 0.2f, 2 * kHoleRadius + 0.4f), 0.8f, 0.0f);
@@ -114,13 +115,14 @@ void BuildPockets(Scene& s) {
     }
 }
 
-void MakeDisc(GameObject* go, float mass, Collider* surface) {
+void MakeDisc(GameObject* go, float mass, Collider* surface, const std::vector<Collider*>& walls) {
     auto* rb = go->AddComponent<Rigidbody>();
     rb->mass = mass;
     rb->drag = kPieceDrag;
     rb->angularDrag = kPieceAngularDrag;
     rb->constraints = FreezeRotationX | FreezeRotationZ | FreezePositionY;
     rb->continuousCollision = true;
+    rb->sweptRadius = 0.95f * 0.5f * go->transform.localScale().x;  // the disc's footprint
     auto* col = go->AddComponent<CylinderCollider>();
     col->radius = 0.5f;
     col->height = 1.0f;
@@ -128,19 +130,20 @@ void MakeDisc(GameObject* go, float mass, Collider* surface) {
     col->bounciness = kDiscBounciness;
     auto* contact = go->AddComponent<DiscContact>();
     contact->board = surface;
+    contact->holeWalls = walls;
     contact->restY = go->transform.position().y;
     for (int i = 0; i < 4; ++i) contact->holes.push_back(HoleCentre(i));
     contact->holeRadius = kHoleRadius;
 }
 
-void BuildPieces(Scene& s, Collider* surface) {
+void BuildPieces(Scene& s, Collider* surface, const std::vector<Collider*>& walls) {
     GameObject* geeties = Make(s, "geeties", nullptr, Vector3::zero());
     Vector3 scale(kPieceDiameter, kPieceThickness, kPieceDiameter);
     for (int i = 0; i < 19; ++i) {
         bool black = i < 9, queen = i == 18;
         GameObject* piece = Make(s, kPieceNames[i], &geeties->transform, Vector3(0, kPieceY, 0), scale);
         piece->tag = queen ? "queen" : (black ? "black" : "white");
-        MakeDisc(piece, kPieceMass, surface);
+        MakeDisc(piece, kPieceMass, surface, walls);
         auto* sc = piece->AddComponent<striker_collision>();
         if (queen) sc->original_location = Vector3(kQueenHomeX, kPieceY, kQueenHomeZ);
         Color c = queen ? Color(0.78f, 0.08f, 0.1f) : (black ? Color(0.12f, 0.1f, 0.09f) : Color(0.93f, 0.88f, 0.76f));
@@ -158,11 +161,11 @@ void BuildPieces(Scene& s, Collider* surface) {
     handle->layer = Layers::IgnoreRaycast;
 }
 
-void BuildStriker(Scene& s, Collider* surface) {
+void BuildStriker(Scene& s, Collider* surface, const std::vector<Collider*>& walls) {
     GameObject* disc = Make(s, "CueDisk", nullptr, Vector3(0, kStrikerY, kStrikerHomeZ),
                             Vector3(kStrikerDiameter, kStrikerThickness, kStrikerDiameter));
     disc->tag = "Player";
-    MakeDisc(disc, kStrikerMass, surface);
+    MakeDisc(disc, kStrikerMass, surface, walls);
     auto* line = disc->AddComponent<LineRenderer>();
     line->startWidth = 0.4f;
     line->endWidth = 0.1f;
@@ -271,10 +274,11 @@ void BuildStandardScene(Scene& s) {
     s.physics().settings.gravity = Vector3(0, -kGravity, 0);
     s.physics().settings.substeps = kPhysicsSubsteps;
     Collider* surface = nullptr;
-    BuildBoard(s, surface);
+    std::vector<Collider*> walls;
+    BuildBoard(s, surface, walls);
     BuildPockets(s);
-    BuildPieces(s, surface);
-    BuildStriker(s, surface);
+    BuildPieces(s, surface, walls);
+    BuildStriker(s, surface, walls);
     BuildCamera(s);
     BuildLightsAndRoom(s);
 

@@ -71,6 +71,7 @@ void Engine::Frame(float dt) {
     Time::time += dt;
     r.time = Time::time;
     r.frame = Time::frameCount;
+    r.inFrame = true;
 
     s.RunStart();
 
@@ -104,6 +105,8 @@ void Engine::Frame(float dt) {
     s.FlushDestroyed();
     Input::EndFrame();
     ++Time::frameCount;
+    r.frame = Time::frameCount;
+    r.inFrame = false;
     inFrame_ = false;
     if (reloadPending_) Rebuild();
 }

@@ -41,7 +41,7 @@ void WaitAwaiter::await_suspend(Routine::Handle h) noexcept {
     Scheduler* sch = Scheduler::active;
     if (!sch) return;
     s->until = sch->time + seconds;
-    s->readyFrame = sch->frame + 1;
+    s->readyFrame = sch->inFrame ? sch->frame + 1 : sch->frame;
     s->readyStep = sch->step + 1;
 }
 

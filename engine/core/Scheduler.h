@@ -26,7 +26,8 @@ public:
 
     // The clock the waits read; set by the frame loop.
     double time = 0;
-    std::uint64_t frame = 0;
+    std::uint64_t frame = 0;   // the frame being run, or the next one between frames
+    bool inFrame = false;
     std::uint64_t step = 0;
 
     // The scheduler whose routine is being resumed or started (waits register with it).

@@ -280,17 +280,16 @@ void PhysicsWorld::Sync(Record& r) {
         b->setDamping(lin, ang);
         b->setActivationState(b->getActivationState() == ISLAND_SLEEPING ? ISLAND_SLEEPING : ACTIVE_TAG);
         if (rb->continuousCollision) {
-            btVector3 c;
-            btScalar radius;
-            r.shape->getBoundingSphere(c, radius);
-            // Sweep a sphere nearly as large as the flat footprint: thin discs then never pass a rail.
+            // By default sweep the largest sphere inside the shape: it never reaches past the body, so it meets
+            // nothing the body itself would not. A flat body may ask for a larger one (its footprint).
             btVector3 mn, mx;
             btTransform id;
             id.setIdentity();
             r.shape->getAabb(id, mn, mx);
-            float footprint = std::min(mx.x() - mn.x(), mx.z() - mn.z()) * 0.5f;
-            b->setCcdSweptSphereRadius(0.95f * footprint);
-            b->setCcdMotionThreshold(0.1f * footprint);
+            btVector3 half = (mx - mn) * 0.5f;
+            float inner = rb->sweptRadius > 0 ? rb->sweptRadius : 0.95f * std::min({half.x(), half.y(), half.z()});
+            b->setCcdSweptSphereRadius(inner);
+            b->setCcdMotionThreshold(0.01f * inner);  // sweep whenever it moves: resting contacts alone are late
         } else {
             b->setCcdMotionThreshold(0);
         }

@@ -31,6 +31,8 @@ public:
     unsigned constraints = RigidbodyConstraints::None;
     // Swept collision detection: a fast body never passes through a thin static collider within one step.
     bool continuousCollision = false;
+    // Radius of the swept sphere; 0 takes the largest sphere inside the shape.
+    float sweptRadius = 0.0f;
 
     Vector3 velocity() const;
     void SetVelocity(const Vector3& v);

@@ -1,0 +1,181 @@
+// Discs on the real board: flat, never sunk, never through a rail at any speed the game gives, and into a hole
+// when they reach one.
+#include <cmath>
+
+#include "scene/DiscContact.h"
+#include "tests/scene/SceneFixture.h"
+
+namespace carrom::testing {
+namespace {
+
+using namespace scene;
+
+// Largest speeds in play: the strongest impulse on the striker, and what a piece can take from it head-on.
+const float kStrikerTop = 400.0f / kStrikerMass;
+const float kPieceTop = kStrikerTop * 2 * kStrikerMass / (kStrikerMass + kPieceMass);
+
+struct Body {
+    GameObject* go;
+    Rigidbody* rb;
+};
+
+class DiscPhysics : public SceneTest {
+protected:
+    std::vector<Body> Discs() {
+        std::vector<Body> out;
+        for (auto* p : AIControl::allgeeties) out.push_back({p, p->GetComponent<Rigidbody>()});
+        out.push_back({AIControl::playerdisc, AIControl::playerdisc->GetComponent<Rigidbody>()});
+        return out;
+    }
+    static bool InHole(const Vector3& p) {
+        for (float sx : {-1.f, 1.f})
+            for (float sz : {-1.f, 1.f}) {
+                float dx = p.x - sx * kHoleCentre, dz = p.z - sz * kHoleCentre;
+                if (dx * dx + dz * dz < (kHoleRadius + 0.5f) * (kHoleRadius + 0.5f)) return true;
+            }
+        return false;
+    }
+    // Every step: flat, at rest height unless dropping into a hole, inside the rails.
+    void RunChecked(int steps, std::string* fault) {
+        for (int i = 0; i < steps && fault->empty(); ++i) {
+            Steps(1);
+            for (auto& d : Discs()) {
+                if (d.rb->isKinematic) continue;  // parked out of play
+                Vector3 p = d.go->transform.position();
+                float rest = d.go->GetComponent<DiscContact>()->restY;
+                float limit = kSurfaceHalf - d.go->transform.localScale().x / 2 + 0.05f;  // touching, not through
+                if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) *fault = d.go->name + " not a number";
+                else if ((std::fabs(p.x) > limit || std::fabs(p.z) > limit) && !InHole(p))
+                    *fault = d.go->name + " left the board at x=" + std::to_string(p.x) + " z=" + std::to_string(p.z);
+                else if (p.y < rest - 1e-3f && !InHole(p)) *fault = d.go->name + " sank to y=" + std::to_string(p.y);
+                else if (Vector3::Angle(d.go->transform.up(), Vector3::up()) > 0.01f) *fault = d.go->name + " tipped";
+            }
+        }
+    }
+    void Launch(GameObject* go, const Vector3& at, const Vector3& velocity) {
+        go->transform.SetPosition(Vector3(at.x, go->GetComponent<DiscContact>()->restY, at.z));
+        go->GetComponent<Rigidbody>()->SetVelocity(velocity);
+    }
+    void ClearBoardExcept(GameObject* keep) {
+        // Park the rest far from play, out of the way.
+        int i = 0;
+        for (auto& d : Discs()) {
+            if (d.go == keep) continue;
+            d.rb->isKinematic = true;
+            d.go->transform.SetPosition(Vector3(-40.0f - 2.0f * i++, -10, 0));
+        }
+    }
+};
+
+TEST_F(DiscPhysics, ARackStaysFlatAndStillOnItsOwn) {
+    std::vector<Vector3> start;
+    for (auto& d : Discs()) start.push_back(d.go->transform.position());
+    std::string fault;
+    RunChecked(100, &fault);
+    EXPECT_EQ(fault, "");
+    auto discs = Discs();
+    for (size_t i = 0; i < discs.size(); ++i) EXPECT_EQ(discs[i].go->transform.position(), start[i]) << discs[i].go->name;
+}
+
+TEST_F(DiscPhysics, HardBreakKeepsEveryDiscFlatOnTheBoardAndInside) {
+    struct Shot {
+        float x, angle, impulse;
+    } shots[] = {{0, 0, 400}, {-3, 12, 400}, {5, -25, 400}, {2, 5, 250}, {-6, 40, 400}};
+    for (const Shot& s : shots) {
+        SCOPED_TRACE(std::to_string(s.x) + " " + std::to_string(s.angle));
+        SceneManager::LoadScene(0);
+        engine().Frame(0.0f);
+        GameObject* striker = AIControl::playerdisc;
+        Launch(striker, Vector3(s.x, 0, kStrikerHomeZ), Vector3::zero());
+        float a = s.angle * Mathf::Deg2Rad;
+        striker->GetComponent<Rigidbody>()->AddForce(Vector3(std::sin(a), 0, std::cos(a)) * s.impulse, ForceMode::Impulse);
+        std::string fault;
+        RunChecked(250, &fault);
+        EXPECT_EQ(fault, "");
+    }
+}
+
+// One disc fired at every angle and speed up to the game's largest: it never gets through a rail.
+TEST_F(DiscPhysics, NoSpeedTakesADiscThroughARail) {
+    GameObject* piece = AIControl::WhiteGeeties[0];
+    GameObject* striker = AIControl::playerdisc;
+    const float speeds[] = {20, 60, kStrikerTop, kPieceTop, 1.5f * kPieceTop};
+    int launches = 0;
+    for (GameObject* disc : {piece, striker}) {
+        for (float speed : speeds) {
+            for (int k = 0; k < 24; ++k) {
+                SceneManager::LoadScene(0);
+                engine().Frame(0.0f);
+                disc = disc == piece ? AIControl::WhiteGeeties[0] : AIControl::playerdisc;
+                ClearBoardExcept(disc);
+                float a = (k * 15.0f + 7.0f) * Mathf::Deg2Rad;  // avoid the exact diagonals to the holes
+                Vector3 from(std::sin(a * 3) * 4, 0, std::cos(a * 5) * 4);
+                Launch(disc, from, Vector3(std::sin(a), 0, std::cos(a)) * speed);
+                std::string fault;
+                RunChecked(60, &fault);
+                ASSERT_EQ(fault, "") << disc->name << " at " << speed << " u/s, bearing " << k * 15 + 7;
+                ++launches;
+            }
+        }
+    }
+    EXPECT_EQ(launches, 2 * 5 * 24);
+}
+
+// Pieces packed against a rail and driven into it by a full-power striker stay on the board.
+TEST_F(DiscPhysics, APackedClusterDrivenIntoARailStaysIn) {
+    auto discs = Discs();
+    GameObject* striker = AIControl::playerdisc;
+    for (int i = 0; i < 19; ++i) {
+        int row = i / 5, col = i % 5;
+        Launch(discs[i].go, Vector3(-2.0f + col * 0.9f, 0, kSurfaceHalf - 0.45f - row * 0.9f), Vector3::zero());
+    }
+    Launch(striker, Vector3(0, 0, 0), Vector3::zero());
+    striker->GetComponent<Rigidbody>()->AddForce(Vector3(0, 0, 400), ForceMode::Impulse);
+    std::string fault;
+    RunChecked(200, &fault);
+    EXPECT_EQ(fault, "");
+}
+
+TEST_F(DiscPhysics, ADiscReachingAHoleDropsIntoItAndRestsBelowThePocket) {
+    GameObject* piece = AIControl::BlackGeeties[0];
+    ClearBoardExcept(piece);
+    // Slowly toward the bottom-right hole, along the diagonal.
+    Vector3 hole(kHoleCentre, 0, -kHoleCentre);
+    Vector3 from(hole.x - 3, 0, hole.z + 3);
+    Launch(piece, from, (hole - from).normalized() * 25);
+    Steps(150);
+    Vector3 p = piece->transform.position();
+    EXPECT_LT(p.y, kNetTopY + kPieceThickness + 0.05f);
+    EXPECT_LT(std::hypot(p.x - hole.x, p.z - hole.z), kHoleRadius);
+    // The pocket's downward sweep from its own place now finds it.
+    RaycastHit hit;
+    GameObject* pocket = Find("Pocket1");
+    ASSERT_TRUE(Physics::SphereCast(pocket->transform.position(), 0.5f, Vector3::down(), hit));
+    EXPECT_EQ(hit.gameObject, piece);
+}
+
+TEST_F(DiscPhysics, ADiscBesideAHoleIsNotFoundByThePocketSweep) {
+    GameObject* piece = AIControl::BlackGeeties[0];
+    ClearBoardExcept(piece);
+    Launch(piece, Vector3(kHoleCentre - 1.1f, 0, -kHoleCentre), Vector3::zero());
+    Steps(5);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast(Find("Pocket1")->transform.position(), 0.5f, Vector3::down(), hit));
+    EXPECT_NE(hit.gameObject, piece);
+    EXPECT_NEAR(piece->transform.position().y, kPieceY, 1e-5);
+}
+
+TEST_F(DiscPhysics, ASlidingDiscComesToRestLikeOnAPowderedBoard) {
+    GameObject* piece = AIControl::WhiteGeeties[3];
+    ClearBoardExcept(piece);
+    Launch(piece, Vector3(0, 0, -5), Vector3(0, 0, 20));
+    Steps(100);  // two seconds
+    Vector3 v = piece->GetComponent<Rigidbody>()->velocity();
+    EXPECT_EQ(v, Vector3::zero());
+    float travelled = piece->transform.position().z + 5;
+    EXPECT_GT(travelled, 1.0f);
+    EXPECT_LT(travelled, 10.0f);
+}
+
+}  // namespace
+}  // namespace carrom::testing
