@@ -171,3 +171,59 @@ TEST_F(SceneTest, ReloadKeepsTheMatchRecordButRenewsTurnFields) {
 
 }  // namespace
 }  // namespace carrom::testing
+
+namespace carrom::testing {
+namespace {
+
+void ExpectNear(const Vector3& a, const Vector3& b, const char* what) {
+    EXPECT_LT(Vector3::Distance(a, b), 1e-4f) << what << ": " << a.x << "," << a.y << "," << a.z;
+}
+
+// fix_pockets on boards of our own: rails 1.0 from the pockets, and no rails at all.
+TEST(FixPockets, MovesPocketsToAFixedDistanceFromTheRailsOrAwayWhenNoRailIsHit) {
+    struct Case {
+        bool rails;
+        float expectedOffset;  // pocket3's move toward the rails (negative: away)
+    } cases[] = {{true, 0.375f}, {false, -0.625f}};
+    for (const Case& c : cases) {
+        Engine e([&](Scene& s) {
+            if (!c.rails) return;
+            auto* top = s.CreateObject("top");
+            top->transform.SetPosition(Vector3(0, 0, 6 + 0.5f));
+            top->AddComponent<BoxCollider>()->size = Vector3(20, 2, 1);
+            auto* left = s.CreateObject("left");
+            left->transform.SetPosition(Vector3(-6 - 0.5f, 0, 0));
+            left->AddComponent<BoxCollider>()->size = Vector3(1, 2, 20);
+            auto* bottom = s.CreateObject("bottom");
+            bottom->transform.SetPosition(Vector3(0, 0, -6 - 0.5f));
+            bottom->AddComponent<BoxCollider>()->size = Vector3(20, 2, 1);
+            auto* right = s.CreateObject("right");
+            right->transform.SetPosition(Vector3(6 + 0.5f, 0, 0));
+            right->AddComponent<BoxCollider>()->size = Vector3(1, 2, 20);
+        });
+        auto* ai = e.scene().CreateObject("AIController")->AddComponent<AIControl>();
+        ai->cuecollider_radius = 1.0f;
+        AIControl::pocket1 = Vector3(5, 0.1f, -5);
+        AIControl::pocket2 = Vector3(-5, 0.1f, -5);
+        AIControl::pocket3 = Vector3(-5, 0.1f, 5);
+        AIControl::pocket4 = Vector3(5, 0.1f, 5);
+        ai->fix_pockets();
+        float m = 5 + c.expectedOffset;
+        ExpectNear(AIControl::pocket3, Vector3(-m, 0.1f, m), "AIControl::pocket3");
+        ExpectNear(AIControl::pocket2, Vector3(-m, 0.1f, -m), "AIControl::pocket2");
+        ExpectNear(AIControl::pocket1, Vector3(m, 0.1f, -m), "AIControl::pocket1");
+        ExpectNear(AIControl::pocket4, Vector3(m, 0.1f, m), "AIControl::pocket4");
+        if (c.rails) {
+            // 0.625 from both rails; the mirror points half the striker scale beyond the rail faces.
+            ExpectNear(AIControl::reboundpocket3, Vector3(-6.5f, 0.1f, 6.5f), "AIControl::reboundpocket3");
+            ExpectNear(AIControl::reboundpocket2, Vector3(-6.5f, 0.1f, -6.5f), "AIControl::reboundpocket2");
+            ExpectNear(AIControl::reboundpocket4, Vector3(6.5f, 0.1f, 6.5f), "AIControl::reboundpocket4");
+        } else {
+            // Nothing hit twice: both distances stay 0, the points sit half the scale out from the pockets.
+            ExpectNear(AIControl::reboundpocket3, Vector3(-m - 0.5f, 0.1f, m + 0.5f), "AIControl::reboundpocket3");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace carrom::testing
