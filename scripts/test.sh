@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs the whole test suite: the normal build, the same tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded run of the fuzzers.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs="$(nproc)"
+
+scripts/setup.sh
+(cd build && ctest -j"$jobs" --output-on-failure --timeout 900)
+
+echo "== sanitizers"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCARROM_SANITIZE=ON -DCARROM_BENCH=OFF
+cmake --build build-asan -j"$jobs"
+# The window test drives the system's GL libraries, which leak a little on their own: it runs in the normal build.
+(cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest -j"$jobs" --output-on-failure --timeout 1800 -LE window)
+
+if [ -x fuzz/run.sh ]; then
+  echo "== fuzzing"
+  fuzz/run.sh "${FUZZ_SECONDS:-60}"
+fi
