@@ -54,6 +54,8 @@ public:
 
     void Start() override;
     void fix_pockets();
+    // Saved-match start-up (core/SavedMatch.cpp).
+    void Create_VersionInfoFile();
 };
 
 }  // namespace carrom

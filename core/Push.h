@@ -4,6 +4,7 @@
 #include "core/Common.h"
 #include "core/records/Persistant.h"
 #include "core/records/PlayerObject.h"
+#include "core/records/Version_info.h"
 
 namespace carrom {
 
@@ -31,6 +32,12 @@ public:
 
     static void InitialiseProcess();
     static void DumpState(Json& out);
+
+    // The saved match (core/SavedMatch.cpp).
+    static bool Save(const std::string& path, const std::shared_ptr<Persistant>& persistant_Score);
+    static std::shared_ptr<Persistant> Load(const std::string& path);
+    static bool SaveVersionCode(const std::string& path, const std::shared_ptr<Version_info>& version);
+    static void Update_Persistant_Data(const std::shared_ptr<PlayerObject>& nextplayer);
 
     void Start() override;
     void DefineCentreGrid();
