@@ -147,25 +147,34 @@ Json MakeStateDump(engine::Engine& engine) {
     return dump;
 }
 
+static bool WriteWhole(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out << text;
+    out.flush();
+    return static_cast<bool>(out);
+}
+
 bool WriteStateDump(engine::Engine& engine, const std::string& file, std::string& error) {
     // Names and typed text may hold broken UTF-8: replace it rather than fail the whole dump.
     std::string text = MakeStateDump(engine).dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-    std::string temp = file + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = "cannot write " + file;
-            return false;
-        }
-        out << text;
-        out.flush();
-        if (!out) {
-            error = "cannot write " + file;
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
     std::error_code ec;
+    auto status = std::filesystem::symlink_status(file, ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        // A link, a device (/dev/stdout) or a pipe: write through it; renaming over it would replace it.
+        if (std::filesystem::is_directory(file, ec) || !WriteWhole(file, text)) {
+            error = "cannot write " + file;
+            return false;
+        }
+        return true;
+    }
+    // A regular file is replaced whole, so a failed write never leaves half a dump.
+    std::string temp = file + ".tmp";
+    if (!WriteWhole(temp, text)) {
+        error = "cannot write " + file;
+        std::remove(temp.c_str());
+        return false;
+    }
     std::filesystem::rename(temp, file, ec);
     if (ec) {
         error = "cannot write " + file + ": " + ec.message();

@@ -18,7 +18,8 @@ Json FloatJson(double value, bool singlePrecision = true);
 // Replaces every non-finite number in the tree with its name as a string.
 void SanitiseNumbers(Json& value);
 
-// Writes the dump (indented) through a temporary file, so a failed write never leaves half a file.
+// Writes the dump (indented). A regular file is replaced through a temporary one, so a failed write never leaves
+// half a dump; a link, device or pipe is written through in place.
 bool WriteStateDump(engine::Engine& engine, const std::string& file, std::string& error);
 
 }  // namespace carrom::app

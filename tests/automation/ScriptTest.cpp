@@ -233,7 +233,7 @@ TEST(ScriptTiming, StepsTakeTheirFrames) {
     const Case cases[] = {
         {"", 1},          {"frames 0", 1},   {"frames 3", 4},          {"wait 0", 1},
         {"wait 0.5", 31}, {"wait 1\nwait 1", 121}, {"key x", 3},        {"pointer move 1 1", 2},
-        {"click Play\nexpect frame == 1\ndump /dev/null", 1},
+        {"click Play\nexpect frame == 1", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
@@ -309,6 +309,23 @@ TEST(ScriptDump, TheDumpStepWritesTheStateAtThatPoint) {
     EXPECT_EQ(dump["frame"], 5);
     EXPECT_EQ(dump["state"]["AutomationTest"]["play"], 1);
     EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+}
+
+TEST(ScriptDump, WritesThroughALinkAndRefusesAFolder) {
+    TempDir dir;
+    const auto target = dir.path / "real.json";
+    const auto link = dir.path / "link.json";
+    std::ofstream(target) << "old";
+    std::filesystem::create_symlink(target, link);
+    RunResult r = RunScript("dump " + link.string());
+    ASSERT_EQ(r.exitCode, 0) << r.message;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadJson(target.string())["frame"], 1);
+
+    RunResult folder = RunScript("dump " + dir.path.string());
+    EXPECT_EQ(folder.exitCode, 2);
+    EXPECT_EQ(folder.message, "t.txt:1: dump: cannot write " + dir.path.string());
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path));
 }
 
 TEST(Headless, RunsTheScriptAndWritesTheDump) {
