@@ -83,7 +83,7 @@ ScriptRunner::ScriptRunner(Script script) : script_(std::move(script)) {}
 void ScriptRunner::Begin(engine::Engine& engine) {
     engine_ = &engine;
     next_ = 0;
-    current_ = nullptr;
+    current_ = kNone;
     finished_ = quit_ = false;
     exitCode_ = kOk;
     message_.clear();
@@ -93,20 +93,21 @@ void ScriptRunner::Begin(engine::Engine& engine) {
 }
 
 int ScriptRunner::currentLine() const {
-    if (current_) return current_->line;
+    if (current_ != kNone) return script_.steps[current_].line;
     return next_ < script_.steps.size() ? script_.steps[next_].line : 0;
 }
 
 void ScriptRunner::BeforeFrame() {
-    if (finished_ || !engine_) return;
+    if (finished_ || !engine_ || current_ == kNone) return;
+    const Step* step = &script_.steps[current_];
     switch (active_) {
     case Active::Key:
-        engine::Input::SetKey(current_->key, !keyPressed_);
+        engine::Input::SetKey(step->key, !keyPressed_);
         break;
     case Active::Pointer:
         engine::Input::SetMousePosition(pointerAt_);
-        if (current_->pointer == PointerAction::Down) engine::Input::SetMouseButton(0, true);
-        if (current_->pointer == PointerAction::Up) engine::Input::SetMouseButton(0, false);
+        if (step->pointer == PointerAction::Down) engine::Input::SetMouseButton(0, true);
+        if (step->pointer == PointerAction::Up) engine::Input::SetMouseButton(0, false);
         break;
     default:
         break;
@@ -133,7 +134,7 @@ void ScriptRunner::AfterFrame() {
         break;
     }
     active_ = Active::None;
-    current_ = nullptr;
+    current_ = kNone;
     RunSteps();
 }
 
@@ -151,7 +152,7 @@ void ScriptRunner::RunSteps() {
             return;
         }
         if (active_ != Active::None) {
-            current_ = &step;
+            current_ = next_ - 1;
             return;
         }
     }

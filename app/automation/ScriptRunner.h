@@ -61,7 +61,8 @@ private:
     Script script_;
     engine::Engine* engine_ = nullptr;
     size_t next_ = 0;         // the next step to run
-    const Step* current_ = nullptr;  // the step whose frames are running
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    size_t current_ = kNone;  // the step whose frames are running (an index: the runner may be moved)
     Active active_ = Active::None;
     long long framesLeft_ = 0;
     double waitUntil_ = 0;
