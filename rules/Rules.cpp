@@ -2,7 +2,6 @@
 #include "rules/Rules.h"
 
 #include "core/DumpHelpers.h"
-#include "rules/Pocket.h"
 
 namespace carrom {
 
@@ -18,22 +17,6 @@ void Rules::InitialiseProcess() {
     stored_pocketed_in_turn.reset();
 }
 
-void Pocket::InitialiseProcess() {
-    whitescore = blackscore = whitegamescore = blackgamescore = 0;
-    owedwhitepieces = owedblackpieces = 0;
-    pocketed_in_turn = std::make_shared<GameTracker>();
-    CurrentGameTracker.clear();
-    audioplayed = false;
-}
-
-void Pocket::Start() {
-    whitescore = blackscore = 0;
-    owedwhitepieces = owedblackpieces = 0;
-    audio = gameObject->GetComponent<AudioSource>();
-    starting_volume = audio ? audio->volume : 1.0f;
-    striker = GameObject::Find("CueDisk");
-}
-
 void Rules::DumpState(Json& o) {
     o["board_winner"] = Rules::board_winner;
     o["fouled"] = Rules::fouled;
@@ -46,18 +29,5 @@ void Rules::DumpState(Json& o) {
     o["queen"] = dump::Obj(Rules::queen);
 }
 
-void Pocket::DumpState(Json& o) {
-    o["whitescore"] = Pocket::whitescore;
-    o["blackscore"] = Pocket::blackscore;
-    o["whitegamescore"] = Pocket::whitegamescore;
-    o["blackgamescore"] = Pocket::blackgamescore;
-    o["owedwhitepieces"] = Pocket::owedwhitepieces;
-    o["owedblackpieces"] = Pocket::owedblackpieces;
-    o["pocketed_in_turn"] = Pocket::pocketed_in_turn ? dump::Tracker(*Pocket::pocketed_in_turn) : Json(nullptr);
-    Json list = Json::array();
-    for (auto& t : Pocket::CurrentGameTracker) list.push_back(dump::Tracker(*t));
-    o["CurrentGameTracker"] = list;
-    o["audioplayed"] = Pocket::audioplayed;
-}
 
 }  // namespace carrom
