@@ -3,6 +3,7 @@
 
 #include "core/AIControl.h"
 #include "opponent/striker_collision.h"
+#include "rules/Pocket.h"
 
 namespace carrom {
 
@@ -47,6 +48,70 @@ void SupportFunctions::ArrangeGeeties() {
     Arrangement(B[2], 0.88f, {B[7], W[5], B[8]}, 60, false, "c");
     Arrangement(q, 1.76f, {W[6], W[7], W[8]}, 120, true, "finalround");
     for (GameObject* piece : AIControl::allgeeties) MakeKinematic(piece, false);
+}
+
+}  // namespace carrom
+
+namespace carrom {
+
+GameObject* SupportFunctions::GetRealPocket(const Vector3& pocket) {
+    std::string tag = "pocket4";
+    if (pocket == AIControl::pocket1) tag = "pocket1";
+    else if (pocket == AIControl::pocket2) tag = "pocket2";
+    else if (pocket == AIControl::pocket3) tag = "pocket3";
+    return GameObject::FindWithTag(tag);
+}
+
+namespace {
+// Removes the first entry exactly equal to the value; an absent value removes nothing.
+void RemoveExact(std::vector<Vector3>& list, const Vector3& v) {
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->x == v.x && it->y == v.y && it->z == v.z) {
+            list.erase(it);
+            return;
+        }
+    }
+}
+}  // namespace
+
+void SupportFunctions::Remove_Local_Phatom() {
+    Pocket* p[5] = {};
+    for (int i = 1; i <= 4; ++i) {
+        GameObject* go = GameObject::FindWithTag("pocket" + std::to_string(i));
+        p[i] = go ? go->GetComponent<Pocket>() : nullptr;
+        if (!p[i]) return;
+    }
+    auto single = [&](int i, Vector3 Pocket::*image) { RemoveExact(p[i]->phantompositions, p[i]->*image); };
+    auto corner = [&](int i, Vector3 Pocket::*image) { RemoveExact(p[i]->cornerphantompositions, p[i]->*image); };
+    auto hyper = [&](int i, Vector3 Pocket::*image) { RemoveExact(p[i]->hyperphantompositions, p[i]->*image); };
+    single(4, &Pocket::rightboard_position);
+    single(3, &Pocket::leftboard_position);
+    single(2, &Pocket::leftboard_position);
+    single(1, &Pocket::rightboard_position);
+    single(4, &Pocket::topboard_position);
+    single(3, &Pocket::topboard_position);
+    single(2, &Pocket::bottomboard_position);
+    single(1, &Pocket::bottomboard_position);
+    corner(4, &Pocket::topright_cornerboard_position);
+    corner(3, &Pocket::topleft_cornerboard_position);
+    corner(2, &Pocket::bottomleft_cornerboard_position);
+    corner(1, &Pocket::bottomright_cornerboard_position);
+    corner(4, &Pocket::topleft_cornerboard_position);
+    corner(3, &Pocket::topright_cornerboard_position);
+    corner(2, &Pocket::bottomright_cornerboard_position);
+    corner(1, &Pocket::bottomleft_cornerboard_position);
+    corner(4, &Pocket::bottomright_cornerboard_position);
+    corner(3, &Pocket::bottomleft_cornerboard_position);
+    corner(2, &Pocket::topleft_cornerboard_position);
+    corner(1, &Pocket::topright_cornerboard_position);
+    hyper(4, &Pocket::hyperbottom_position);
+    hyper(3, &Pocket::hyperbottom_position);
+    hyper(1, &Pocket::hypertop_position);
+    hyper(2, &Pocket::hypertop_position);
+    hyper(4, &Pocket::hyperleft_position);
+    hyper(3, &Pocket::hyperright_position);
+    hyper(1, &Pocket::hyperleft_position);
+    hyper(2, &Pocket::hyperright_position);
 }
 
 }  // namespace carrom

@@ -10,6 +10,10 @@ struct SupportFunctions {
                             float rotation, bool lastround, const std::string& sequence);
     // Lays out the whole rack: queen on the centre spot, an inner ring of six and an outer ring of twelve.
     static void ArrangeGeeties();
+    // The pocket object for a pocket position: pocket1..pocket3 when equal to their table positions, else pocket4.
+    static GameObject* GetRealPocket(const Vector3& pocket);
+    // Removes from each pocket's image lists the images that are of no use for a pocket in its own corner.
+    static void Remove_Local_Phatom();
 };
 
 }  // namespace carrom
