@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/Options.h"
+#include "app/window/Window.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Render.h"
 #include "engine/services/Application.h"
@@ -33,11 +34,12 @@ int main(int argc, char** argv) {
     engine::Screen::height = options.height;
 
     scene::RegisterGameClasses();
-    if (!options.headless) {
-        std::fprintf(stderr, "carrom: no window front end in this build; run with --headless\n");
-        return 2;
-    }
     engine::Engine engine(scene::BuildStandardScene);
+    if (!options.headless) {
+        int status = window::RunWindow(engine, options, {}, error);
+        if (status != 0) std::fprintf(stderr, "carrom: %s\n", error.c_str());
+        return status;
+    }
     long frames = options.frames.value_or(600);
     for (long i = 0; i < frames && !engine::Application::quitRequested; ++i) engine.Frame(1.0f / 60.0f);
     return 0;

@@ -1,0 +1,347 @@
+// The interface model through Dear ImGui: one full-screen, see-through window; each object of a canvas is drawn
+// at its screen rect in tree order, so children draw over their parents as in the model.
+//
+// Sections: set-up | pointer ownership | drawing one object | the frame
+#include "app/window/Interface.h"
+
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+#include <imgui_stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <sstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+
+namespace carrom::window {
+
+using namespace engine;
+
+namespace {
+
+const char* kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+ImU32 ToImColor(const Color& c, float alphaScale = 1.0f) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a * alphaScale));
+}
+
+// Text being typed, per field, until the edit ends (then it goes to the model in one SetText call).
+std::map<const InputField*, std::string> gEditing;
+
+int LimitChars(ImGuiInputTextCallbackData* data) {
+    int limit = *static_cast<int*>(data->UserData);
+    if (limit <= 0) return 0;
+    std::string cut = TruncateUtf8(std::string(data->Buf, static_cast<size_t>(data->BufTextLen)), limit);
+    if (static_cast<int>(cut.size()) < data->BufTextLen) {
+        data->DeleteChars(static_cast<int>(cut.size()), data->BufTextLen - static_cast<int>(cut.size()));
+    }
+    return 0;
+}
+
+}  // namespace
+
+// ---- set-up ----
+
+Interface::~Interface() {
+    if (!ready_) return;
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+    gEditing.clear();
+}
+
+bool Interface::Init(SDL_Window* window, SDL_GLContext context, std::string& error) {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // nothing of the interface is saved between runs
+    io.LogFilename = nullptr;
+    io.ConfigFlags |= ImGuiConfigFlags_NavNoCaptureKeyboard;
+    if (!ImGui_ImplSDL2_InitForOpenGL(window, context)) {
+        error = "the interface's SDL back end did not start";
+        return false;
+    }
+    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+        error = "the interface's OpenGL back end did not start";
+        return false;
+    }
+    ready_ = true;
+    // One large atlas size; texts and controls are drawn scaled from it to the window's height.
+    regular_ = io.Fonts->AddFontFromFileTTF(kFontRegular, fontPixels_);
+    if (!regular_) {
+        Debug::Log(std::string("interface: cannot load the font ") + kFontRegular + "; using the built-in one");
+        regular_ = io.Fonts->AddFontDefault();
+        fontPixels_ = 13;
+    }
+    bold_ = io.Fonts->AddFontFromFileTTF(kFontBold, fontPixels_);
+    if (!bold_) bold_ = regular_;
+    io.FontDefault = regular_;
+
+    ImGuiStyle& style = ImGui::GetStyle();
+    ImGui::StyleColorsDark(&style);
+    style.WindowPadding = ImVec2(0, 0);
+    style.WindowBorderSize = 0;
+    style.FrameRounding = 10;
+    style.GrabRounding = 10;
+    style.PopupRounding = 8;
+    style.FrameBorderSize = 1;
+    style.Colors[ImGuiCol_FrameBg] = ImVec4(0.16f, 0.11f, 0.08f, 0.85f);
+    style.Colors[ImGuiCol_FrameBgHovered] = ImVec4(0.26f, 0.18f, 0.12f, 0.9f);
+    style.Colors[ImGuiCol_FrameBgActive] = ImVec4(0.32f, 0.22f, 0.14f, 0.95f);
+    style.Colors[ImGuiCol_SliderGrab] = ImVec4(0.93f, 0.78f, 0.45f, 1);
+    style.Colors[ImGuiCol_SliderGrabActive] = ImVec4(1.0f, 0.88f, 0.55f, 1);
+    style.Colors[ImGuiCol_CheckMark] = ImVec4(0.95f, 0.82f, 0.5f, 1);
+    style.Colors[ImGuiCol_Header] = ImVec4(0.45f, 0.3f, 0.18f, 0.8f);
+    style.Colors[ImGuiCol_HeaderHovered] = ImVec4(0.55f, 0.38f, 0.22f, 0.9f);
+    style.Colors[ImGuiCol_PopupBg] = ImVec4(0.12f, 0.09f, 0.07f, 0.97f);
+    style.Colors[ImGuiCol_Border] = ImVec4(0.6f, 0.45f, 0.3f, 0.6f);
+    return true;
+}
+
+void Interface::ProcessEvent(const SDL_Event& e) {
+    if (ready_) ImGui_ImplSDL2_ProcessEvent(&e);
+}
+
+// ---- pointer ownership ----
+
+bool Interface::WantsPointer(float x, float y) const {
+    if (activeItem_) return true;
+    float ty = static_cast<float>(screenHeight_) - y;
+    for (const Box& b : controls_) {
+        if (x >= b.x0 && x <= b.x1 && ty >= b.y0 && ty <= b.y1) return true;
+    }
+    return false;
+}
+
+bool Interface::Typing() const { return ready_ && ImGui::GetIO().WantTextInput; }
+
+// ---- drawing one object ----
+
+void Interface::DrawObject(GameObject* go, float scale, int sw, int sh) {
+    if (go->destroyed || !go->activeSelf()) return;
+    auto* rt = go->GetComponent<RectTransform>();
+    if (rt) {
+        Rect r = rt->ScreenRect(static_cast<float>(sw), static_cast<float>(sh));
+        // Model rects are bottom-left; ImGui's top-left.
+        ImVec2 p0(r.x, static_cast<float>(sh) - (r.y + r.height));
+        ImVec2 p1(r.x + r.width, static_cast<float>(sh) - r.y);
+        ImVec2 size(std::max(r.width, 1.0f), std::max(r.height, 1.0f));
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        ImGui::PushID(go);
+        auto controlFont = [&](float frameHeight) {
+            // The control's text fills about half its height; at least a finger's width in the model's pixels.
+            float px = std::max(frameHeight * 0.5f, 14.0f * scale);
+            ImGui::SetWindowFontScale(px / fontPixels_);
+            ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
+                                ImVec2(10 * scale, std::max(0.0f, (frameHeight - px) / 2)));
+            ImGui::PushStyleVar(ImGuiStyleVar_GrabMinSize, std::max(frameHeight * 0.8f, 24.0f * scale));
+        };
+        auto endControlFont = [] {
+            ImGui::PopStyleVar(2);
+            ImGui::SetWindowFontScale(1.0f);
+        };
+        auto remember = [&] {
+            controlsNext_.push_back({p0.x, p0.y, p1.x, p1.y});
+        };
+
+        auto* image = go->GetComponent<Image>();
+        if (image && image->enabled) {
+            // Small images are rounded; a large panel only at its corners, a full-screen one not at all.
+            bool full = size.x >= sw - 1 && size.y >= sh - 1;
+            const float rounding = full ? 0.0f : std::min(std::min(size.x, size.y) * 0.18f, 14.0f * scale);
+            if (image->sprite == "turn_white" || image->sprite == "turn_black") {
+                // The turn marker: a disc in the player's colour, tinted by the image's colour.
+                bool white = image->sprite == "turn_white";
+                Color base = white ? Color(0.97f, 0.95f, 0.9f) : Color(0.08f, 0.07f, 0.07f);
+                Color c(base.r * image->color.r, base.g * image->color.g, base.b * image->color.b, image->color.a);
+                ImVec2 centre((p0.x + p1.x) / 2, (p0.y + p1.y) / 2);
+                float radius = std::min(size.x, size.y) * 0.42f;
+                dl->AddCircleFilled(ImVec2(centre.x + 2 * scale, centre.y + 3 * scale), radius, IM_COL32(0, 0, 0, 90), 48);
+                dl->AddCircleFilled(centre, radius, ToImColor(c), 48);
+                dl->AddCircle(centre, radius * 0.72f, white ? IM_COL32(0, 0, 0, 50) : IM_COL32(255, 255, 255, 50), 48,
+                              2 * scale);
+                dl->AddCircle(centre, radius, white ? IM_COL32(60, 50, 40, 200) : IM_COL32(200, 190, 170, 200), 48,
+                              2 * scale);
+            } else {
+                ImVec2 q1 = p1;
+                if (image->fillAmount < 1.0f) q1.x = p0.x + (p1.x - p0.x) * std::clamp(image->fillAmount, 0.0f, 1.0f);
+                dl->AddRectFilled(p0, q1, ToImColor(image->color), rounding);
+            }
+        }
+
+        if (auto* button = go->GetComponent<Button>(); button && button->enabled) {
+            bool usable = button->Usable();
+            ImGui::SetCursorScreenPos(p0);
+            bool clicked = ImGui::InvisibleButton("##button", size);
+            float rounding = std::min(std::min(size.x, size.y) * 0.18f, 14.0f * scale);
+            if (!image) dl->AddRectFilled(p0, p1, IM_COL32(60, 42, 28, 220), rounding);
+            if (!usable) dl->AddRectFilled(p0, p1, IM_COL32(20, 20, 20, 110), rounding);
+            else if (ImGui::IsItemActive()) dl->AddRectFilled(p0, p1, IM_COL32(0, 0, 0, 60), rounding);
+            else if (ImGui::IsItemHovered()) dl->AddRectFilled(p0, p1, IM_COL32(255, 255, 255, 40), rounding);
+            if (clicked) calls_.push_back([button] { button->Press(); });  // Press refuses when not usable
+            remember();
+        }
+
+        if (auto* slider = go->GetComponent<Slider>(); slider && slider->enabled) {
+            ImGui::SetCursorScreenPos(p0);
+            ImGui::PushItemWidth(size.x);
+            controlFont(size.y);
+            ImGui::BeginDisabled(!slider->Usable());
+            bool changed = false;
+            float value = slider->value();
+            if (slider->wholeNumbers) {
+                int v = static_cast<int>(std::lround(value));
+                changed = ImGui::SliderInt("##slider", &v, static_cast<int>(std::lround(slider->minValue)),
+                                           static_cast<int>(std::lround(slider->maxValue)), "%d");
+                value = static_cast<float>(v);
+            } else {
+                changed = ImGui::SliderFloat("##slider", &value, slider->minValue, slider->maxValue, "");
+            }
+            ImGui::EndDisabled();
+            endControlFont();
+            ImGui::PopItemWidth();
+            if (changed) calls_.push_back([slider, value] { slider->SetValue(value); });
+            remember();
+        }
+
+        if (auto* toggle = go->GetComponent<Toggle>(); toggle && toggle->enabled) {
+            ImGui::SetCursorScreenPos(p0);
+            float box = std::min(size.x, size.y);
+            controlFont(box);
+            ImGui::BeginDisabled(!toggle->Usable());
+            bool on = toggle->isOn();
+            bool changed = ImGui::Checkbox("##toggle", &on);
+            ImGui::EndDisabled();
+            endControlFont();
+            if (changed) calls_.push_back([toggle, on] { toggle->SetIsOn(on); });
+            remember();
+        }
+
+        if (auto* dropdown = go->GetComponent<Dropdown>(); dropdown && dropdown->enabled) {
+            ImGui::SetCursorScreenPos(p0);
+            ImGui::PushItemWidth(size.x);
+            controlFont(size.y);
+            ImGui::BeginDisabled(!dropdown->Usable());
+            int current = dropdown->value();
+            const char* preview = current >= 0 && current < static_cast<int>(dropdown->options.size())
+                                      ? dropdown->options[static_cast<size_t>(current)].c_str()
+                                      : "";
+            if (ImGui::BeginCombo("##dropdown", preview)) {
+                for (int i = 0; i < static_cast<int>(dropdown->options.size()); ++i) {
+                    ImGui::PushID(i);
+                    if (ImGui::Selectable(dropdown->options[static_cast<size_t>(i)].c_str(), i == current,
+                                          0, ImVec2(0, size.y * 0.9f))) {
+                        calls_.push_back([dropdown, i] { dropdown->SetValue(i); });
+                    }
+                    ImGui::PopID();
+                }
+                ImVec2 wp = ImGui::GetWindowPos(), ws = ImGui::GetWindowSize();
+                controlsNext_.push_back({wp.x, wp.y, wp.x + ws.x, wp.y + ws.y});
+                ImGui::EndCombo();
+            }
+            ImGui::EndDisabled();
+            endControlFont();
+            ImGui::PopItemWidth();
+            remember();
+        }
+
+        if (auto* field = go->GetComponent<InputField>(); field && field->enabled) {
+            ImGui::SetCursorScreenPos(p0);
+            ImGui::PushItemWidth(size.x);
+            controlFont(size.y);
+            ImGui::BeginDisabled(!field->Usable());
+            auto it = gEditing.find(field);
+            std::string text = it != gEditing.end() ? it->second : field->text();
+            int limit = field->characterLimit;
+            ImGui::InputTextWithHint("##field", field->placeholder.c_str(), &text, ImGuiInputTextFlags_CallbackEdit,
+                                     LimitChars, &limit);
+            if (ImGui::IsItemActive()) {
+                gEditing[field] = text;
+            } else {
+                if (ImGui::IsItemDeactivatedAfterEdit()) calls_.push_back([field, text] { field->SetText(text); });
+                gEditing.erase(field);
+            }
+            ImGui::EndDisabled();
+            endControlFont();
+            ImGui::PopItemWidth();
+            remember();
+        }
+
+        if (auto* label = go->GetComponent<Text>(); label && label->enabled && !label->text.empty()) {
+            ImFont* font = label->bold ? bold_ : regular_;
+            float px = static_cast<float>(label->fontSize) * scale;
+            // Lines one by one, each placed by the alignment; a line too wide for the rect wraps.
+            std::vector<std::string> lines;
+            std::stringstream ss(label->text);
+            for (std::string line; std::getline(ss, line);) lines.push_back(line);
+            float wrap = size.x;
+            std::vector<ImVec2> sizes;
+            float total = 0;
+            for (const auto& line : lines) {
+                ImVec2 s = font->CalcTextSizeA(px, FLT_MAX, wrap, line.c_str());
+                if (line.empty()) s.y = px;
+                sizes.push_back(s);
+                total += s.y;
+            }
+            int a = static_cast<int>(label->alignment);
+            int col = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
+            float y = row == 0 ? p0.y : row == 1 ? (p0.y + p1.y - total) / 2 : p1.y - total;
+            ImU32 colour = ToImColor(label->color);
+            for (size_t i = 0; i < lines.size(); ++i) {
+                float x = col == 0 ? p0.x : col == 1 ? (p0.x + p1.x - sizes[i].x) / 2 : p1.x - sizes[i].x;
+                dl->AddText(font, px, ImVec2(std::floor(x + 1.5f * scale), std::floor(y + 1.5f * scale)),
+                            IM_COL32(0, 0, 0, static_cast<int>(110 * label->color.a)), lines[i].c_str(), nullptr, wrap);
+                dl->AddText(font, px, ImVec2(std::floor(x), std::floor(y)), colour, lines[i].c_str(), nullptr, wrap);
+                y += sizes[i].y;
+            }
+        }
+        ImGui::PopID();
+    }
+    for (Transform* child : go->transform.children()) DrawObject(child->gameObject, scale, sw, sh);
+}
+
+// ---- the frame ----
+
+void Interface::Draw(Scene& scene, int sw, int sh) {
+    if (!ready_) return;
+    screenHeight_ = sh;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+    ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
+                             ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                             ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoNav;
+    ImGui::Begin("##canvas", nullptr, flags);
+    controlsNext_.clear();
+
+    std::vector<std::pair<int, GameObject*>> canvases;
+    for (const auto& go : scene.objects()) {
+        if (go->destroyed || !go->activeInHierarchy()) continue;
+        if (auto* c = go->GetComponent<Canvas>(); c && c->enabled) canvases.push_back({c->sortingOrder, go.get()});
+    }
+    std::stable_sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [order, go] : canvases) {
+        float scale = go->GetComponent<Canvas>()->ScaleFor(static_cast<float>(sw), static_cast<float>(sh));
+        DrawObject(go, scale, sw, sh);
+    }
+    activeItem_ = ImGui::IsAnyItemActive();
+    ImGui::End();
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    controls_.swap(controlsNext_);
+
+    // The model's calls, after the interface is built: an action may change or rebuild the interface.
+    auto calls = std::move(calls_);
+    calls_.clear();
+    for (auto& call : calls) call();
+}
+
+}  // namespace carrom::window

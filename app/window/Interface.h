@@ -1,0 +1,51 @@
+// The interface model drawn with Dear ImGui: every active object under a Canvas at its screen rect, texts with
+// their colour and size, images as rounded shapes, and controls that make exactly the calls a test makes
+// (Button::Press, Slider::SetValue, Toggle::SetIsOn, Dropdown::SetValue, InputField::SetText).
+#pragma once
+#include <SDL.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/ui/UI.h"
+
+struct ImFont;
+
+namespace carrom::window {
+
+class Interface {
+public:
+    Interface() = default;
+    ~Interface();
+    Interface(const Interface&) = delete;
+    Interface& operator=(const Interface&) = delete;
+
+    // Makes the ImGui context, its SDL and OpenGL back ends, and loads the font.
+    bool Init(SDL_Window* window, SDL_GLContext context, std::string& error);
+    void ProcessEvent(const SDL_Event& e);
+    // Whether a press at this point (window pixels, origin bottom-left) belongs to the interface: over a control
+    // drawn last frame, or while a control is being dragged or typed into.
+    bool WantsPointer(float x, float y) const;
+    bool Typing() const;
+    // Builds and draws the interface over the current picture; control calls run after it is built.
+    void Draw(engine::Scene& scene, int screenWidth, int screenHeight);
+
+private:
+    struct Box {
+        float x0, y0, x1, y1;  // top-left origin
+    };
+    void DrawObject(engine::GameObject* go, float scale, int screenWidth, int screenHeight);
+
+    bool ready_ = false;
+    ImFont* regular_ = nullptr;
+    ImFont* bold_ = nullptr;
+    float fontPixels_ = 48;
+    int screenHeight_ = 720;
+    std::vector<Box> controls_, controlsNext_;
+    bool activeItem_ = false;
+    std::vector<std::function<void()>> calls_;
+};
+
+}  // namespace carrom::window

@@ -1,0 +1,872 @@
+// The renderer: shaders, the shadow map, the off-screen picture, the mesh and picture caches, and the frame's
+// passes (shadow depth, lit meshes, see-through meshes, aim lines on top).
+//
+// Sections: shaders | GL helpers | set-up and targets | caches | scene walk | passes | picture read-back
+#include "app/window/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "app/window/Meshes.h"
+#include "app/window/Pictures.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Render.h"
+
+namespace carrom::window {
+
+namespace {
+
+// ---- shaders ----
+
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vLocal;
+out vec2 vUv;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMat * aNormal;
+    vLocal = aPos;
+    vUv = aUv;
+    gl_Position = uViewProj * w;
+}
+)";
+
+// Kinds: 0 plain, 1 board picture, 2 wood, 3 floor planks, 4 net, 5 hole wall, 6 turned disc.
+const char* kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vLocal;
+in vec2 vUv;
+out vec4 oColor;
+uniform int uKind;
+uniform vec4 uColor;
+uniform float uSmooth;
+uniform sampler2D uTex;
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uLightViewProj;
+uniform float uShadowTexel;
+uniform vec3 uCamPos;
+uniform int uSunOn;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform int uSunShadow;
+uniform int uDirCount;
+uniform vec3 uDirDir[2];
+uniform vec3 uDirColor[2];
+uniform int uPointCount;
+uniform vec3 uPointPos[4];
+uniform vec3 uPointColor[4];
+uniform float uPointRange[4];
+uniform int uSpotCount;
+uniform vec3 uSpotPos[2];
+uniform vec3 uSpotDir[2];
+uniform vec3 uSpotColor[2];
+uniform float uSpotRange[2];
+uniform float uSpotCos[2];
+uniform vec3 uGrainAxis;
+uniform float uHoleDepth;
+uniform float uGlow;
+uniform float uExposure;
+
+float hash(vec3 p) {
+    p = fract(p * 0.3183099 + 0.1);
+    p *= 17.0;
+    return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+float noise(vec3 x) {
+    vec3 i = floor(x);
+    vec3 f = fract(x);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(mix(hash(i + vec3(0, 0, 0)), hash(i + vec3(1, 0, 0)), f.x),
+                   mix(hash(i + vec3(0, 1, 0)), hash(i + vec3(1, 1, 0)), f.x), f.y),
+               mix(mix(hash(i + vec3(0, 0, 1)), hash(i + vec3(1, 0, 1)), f.x),
+                   mix(hash(i + vec3(0, 1, 1)), hash(i + vec3(1, 1, 1)), f.x), f.y), f.z);
+}
+vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+
+// Patterns fade to their average where a pixel covers more than one period (no shimmer far away).
+float fade(float coord) { return 1.0 - smoothstep(0.25, 0.6, fwidth(coord)); }
+
+vec3 woodAlbedo(vec3 p, vec3 base) {
+    vec3 a = normalize(uGrainAxis);
+    vec3 t1 = normalize(abs(a.y) < 0.9 ? cross(a, vec3(0, 1, 0)) : cross(a, vec3(1, 0, 0)));
+    vec3 t2 = cross(a, t1);
+    float along = dot(p, a);
+    vec2 across = vec2(dot(p, t1), dot(p, t2));
+    float warp = noise(vec3(along * 0.25, across * 0.8)) * 2.0 + noise(vec3(along * 1.3, across * 3.0)) * 0.4;
+    float coord = length(across + vec2(7.3, 2.1)) * 2.2 + warp;
+    float ring = fract(coord);
+    float band = smoothstep(0.05, 0.55, ring) * (1.0 - smoothstep(0.75, 1.0, ring));
+    float shade = mix(0.85, mix(0.70, 1.0, band), fade(coord));
+    float fibreCoord = across.x * 40.0;
+    shade *= 0.96 + 0.08 * (noise(vec3(along * 2.0, across * 40.0)) - 0.5) * fade(fibreCoord);
+    return base * shade;
+}
+
+vec3 floorAlbedo(vec3 w, vec3 base) {
+    float plankW = 2.4;
+    float row = floor(w.x / plankW);
+    float offset = hash(vec3(row, 3.0, 7.0)) * 12.0;
+    float col = floor((w.z + offset) / 12.0);
+    vec2 f = vec2(fract(w.x / plankW), fract((w.z + offset) / 12.0));
+    float gap = step(0.02, f.x) * step(f.x, 0.98) * step(0.004, f.y) * step(f.y, 0.996);
+    gap = mix(0.85, gap, fade(w.x / plankW * 25.0));
+    float tint = 0.8 + 0.35 * hash(vec3(row, col, 1.0));
+    float grain = 0.9 + 0.1 * noise(vec3(w.x * 6.0, w.z * 0.4, row));
+    return base * tint * grain * mix(0.35, 1.0, gap);
+}
+
+vec3 rugAlbedo(vec3 p, vec3 base) {
+    // A border of two bands around a plain field, and a soft weave.
+    vec2 q = abs(vUv - 0.5) * 2.0;  // 1 at the rug's edge
+    float edge = max(q.x, q.y);
+    float band = step(0.82, edge) * (1.0 - step(0.88, edge)) + step(0.93, edge) * (1.0 - step(0.97, edge));
+    vec3 c = mix(base, vec3(0.85, 0.72, 0.45), band * 0.8);
+    return c * (0.92 + 0.08 * noise(vec3(vWorld.xz * 6.0, 0.0)) * fade(vWorld.x * 6.0));
+}
+
+vec3 clockAlbedo(vec3 p, vec3 base) {
+    // Twelve marks round the rim of a face in the local x-y plane.
+    vec2 q = vUv - 0.5;
+    float r = length(q) * 2.0;  // 1 at the rim
+    float a = atan(q.y, q.x) / 6.2831853 * 12.0;
+    float mark = (1.0 - smoothstep(0.06, 0.1, abs(fract(a + 0.5) - 0.5))) * step(0.78, r) * step(r, 0.92);
+    float rim = step(0.95, r);
+    return mix(base, vec3(0.08, 0.06, 0.05), max(mark, rim * 0.8));
+}
+
+// Fall-off with distance: strong near the light, reaching nothing at its range.
+float falloff(float dist, float range) {
+    float r = dist / max(range, 1e-3);
+    float edge = clamp(1.0 - r * r, 0.0, 1.0);
+    return edge * edge / (1.0 + 25.0 * r * r);
+}
+
+vec3 shade(vec3 albedo, vec3 n, vec3 v, vec3 l, vec3 light, float shininess, float specGain) {
+    float d = max(dot(n, l), 0.0);
+    vec3 h = normalize(l + v);
+    float s = d > 0.0 ? pow(max(dot(n, h), 0.0), shininess) * specGain : 0.0;
+    return (albedo * d + vec3(s)) * light;
+}
+
+float shadowAt(vec3 world, vec3 n, vec3 l) {
+    if (uSunShadow == 0) return 1.0;
+    // Normal offset: look the point up a little off its surface, so a surface does not shadow itself.
+    vec4 sp = uLightViewProj * vec4(world + n * 0.04, 1.0);
+    vec3 s = sp.xyz / sp.w * 0.5 + 0.5;
+    if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
+    float bias = 0.0004 + 0.0012 * (1.0 - max(dot(n, l), 0.0));
+    float sum = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+            sum += texture(uShadowMap, vec3(s.xy + vec2(x, y) * uShadowTexel * 1.2, s.z - bias));
+    return sum / 9.0;
+}
+
+void main() {
+    vec3 base = toLinear(uColor.rgb);
+    vec3 albedo = base;
+    float smoothness = uSmooth;
+    if (uKind == 1) {
+        albedo = toLinear(texture(uTex, vUv).rgb);
+    } else if (uKind == 2) {
+        albedo = woodAlbedo(vLocal, base);
+    } else if (uKind == 3) {
+        albedo = floorAlbedo(vWorld, base);
+    } else if (uKind == 4) {
+        vec2 q = (vLocal.xz) * 9.0;
+        float f = abs(fract(q.x + q.y) - 0.5), g = abs(fract(q.x - q.y) - 0.5);
+        float string = 1.0 - smoothstep(0.08, 0.16, min(f, g));
+        albedo = mix(vec3(0.004), base, string);
+    } else if (uKind == 5) {
+        float depth = clamp(-vLocal.y / max(uHoleDepth, 0.01), 0.0, 1.0);
+        albedo = base * mix(1.0, 0.05, sqrt(depth));
+    } else if (uKind == 6) {
+        // Fine turning marks on the top face.
+        float r = length(vLocal.xz) * 40.0;
+        float top = smoothstep(0.3, 0.45, vLocal.y);
+        albedo = base * mix(1.0, 0.96 + 0.04 * sin(r * 6.2831853), top * fade(r));
+    } else if (uKind == 7) {
+        albedo = clockAlbedo(vLocal, base);
+    } else if (uKind == 8) {
+        albedo = rugAlbedo(vLocal, base);
+    } else if (uKind == 9) {
+        albedo = base * (0.95 + 0.05 * noise(vWorld * 0.7) + 0.03 * noise(vWorld * 5.0));
+    } else if (uKind == 10) {
+        albedo = base * mix(0.8, 1.1, clamp(normalize(vLocal).y * 0.5 + 0.5, 0.0, 1.0));
+    }
+
+    vec3 n = normalize(vNormal);
+    vec3 v = normalize(uCamPos - vWorld);
+    if (dot(n, v) < 0.0) n = -n;  // surfaces are two-sided
+    float shininess = mix(8.0, 96.0, smoothness);
+    float specGain = 0.04 + 0.4 * smoothness * smoothness;
+
+    vec3 c = albedo * mix(vec3(0.07, 0.06, 0.055), vec3(0.20, 0.20, 0.22), n.y * 0.5 + 0.5);
+    if (uSunOn == 1) {
+        vec3 l = -normalize(uSunDir);
+        float d = max(dot(n, l), 0.0);
+        vec3 h = normalize(l + v);
+        float s = d > 0.0 ? pow(max(dot(n, h), 0.0), shininess) * specGain : 0.0;
+        c += (albedo * d + vec3(s)) * uSunColor * shadowAt(vWorld, n, l);
+    }
+    for (int i = 0; i < uDirCount; ++i) {
+        vec3 l = -normalize(uDirDir[i]);
+        c += albedo * max(dot(n, l), 0.0) * uDirColor[i];
+    }
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 lv = uPointPos[i] - vWorld;
+        float dist = length(lv);
+        c += shade(albedo, n, v, lv / max(dist, 1e-4), uPointColor[i] * falloff(dist, uPointRange[i]), shininess, specGain);
+    }
+    for (int i = 0; i < uSpotCount; ++i) {
+        vec3 lv = uSpotPos[i] - vWorld;
+        float dist = length(lv);
+        vec3 l = lv / max(dist, 1e-4);
+        float cone = smoothstep(uSpotCos[i], mix(uSpotCos[i], 1.0, 0.35), dot(-l, normalize(uSpotDir[i])));
+        c += shade(albedo, n, v, l, uSpotColor[i] * falloff(dist, uSpotRange[i]) * cone, shininess, specGain);
+    }
+    c += base * uGlow;  // lit from within (a lamp's shade, the sky behind a window)
+    c *= uExposure;
+    c = clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);  // filmic curve
+    oColor = vec4(pow(c, vec3(1.0 / 2.2)), uColor.a);
+}
+)";
+
+const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+const char* kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+const char* kLineVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() { vColor = aColor; gl_Position = uViewProj * vec4(aPos, 1.0); }
+)";
+
+const char* kLineFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
+// ---- GL helpers ----
+
+GLuint Compile(GLenum type, const char* source, std::string& error) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string& error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string("program: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+GLint U(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+
+glm::mat4 LocalMatrix(const engine::Transform& t) {
+    const auto& p = t.localPosition();
+    const auto& q = t.localRotation();
+    const auto& s = t.localScale();
+    glm::mat4 m = glm::translate(glm::mat4(1), glm::vec3(p.x, p.y, p.z));
+    m *= glm::mat4_cast(glm::quat(q.w, q.x, q.y, q.z));
+    return glm::scale(m, glm::vec3(s.x, s.y, s.z));
+}
+
+// The object's full matrix through its parents (exact, shear included, unlike a lossy scale).
+glm::mat4 WorldMatrix(const engine::Transform& t) {
+    glm::mat4 m = LocalMatrix(t);
+    for (const engine::Transform* p = t.parent(); p; p = p->parent()) m = LocalMatrix(*p) * m;
+    return m;
+}
+
+glm::vec3 V(const engine::Vector3& v) { return {v.x, v.y, v.z}; }
+
+constexpr float kExposure = 0.6f;
+
+// How a material looks: 0 plain, 1 board picture, 2 wood, 3 floor planks, 4 net, 5 hole wall, 6 turned disc,
+// 7 clock face, 8 rug, 9 plaster, 10 backdrop.
+int KindFor(const std::string& mesh, const std::string& material) {
+    if (mesh == "board") return 1;
+    if (mesh == "net") return 4;
+    if (mesh == "hole") return 5;
+    if (mesh == "piece" || mesh == "striker") return 6;
+    if (mesh == "clock_face" || material == "clock_face") return 7;
+    if (mesh == "zen_backdrop" || material == "zen") return 10;
+    if (material == "floor" || material == "floor_wood") return 3;
+    if (material == "rug") return 8;
+    if (material == "plaster" || mesh == "room") return 9;
+    static const char* const woods[] = {"frame", "table", "wood", "wood_warm", "shelf", "window_frame", "artisan_frame"};
+    for (const char* w : woods) {
+        if (material == w || mesh == w) return 2;
+    }
+    return 0;
+}
+
+// Light a material gives off itself, as a share of its colour.
+float GlowFor(const std::string& material) {
+    if (material == "window_sky") return 0.9f;
+    if (material == "lamp_shade") return 0.25f;
+    if (material == "zen") return 0.15f;
+    return 0.0f;
+}
+
+std::string ParamsKey(const std::string& name, const std::map<std::string, float>& params) {
+    std::string key = name;
+    char buf[64];
+    for (const auto& [k, v] : params) {
+        std::snprintf(buf, sizeof buf, "|%s=%.6g", k.c_str(), v);
+        key += buf;
+    }
+    return key;
+}
+
+}  // namespace
+
+// ---- set-up and targets ----
+
+Renderer::~Renderer() {
+    for (auto& [k, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [k, t] : boardTextures_) glDeleteTextures(1, &t);
+    FreeTargets();
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    if (whiteTex_) glDeleteTextures(1, &whiteTex_);
+    if (lineVao_) glDeleteVertexArrays(1, &lineVao_);
+    if (lineVbo_) glDeleteBuffers(1, &lineVbo_);
+    for (GLuint p : {litProgram_, shadowProgram_, lineProgram_}) {
+        if (p) glDeleteProgram(p);
+    }
+}
+
+bool Renderer::Init(int samples, std::string& error) {
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples_ = std::clamp(samples, 0, static_cast<int>(maxSamples));
+    if (!(litProgram_ = Link(kLitVertex, kLitFragment, error))) return false;
+    if (!(shadowProgram_ = Link(kShadowVertex, kShadowFragment, error))) return false;
+    if (!(lineProgram_ = Link(kLineVertex, kLineFragment, error))) return false;
+
+    glGenTextures(1, &shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        error = "the shadow map's framebuffer is incomplete";
+        return false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    const unsigned char white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTex_);
+    glBindTexture(GL_TEXTURE_2D, whiteTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    glGenVertexArrays(1, &lineVao_);
+    glGenBuffers(1, &lineVbo_);
+    glBindVertexArray(lineVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
+    return true;
+}
+
+void Renderer::FreeTargets() {
+    GLuint fbos[2] = {msFbo_, outFbo_};
+    GLuint rbs[3] = {msColor_, msDepth_, outColor_};
+    for (GLuint f : fbos) {
+        if (f) glDeleteFramebuffers(1, &f);
+    }
+    for (GLuint r : rbs) {
+        if (r) glDeleteRenderbuffers(1, &r);
+    }
+    msFbo_ = outFbo_ = msColor_ = msDepth_ = outColor_ = 0;
+    width_ = height_ = 0;
+}
+
+void Renderer::MakeTargets(int w, int h) {
+    FreeTargets();
+    width_ = w;
+    height_ = h;
+    // The shown picture (single sample): kept after it is shown, so a screenshot can read it at any time.
+    glGenFramebuffers(1, &outFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, outFbo_);
+    glGenRenderbuffers(1, &outColor_);
+    glBindRenderbuffer(GL_RENDERBUFFER, outColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, outColor_);
+    if (samples_ > 0) {
+        glGenFramebuffers(1, &msFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+        glGenRenderbuffers(1, &msColor_);
+        glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
+    }
+    glGenRenderbuffers(1, &msDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
+    if (samples_ > 0) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH24_STENCIL8, w, h);
+    else glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::BeginFrame(int w, int h) {
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    if (w != width_ || h != height_) MakeTargets(w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msFbo_ : outFbo_);
+    glViewport(0, 0, w, h);
+    glClearColor(0.1f, 0.1f, 0.12f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    drawCalls_ = 0;
+}
+
+// ---- caches ----
+
+const Renderer::GpuMesh& Renderer::MeshFor(const std::string& name, const std::map<std::string, float>& params) {
+    std::string key = ParamsKey(name, params);
+    auto it = meshes_.find(key);
+    if (it != meshes_.end()) return it->second;
+    MeshData data;
+    if (!BuildMesh(name, params, data) && unknownLogged_.insert(name).second) {
+        engine::Debug::Log("renderer: no shape named \"" + name + "\"; drawing it as a box");
+    }
+    GpuMesh g;
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)), data.vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, px)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, nx)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glBindVertexArray(0);
+    g.count = static_cast<GLsizei>(data.indices.size());
+    return meshes_.emplace(key, g).first->second;
+}
+
+GLuint Renderer::BoardTexture(const std::map<std::string, float>& params, float r, float g, float b) {
+    char tint[64];
+    std::snprintf(tint, sizeof tint, "|%.3f,%.3f,%.3f", r, g, b);
+    std::string key = ParamsKey("board", params) + tint;
+    auto it = boardTextures_.find(key);
+    if (it != boardTextures_.end()) return it->second;
+    auto get = [&](const char* k, float d) {
+        auto i = params.find(k);
+        return i == params.end() ? d : i->second;
+    };
+    BoardLayout layout = BoardLayout::ForBoard(get("half", 9.9f), get("holeRadius", 0.595f), get("holeCentre", 9.3f));
+    Picture pic = DrawBoardPicture(layout, {r, g, b}, 2048);
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pic.width, pic.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pic.rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 8.0f);
+    }
+    boardTextures_[key] = tex;
+    return tex;
+}
+
+// ---- scene walk ----
+
+namespace {
+
+struct Item {
+    const engine::MeshFilter* filter;
+    const engine::MeshRenderer* renderer;
+    glm::mat4 model;
+    float distance;
+};
+
+glm::vec3 GrainAxis(const engine::MeshFilter& f) {
+    auto get = [&](const char* k) {
+        auto i = f.params.find(k);
+        return i == f.params.end() ? 0.0f : i->second;
+    };
+    float sx = get("sx"), sy = get("sy"), sz = get("sz");
+    if (sx == 0 && sy == 0 && sz == 0) return {0, 1, 0};  // turned shapes: grain along the axis
+    if (sx >= sy && sx >= sz) return {1, 0, 0};
+    if (sz >= sy) return {0, 0, 1};
+    return {0, 1, 0};
+}
+
+}  // namespace
+
+// ---- passes ----
+
+void Renderer::DrawScene(engine::Scene& scene) {
+    using namespace engine;
+    Camera* camera = Camera::main();
+    if (!camera || camera->gameObject->scene != &scene) {
+        camera = nullptr;
+        for (const auto& go : scene.objects()) {
+            if (auto* c = go->GetComponent<Camera>(); c && c->isActiveAndEnabled()) {
+                camera = c;
+                break;
+            }
+        }
+    }
+    if (!camera) return;
+
+    const Transform& ct = camera->transform();
+    glm::vec3 camPos = V(ct.position());
+    const Quaternion cq = ct.rotation();
+    glm::mat4 camWorld = glm::translate(glm::mat4(1), camPos) * glm::mat4_cast(glm::quat(cq.w, cq.x, cq.y, cq.z));
+    glm::mat4 view = glm::inverse(camWorld);
+    float aspect = static_cast<float>(width_) / static_cast<float>(std::max(height_, 1));
+    // Camera space has x right, y up and z ahead: a left-handed projection keeps that picture unmirrored.
+    glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(camera->fieldOfView), aspect, camera->nearClipPlane,
+                                           camera->farClipPlane);
+    glm::mat4 viewProj = proj * view;
+    const Color bg = camera->backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    // What to draw, and the lights.
+    std::vector<Item> opaque, seeThrough;
+    std::vector<const LineRenderer*> lines;
+    const Light* sun = nullptr;
+    std::vector<const Light*> dirs, points, spots;
+    for (const auto& go : scene.objects()) {
+        if (go->destroyed || !go->activeInHierarchy()) continue;
+        for (const auto& c : go->components()) {
+            if (auto* l = dynamic_cast<const Light*>(c.get()); l && l->enabled) {
+                if (l->type == LightType::Directional) {
+                    if (!sun && l->shadows) sun = l;
+                    else if (dirs.size() < 2) dirs.push_back(l);
+                } else if (l->type == LightType::Spot) {
+                    if (spots.size() < 2) spots.push_back(l);
+                } else if (points.size() < 4) {
+                    points.push_back(l);
+                }
+            }
+            if (auto* lr = dynamic_cast<const LineRenderer*>(c.get()); lr && lr->enabled) lines.push_back(lr);
+        }
+        auto* mr = go->GetComponent<MeshRenderer>();
+        auto* mf = go->GetComponent<MeshFilter>();
+        if (!mr || !mf || !mr->enabled) continue;
+        glm::mat4 model = WorldMatrix(go->transform);
+        if (std::fabs(glm::determinant(glm::mat3(model))) < 1e-12f) continue;  // scaled to nothing
+        Item item{mf, mr, model, glm::length(glm::vec3(model[3]) - camPos)};
+        (mr->material.color.a < 0.999f ? seeThrough : opaque).push_back(item);
+    }
+    if (!sun && !dirs.empty()) {
+        sun = dirs.front();
+        dirs.erase(dirs.begin());
+    }
+
+    // Shadow pass: an orthographic view from the sun over the board and its surroundings.
+    glm::mat4 lightViewProj(1);
+    bool shadows = sun && sun->shadows;
+    glm::vec3 sunDir(0, -1, 0);
+    if (sun) {
+        Vector3 f = sun->transform().forward();
+        sunDir = glm::normalize(glm::vec3(f.x, f.y, f.z));
+    }
+    if (shadows) {
+        const glm::vec3 centre(0, 0, 0);
+        const float reach = 17.0f;
+        glm::vec3 up = std::fabs(sunDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+        glm::mat4 lview = glm::lookAt(centre - sunDir * 60.0f, centre, up);
+        lightViewProj = glm::ortho(-reach, reach, -reach, reach, 1.0f, 120.0f) * lview;
+        GLint prevFbo = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prevFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glViewport(0, 0, shadowSize_, shadowSize_);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.0f, 4.0f);
+        glUseProgram(shadowProgram_);
+        glUniformMatrix4fv(U(shadowProgram_, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        for (const Item& it : opaque) {
+            if (!it.renderer->castShadows || it.filter->mesh == "hole" || it.filter->mesh == "net") continue;
+            const GpuMesh& m = MeshFor(it.filter->mesh, it.filter->params);
+            glUniformMatrix4fv(U(shadowProgram_, "uModel"), 1, GL_FALSE, glm::value_ptr(it.model));
+            glBindVertexArray(m.vao);
+            glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
+            ++drawCalls_;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(prevFbo));
+        glViewport(0, 0, width_, height_);
+    }
+
+    // Lit pass.
+    GLuint p = litProgram_;
+    glUseProgram(p);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUniformMatrix4fv(U(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(U(p, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    glUniform1f(U(p, "uShadowTexel"), 1.0f / shadowSize_);
+    glUniform3fv(U(p, "uCamPos"), 1, glm::value_ptr(camPos));
+    glUniform1i(U(p, "uTex"), 0);
+    glUniform1i(U(p, "uShadowMap"), 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(U(p, "uSunOn"), sun ? 1 : 0);
+    glUniform1i(U(p, "uSunShadow"), shadows ? 1 : 0);
+    if (sun) {
+        glm::vec3 c = glm::vec3(sun->color.r, sun->color.g, sun->color.b) * sun->intensity;
+        glUniform3fv(U(p, "uSunDir"), 1, glm::value_ptr(sunDir));
+        glUniform3fv(U(p, "uSunColor"), 1, glm::value_ptr(c));
+    }
+    glUniform1i(U(p, "uDirCount"), static_cast<int>(dirs.size()));
+    for (size_t i = 0; i < dirs.size(); ++i) {
+        Vector3 f = dirs[i]->transform().forward();
+        glm::vec3 c = glm::vec3(dirs[i]->color.r, dirs[i]->color.g, dirs[i]->color.b) * dirs[i]->intensity;
+        std::string n = "[" + std::to_string(i) + "]";
+        glUniform3f(U(p, ("uDirDir" + n).c_str()), f.x, f.y, f.z);
+        glUniform3fv(U(p, ("uDirColor" + n).c_str()), 1, glm::value_ptr(c));
+    }
+    // Light strengths as the scene gives them; the exposure brings the sum to a picture.
+    glUniform1f(U(p, "uExposure"), kExposure);
+    glUniform1i(U(p, "uPointCount"), static_cast<int>(points.size()));
+    for (size_t i = 0; i < points.size(); ++i) {
+        Vector3 pos = points[i]->transform().position();
+        glm::vec3 c = glm::vec3(points[i]->color.r, points[i]->color.g, points[i]->color.b) * points[i]->intensity;
+        std::string n = "[" + std::to_string(i) + "]";
+        glUniform3f(U(p, ("uPointPos" + n).c_str()), pos.x, pos.y, pos.z);
+        glUniform3fv(U(p, ("uPointColor" + n).c_str()), 1, glm::value_ptr(c));
+        glUniform1f(U(p, ("uPointRange" + n).c_str()), std::max(points[i]->range, 0.01f));
+    }
+    glUniform1i(U(p, "uSpotCount"), static_cast<int>(spots.size()));
+    for (size_t i = 0; i < spots.size(); ++i) {
+        Vector3 pos = spots[i]->transform().position(), dir = spots[i]->transform().forward();
+        glm::vec3 c = glm::vec3(spots[i]->color.r, spots[i]->color.g, spots[i]->color.b) * spots[i]->intensity;
+        std::string n = "[" + std::to_string(i) + "]";
+        glUniform3f(U(p, ("uSpotPos" + n).c_str()), pos.x, pos.y, pos.z);
+        glUniform3f(U(p, ("uSpotDir" + n).c_str()), dir.x, dir.y, dir.z);
+        glUniform3fv(U(p, ("uSpotColor" + n).c_str()), 1, glm::value_ptr(c));
+        glUniform1f(U(p, ("uSpotRange" + n).c_str()), std::max(spots[i]->range, 0.01f));
+        float half = std::clamp(spots[i]->spotAngle, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad;
+        glUniform1f(U(p, ("uSpotCos" + n).c_str()), std::cos(half));
+    }
+
+    auto drawItem = [&](const Item& it) {
+        const MeshFilter& f = *it.filter;
+        const Material& mat = it.renderer->material;
+        int kind = KindFor(f.mesh, mat.name);
+        const GpuMesh& m = MeshFor(f.mesh, f.params);
+        glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(it.model));
+        glUniformMatrix4fv(U(p, "uModel"), 1, GL_FALSE, glm::value_ptr(it.model));
+        glUniformMatrix3fv(U(p, "uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
+        glUniform1i(U(p, "uKind"), kind);
+        glUniform1f(U(p, "uGlow"), GlowFor(mat.name));
+        glUniform4f(U(p, "uColor"), mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+        float smooth = kind == 6 ? std::max(mat.smoothness, 0.6f) : kind == 1 ? std::max(mat.smoothness, 0.45f)
+                                                                              : mat.smoothness;
+        glUniform1f(U(p, "uSmooth"), smooth);
+        glm::vec3 axis = GrainAxis(f);
+        glUniform3fv(U(p, "uGrainAxis"), 1, glm::value_ptr(axis));
+        auto depth = f.params.find("depth");
+        glUniform1f(U(p, "uHoleDepth"), depth == f.params.end() ? 1.8f : depth->second);
+        glBindTexture(GL_TEXTURE_2D, kind == 1 ? BoardTexture(f.params, mat.color.r, mat.color.g, mat.color.b) : whiteTex_);
+        glBindVertexArray(m.vao);
+        glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
+        ++drawCalls_;
+    };
+    for (const Item& it : opaque) drawItem(it);
+    if (!seeThrough.empty()) {
+        std::sort(seeThrough.begin(), seeThrough.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (const Item& it : seeThrough) drawItem(it);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+
+    // Aim lines: camera-facing ribbons from point 0 to point 1, on top of everything.
+    std::vector<float> verts;
+    for (const LineRenderer* lr : lines) {
+        if (lr->positionCount() < 2) continue;
+        glm::vec3 a = V(lr->GetPosition(0)), b = V(lr->GetPosition(1));
+        if (!lr->useWorldSpace) {
+            glm::mat4 m = WorldMatrix(lr->gameObject->transform);
+            a = glm::vec3(m * glm::vec4(a, 1));
+            b = glm::vec3(m * glm::vec4(b, 1));
+        }
+        glm::vec3 d = b - a;
+        if (glm::length(d) < 1e-4f) continue;  // collapsed: nothing to show
+        const Color tint = lr->material.color;
+        const int pieces = 24;
+        for (int i = 0; i < pieces; ++i) {
+            for (int e = 0; e < 2; ++e) {
+                float t = static_cast<float>(i + e) / pieces;
+                glm::vec3 pt = a + d * t;
+                glm::vec3 side = glm::cross(d, camPos - pt);
+                side = glm::length(side) > 1e-6f ? glm::normalize(side) : glm::vec3(1, 0, 0);
+                float w = (lr->startWidth + (lr->endWidth - lr->startWidth) * t) * 0.5f;
+                Color c = lr->colorGradient.Evaluate(t);
+                for (float s : {-1.0f, 1.0f}) {
+                    glm::vec3 q = pt + side * (w * s);
+                    verts.insert(verts.end(), {q.x, q.y, q.z, c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a});
+                }
+            }
+        }
+    }
+    if (!verts.empty()) {
+        // Each piece was written as (a-, a+, b-, b+): turn into two triangles per piece.
+        std::vector<float> tris;
+        const size_t stride = 7;
+        for (size_t q = 0; q + 4 * stride <= verts.size(); q += 4 * stride) {
+            for (int idx : {0, 1, 2, 2, 1, 3}) {
+                tris.insert(tris.end(), verts.begin() + static_cast<long>(q + idx * stride),
+                            verts.begin() + static_cast<long>(q + (idx + 1) * stride));
+            }
+        }
+        glUseProgram(lineProgram_);
+        glUniformMatrix4fv(U(lineProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glBindVertexArray(lineVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(tris.size() * sizeof(float)), tris.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(tris.size() / stride));
+        ++drawCalls_;
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+    }
+    glBindVertexArray(0);
+    glUseProgram(0);
+}
+
+void Renderer::Resolve() {
+    if (samples_ > 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outFbo_);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    presented_ = true;
+}
+
+void Renderer::Present() {
+    if (!outFbo_) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, outFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// ---- picture read-back ----
+
+bool Renderer::ReadPicture(std::vector<unsigned char>& rgba, int& w, int& h) const {
+    if (!presented_ || !outFbo_) return false;
+    w = width_;
+    h = height_;
+    std::vector<unsigned char> raw(static_cast<size_t>(w) * h * 4);
+    GLint prev = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &prev);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, outFbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(prev));
+    // GL rows run bottom-up; pictures top-down.
+    rgba.resize(raw.size());
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y) std::copy_n(&raw[static_cast<size_t>(h - 1 - y) * row], row, &rgba[static_cast<size_t>(y) * row]);
+    return true;
+}
+
+}  // namespace carrom::window

@@ -1,0 +1,63 @@
+// Our OpenGL 3.3 renderer of the scene's render model: lit meshes made in code with a soft shadow from the
+// directional light, point lights, the board's printed picture, and the aim line drawn on top. It draws into an
+// off-screen picture that stays readable after it is shown (screenshots).
+#pragma once
+#include <epoxy/gl.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Scene.h"
+
+namespace carrom::window {
+
+class Renderer {
+public:
+    Renderer() = default;
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Compiles the shaders and makes the shadow map; false with a reason when the GL cannot.
+    bool Init(int samples, std::string& error);
+    // Starts a frame of this many drawable pixels: binds the off-screen picture and clears it.
+    void BeginFrame(int drawableWidth, int drawableHeight);
+    // Draws every active, enabled mesh of the scene and the aim lines, seen from the main camera.
+    void DrawScene(engine::Scene& scene);
+    // Ends drawing (the interface too): the finished picture, kept until the next one is finished.
+    void Resolve();
+    // Copies the finished picture to the window's back buffer (then swap).
+    void Present();
+    // The last finished picture, rows top first, RGBA.
+    bool ReadPicture(std::vector<unsigned char>& rgba, int& width, int& height) const;
+
+    int drawCalls() const { return drawCalls_; }
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei count = 0;
+    };
+    const GpuMesh& MeshFor(const std::string& name, const std::map<std::string, float>& params);
+    GLuint BoardTexture(const std::map<std::string, float>& params, float r, float g, float b);
+    void MakeTargets(int width, int height);
+    void FreeTargets();
+
+    GLuint litProgram_ = 0, shadowProgram_ = 0, lineProgram_ = 0;
+    GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 2048;
+    GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
+    GLuint outFbo_ = 0, outColor_ = 0;
+    int width_ = 0, height_ = 0, samples_ = 4;
+    GLuint lineVao_ = 0, lineVbo_ = 0;
+    GLuint whiteTex_ = 0;
+    std::map<std::string, GpuMesh> meshes_;
+    std::map<std::string, GLuint> boardTextures_;
+    std::set<std::string> unknownLogged_;
+    int drawCalls_ = 0;
+    bool presented_ = false;
+};
+
+}  // namespace carrom::window
