@@ -1,18 +1,165 @@
-// Settings record persistence.
+// The settings controller: loading and saving "/Sound.dat", first-run defaults, showing the stored settings on the
+// menus at start-up, the player rating and the rate-the-game check.
+//
+// Start-up shows the stored values on the controls without firing their change handlers: the handlers would only
+// write back what was just read, and the other components they reach have not started yet.
 #include "menus/VoumeUpdater.h"
 
+#include <cmath>
+#include <cstdio>
+
+#include "core/AIControl.h"
 #include "core/DumpHelpers.h"
 #include "core/records/RecordFile.h"
 
 namespace carrom {
 
-bool VoumeUpdater::SaveSettings() {
-    auto result = SaveRecordFile(SettingsPath(), SoundVol);
+namespace {
+
+// 32-bit two's-complement wrap-around, as the counters' arithmetic has always behaved.
+std::int32_t Wrap(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+
+void Show(Dropdown* d, int index) {
+    if (!d) return;
+    if (!d->options.empty() && (index < 0 || index >= static_cast<int>(d->options.size()))) {
+        Debug::Log("settings: " + d->gameObject->name + " has no option " + std::to_string(index));
+        return;
+    }
+    d->SetValueWithoutNotify(index);
+}
+
+}  // namespace
+
+bool VoumeUpdater::Save(const std::string& path, const std::shared_ptr<VolumeMemory>& record) {
+    auto result = SaveRecordFile(path, record);
     if (!result) {
-        Debug::Log("settings not saved to " + SettingsPath() + ": " + result.Err().ToString());
+        Debug::Log("settings not saved to " + path + ": " + result.Err().ToString());
         return false;
     }
     return true;
+}
+
+std::shared_ptr<VolumeMemory> VoumeUpdater::Load(const std::string& path) {
+    auto result = LoadRecordFile<VolumeMemory>(path);
+    if (!result) {
+        Debug::Log("settings file " + path + " cannot be read: " + result.Err().ToString() +
+                   "; the settings keep their current values");
+        return nullptr;
+    }
+    return std::move(result).Value();
+}
+
+bool VoumeUpdater::SaveSettings() { return Save(SettingsPath(), SoundVol); }
+
+void VoumeUpdater::Start() {
+    const std::string path = SettingsPath();
+    if (!File::Exists(path)) {
+        Debug::Log("sound file not found");
+        FirstRun();
+        return;
+    }
+    std::shared_ptr<VolumeMemory> loaded = Load(path);
+    if (!loaded) return;  // the rest of the start-up is skipped
+    SoundVol = loaded;
+    VolumeMemory& v = *SoundVol;
+
+    if (mainmenu_slider) mainmenu_slider->SetValueWithoutNotify(v.volume);
+    if (v.zenmode) ApplyZenAtStartUp();
+    ApplyBoardStyle(v.board_style == 1);
+    if (v.game_mode == "freestyle") {
+        Show(game_mode_dropdown, 1);
+    } else {
+        Show(game_mode_dropdown, 0);
+        v.game_mode = "standard";
+    }
+    AIControl::ai_difficulty = v.ai_difficulty;
+    Show(dropdowndifficulty, v.ai_difficulty);
+    if (control_reminders_toggle) control_reminders_toggle->SetIsOnWithoutNotify(v.controls_reminder != 0);
+    if (v.games_played != 0) {
+        AdjustWins(v);  // saved with the next save
+        if (player_rating) player_rating->text = RatingText(Rating(v));
+    }
+}
+
+void VoumeUpdater::FirstRun() {
+    ApplyZenAtStartUp();
+    VolumeMemory& v = *SoundVol;
+    v.game_mode = "standard";
+    v.zenmode = true;
+    if (mainmenu_slider) v.volume = mainmenu_slider->value();
+    if (dropdowndifficulty) v.ai_difficulty = dropdowndifficulty->value();
+    AIControl::ai_difficulty = v.ai_difficulty;
+    v.controls_reminder = 1;
+    if (control_reminders_toggle) control_reminders_toggle->SetIsOnWithoutNotify(true);
+    v.player1_displayname = "player1";
+    v.player2_displayname = "player2";
+    SaveSettings();
+}
+
+void VoumeUpdater::ApplyZenAtStartUp() {
+    if (GameObject* room = GameObject::Find("Room")) room->SetActive(false);
+    if (directional_light) directional_light->transform().SetRotation(Quaternion::Euler(331.5f, 180, 180));
+    if (area_light) area_light->intensity = 10.6f;
+    Show(backgroundoptions, 1);
+    Show(moresettings_backgroundoptions, 1);
+}
+
+void VoumeUpdater::ApplyBoardStyle(bool artisan) {
+    if (Artisan_board_design) Artisan_board_design->SetActive(artisan);
+    if (Artisan_Board_frame) Artisan_Board_frame->SetActive(artisan);
+    if (OG_board_design) OG_board_design->SetActive(!artisan);
+    if (OG_Board_frame) {
+        // The first frame stays active; only its renderers are switched.
+        std::vector<Renderer*> renderers;
+        OG_Board_frame->GetComponentsInChildren<Renderer>(renderers, true);
+        for (Renderer* r : renderers) r->enabled = !artisan;
+    }
+    Show(main_menu_board_options, artisan ? 1 : 0);
+    Show(board_options, artisan ? 1 : 0);
+}
+
+void VoumeUpdater::AdjustWins(VolumeMemory& v) {
+    std::int32_t sum = Wrap(std::int64_t{v.beginner_games_won} + v.medium_games_won + v.expert_games_won);
+    if (sum < v.games_won) v.beginner_games_won = Wrap(std::int64_t{v.beginner_games_won} + v.games_won - sum);
+}
+
+float VoumeUpdater::Rating(const VolumeMemory& v) {
+    std::int32_t points = Wrap(std::int64_t{v.beginner_games_won} + 2 * std::int64_t{v.medium_games_won} +
+                               3 * std::int64_t{v.expert_games_won});
+    float E = static_cast<float>(points) / static_cast<float>(v.games_won);
+    if (std::isnan(E)) E = 1;
+    std::int32_t W = 0;
+    if (v.games_played == -1) W = Wrap(-std::int64_t{v.games_won});
+    else if (v.games_played != 0) W = v.games_won / v.games_played;
+    float F = static_cast<float>(v.games_played) / static_cast<float>(Wrap(std::int64_t{v.games_played} + 3));
+    return E * (static_cast<float>(W) * F + F * 50);
+}
+
+std::string VoumeUpdater::RatingText(float rating) {
+    if (std::isnan(rating)) return "NaN";
+    if (std::isinf(rating)) return rating > 0 ? "Infinity" : "-Infinity";
+    double r = rating;
+    if (std::fabs(r) < 1e15) r = std::nearbyint(r * 100.0) / 100.0;  // the default rounding mode: ties to even
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, std::fabs(r) < 1e15 ? "%.2f" : "%.17g", r);
+    std::string s = buffer;
+    if (s.find('.') != std::string::npos && s.find('e') == std::string::npos) {
+        while (s.back() == '0') s.pop_back();
+        if (s.back() == '.') s.pop_back();
+    }
+    if (s == "-0") s = "0";
+    return s;
+}
+
+bool VoumeUpdater::RatePromptDue() { return SoundVol->games_played == 3 && !SoundVol->asked_to_rate_game; }
+
+void VoumeUpdater::Check_Playstore() {
+    if (!RatePromptDue()) return;
+    if (mainmenu) mainmenu->SetActive(false);
+    if (rategamemenu) rategamemenu->SetActive(true);
+    if (iosbutton) iosbutton->SetActive(false);
+    SoundVol->asked_to_rate_game = true;
+    SaveSettings();
 }
 
 void VoumeUpdater::DumpState(Json& o) {
@@ -37,6 +184,16 @@ void VoumeUpdater::DumpState(Json& o) {
     s["beginner_games_won"] = v.beginner_games_won;
     s["update_reset"] = v.update_reset;
     o["SoundVol"] = s;
+    // The rating as the settings controller in the scene shows it.
+    o["player_rating"] = nullptr;
+    if (Engine::current) {
+        for (const auto& go : Engine::current->scene().objects()) {
+            if (auto* u = go->GetComponent<VoumeUpdater>(); u && u->player_rating) {
+                o["player_rating"] = u->player_rating->text;
+                break;
+            }
+        }
+    }
 }
 
 }  // namespace carrom

@@ -51,6 +51,10 @@ inline constexpr float kCameraPitch = 55.8f;
 inline constexpr float kCameraDistance = 27.0f;
 inline constexpr float kCameraFov = 60.0f;
 
+// Settings controls: the values a first run stores (volume slider range 0..1, difficulty dropdown index).
+inline constexpr float kInitialVolume = 0.8f;
+inline constexpr int kInitialDifficulty = 1;
+
 // Start order: the settings controller and the striker start before the opponent component, which reads the
 // loaded settings and the queen reference the striker takes.
 inline constexpr int kOrderSettings = -300;

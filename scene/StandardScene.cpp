@@ -13,6 +13,7 @@
 #include "rules/Rules.h"
 #include "scene/DiscContact.h"
 #include "scene/SceneConstants.h"
+#include "scene/SettingsScene.h"
 
 namespace carrom::scene {
 
@@ -271,6 +272,7 @@ void BuildCanvas(Scene& s, Push* push) {
 const char* PieceName(int index) { return kPieceNames[index]; }
 
 void BuildStandardScene(Scene& s) {
+    BuildSettings(s);
     s.physics().settings.gravity = Vector3(0, -kGravity, 0);
     s.physics().settings.substeps = kPhysicsSubsteps;
     Collider* surface = nullptr;
