@@ -13,8 +13,7 @@ void Framehitsound::OnCollisionEnter(const Collision& collision) {
     bool striker = collision.gameObject && collision.gameObject->name == "CueDisk";
     size_t index = striker ? 0 : 1;
     if (index >= audios.size() || !audios[index]) return;
-    // A source's volume runs from 0 to 1: hits above speed 100 are as loud as a hit can be.
-    audios[index]->volume = Mathf::Clamp01(speed / 100.0f);
+    audios[index]->volume = speed / 100.0f;  // the output stops at full volume
     audios[index]->Play();
 }
 

@@ -12,6 +12,7 @@
 #include "rules/Pocket.h"
 #include "rules/Rules.h"
 #include "scene/DiscContact.h"
+#include "scene/PresentationScene.h"
 #include "scene/SceneConstants.h"
 #include "scene/SettingsScene.h"
 
@@ -200,27 +201,6 @@ void BuildCamera(Scene& s) {
     c->fieldOfView = kCameraFov;
 }
 
-void BuildLightsAndRoom(Scene& s) {
-    GameObject* sun = Make(s, "Directional Light", nullptr, Vector3(0, 20, 0));
-    sun->transform.SetRotation(Quaternion::Euler(60, -30, 0));
-    auto* l = sun->AddComponent<Light>();
-    l->type = LightType::Directional;
-    l->intensity = 0.9f;
-    l->shadows = true;
-    GameObject* lamp = Make(s, "Lamp", nullptr, Vector3(0, 18, 0));
-    auto* pl = lamp->AddComponent<Light>();
-    pl->type = LightType::Point;
-    pl->color = Color(1.0f, 0.93f, 0.8f);
-    pl->intensity = 0.6f;
-    pl->range = 45;
-
-    GameObject* room = Make(s, "Room", nullptr, Vector3::zero());
-    GameObject* table = Make(s, "Table", &room->transform, Vector3(0, -2.5f, 0));
-    Visual(table, "box", Color(0.3f, 0.2f, 0.14f), "table", {{"sx", 30}, {"sy", 3}, {"sz", 30}});
-    GameObject* floor = Make(s, "Floor", &room->transform, Vector3(0, -20, 0));
-    Visual(floor, "box", Color(0.5f, 0.45f, 0.4f), "floor", {{"sx", 200}, {"sy", 1}, {"sz", 200}});
-}
-
 void BuildCanvas(Scene& s, Push* push) {
     GameObject* canvas = Make(s, "Canvas", nullptr, Vector3::zero());
     canvas->layer = Layers::UI;
@@ -282,7 +262,7 @@ void BuildStandardScene(Scene& s) {
     BuildPieces(s, surface, walls);
     BuildStriker(s, surface, walls);
     BuildCamera(s);
-    BuildLightsAndRoom(s);
+    BuildPresentation(s);
 
     GameObject* controller = Make(s, "AIController", nullptr, Vector3::zero());
     controller->AddComponent<AIControl>()->executionOrder = kOrderOpponent;
