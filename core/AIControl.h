@@ -4,10 +4,13 @@
 #pragma once
 #include "core/Common.h"
 #include "core/records/Version_info.h"
+#include "opponent/OpponentRecords.h"
+#include "opponent/PocketImages.h"
 
 namespace carrom {
 
-struct ShotOptions;  // a candidate shot of the computer
+class ShotSearch;
+class striker_collision;
 
 class AIControl : public Component {
 public:
@@ -56,6 +59,92 @@ public:
     void fix_pockets();
     // Saved-match start-up (core/SavedMatch.cpp).
     void Create_VersionInfoFile();
+
+    // ---- The computer opponent (opponent/) ------------------------------------------------------------------
+    static inline std::shared_ptr<Haarp> Haaarp_matrix = std::make_shared<Haarp>();
+    // The pockets' images, computed at each turn from the pocket objects and pruned.
+    static inline std::array<PocketImages, 4> pocketimages{};
+
+    int AIScore = 0;
+    float bankweighting = 2.5f, canonwweighting = 3.0f;
+    std::vector<std::shared_ptr<ShotOptions>> Stragihtshots, Bankshots, Canonshots, Reboundshots,
+        CanonReboundshots, Cutshots, DeferredShots, TripleCanonShots, DoubleReboundShots, Canonbankshots,
+        CornerReboundShots;
+    std::vector<float> haarp_choice_canon, haarp_choice_rebound, haarp_choice_straight;
+    std::shared_ptr<ShotOptions> best_canon, best_rebound;
+    std::vector<Vector3> list;  // the turn's candidate striker positions
+    int invalid_count = 0;
+    bool moved = false;
+    int fired = 0;
+    float shotforce = 0, force = 0;
+    std::vector<GameObject*> allothergeeties;
+    std::vector<path_debug> piecesinway, piecesinwayofdisc, piecesinwayofcanon, pieces_in_way;
+    // Scene references, found by name when the component wakes (each may be absent).
+    GameObject* pausemenu = nullptr;
+    GameObject* quitgamemenu = nullptr;
+    Text* Debugtext = nullptr;
+
+    AIControl();
+    ~AIControl() override;
+    void Awake() override;
+    void Update() override;  // the computer's turn trigger
+
+    static void UpdateGeetiCount();
+    void TakeTurn();
+    void TriggerShot(const std::shared_ptr<ShotOptions>& shotselected);
+    Routine FireShot(float force, Vector3 direction);  // the firing routine
+    void displayShotSelection(const Vector3& targetpocket, GameObject* targetpiece, const Vector3& ghostposition,
+                              const std::string& shot_type);
+
+    // Steps of the turn, public so that the decision can be run without a strike.
+    void FindCandidatePositions();    // fills `list` by the baseline scan
+    void SearchCandidatePositions();  // Shotselection at each position of `list`
+    // Index of the first candidate with the highest score, or -1 when there is none.
+    static int BestCandidate(const std::vector<std::shared_ptr<ShotOptions>>& options);
+    // From the fifth own piece on, except while the queen stands covered after the computer's own pocketing
+    // and fewer than nine pieces are in: the corner and double rebounds are searched.
+    bool AdvancedStage() const;
+    void PreparePocketImages();
+
+    // Geometry and board regions.
+    static Vector3 NearestPointOnLine(const Vector3& linePnt, const Vector3& lineDir, const Vector3& pnt);
+    static Vector3 AddVectorLength(const Vector3& vector, float size);
+    Vector3 GetGhostPoint(const Vector3& Target, const Vector3& striker, const std::string& strikertype) const;
+    GameObject* FindPieceFromVector(const Vector3& ghost) const;
+    bool VectorIsPhantom(const Vector3& point) const;
+    // The pocket object for a real pocket position or for one of that pocket's images; any other point gives
+    // the pocket tagged "pocket4".
+    static GameObject* GetRealPocket(const Vector3& pocket);
+    static int PocketIndexOf(const Vector3& pocket);  // 0 .. 3, the index GetRealPocket resolves to
+    // Region name of a piece image ("piece") or pocket image (other); nullptr for a real position.
+    const char* CheckWhichBoard(const Vector3& piece_reference, const std::string& object_type) const;
+    bool CheckPiece_Pocket_SameBoard(const Vector3& phantompiece, const Vector3& phantompocket,
+                                     const std::string& boardtype) const;
+
+    // Path clearance.
+    std::vector<path_debug> CheckIfClear(const Vector3& origin, const Vector3& destination, const Vector3& actualtarget,
+                                         GameObject* piece, const std::string& scope, const char* board);
+    std::vector<path_debug> CheckIfClear(const Vector3& from, const Vector3& to, const std::string& scope,
+                                         const char* board) {
+        return CheckIfClear(from, to, to, nullptr, scope, board);
+    }
+    static bool Pocketinway(const Vector3& cue_position, const Vector3& targetpocket);
+    void cleararrays();
+
+    // The shot search.
+    void visiblepockets();
+    void Ghosts_and_Canons(const Vector3& pocket, GameObject* piece, const std::string& shot_type,
+                           const Vector3& piecevector);
+    void Shotselection();
+    void GetReboundShotOptions(GameObject* piece, const Vector3& pocket);
+    void GetBankShotOptions(GameObject* piece, const Vector3& pocket);
+    void CornerRebound(GameObject* piece, const Vector3& pocket);
+    void DoubleReboundShotOptions(GameObject* piece, const Vector3& pocket);
+
+private:
+    std::unique_ptr<ShotSearch> search_;
+    RoutineHandle firing_ = 0;
+    // ---- end of the computer opponent ---------------------------------------------------------------------
 };
 
 }  // namespace carrom
