@@ -82,6 +82,8 @@ uniform vec3 uGrainAxis;
 uniform float uHoleDepth;
 uniform float uGlow;
 uniform float uExposure;
+uniform int uDiscCount;
+uniform vec4 uDiscs[32];  // discs resting on the board: x, z, radius, height of the underside above it
 
 float hash(vec3 p) {
     p = fract(p * 0.3183099 + 0.1);
@@ -164,6 +166,18 @@ vec3 shade(vec3 albedo, vec3 n, vec3 v, vec3 l, vec3 light, float shininess, flo
     return (albedo * d + vec3(s)) * light;
 }
 
+// The soft dark under each disc where it sits on the board: the light from above cannot reach it.
+float contactShade(vec3 world) {
+    float k = 1.0;
+    for (int i = 0; i < uDiscCount; ++i) {
+        vec4 d = uDiscs[i];
+        float dist = length(world.xz - d.xy);
+        float lift = clamp(1.0 - (d.w - world.y) / (d.z * 1.5), 0.0, 1.0);
+        k *= 1.0 - 0.6 * lift * (1.0 - smoothstep(d.z * 0.75, d.z * 1.35, dist));
+    }
+    return k;
+}
+
 float shadowAt(vec3 world, vec3 n, vec3 l) {
     if (uSunShadow == 0) return 1.0;
     // Normal offset: look the point up a little off its surface, so a surface does not shadow itself.
@@ -217,13 +231,14 @@ void main() {
     float shininess = mix(8.0, 96.0, smoothness);
     float specGain = 0.04 + 0.4 * smoothness * smoothness;
 
+    vec3 sun = vec3(0.0);
     vec3 c = albedo * mix(vec3(0.07, 0.06, 0.055), vec3(0.20, 0.20, 0.22), n.y * 0.5 + 0.5);
     if (uSunOn == 1) {
         vec3 l = -normalize(uSunDir);
         float d = max(dot(n, l), 0.0);
         vec3 h = normalize(l + v);
         float s = d > 0.0 ? pow(max(dot(n, h), 0.0), shininess) * specGain : 0.0;
-        c += (albedo * d + vec3(s)) * uSunColor * shadowAt(vWorld, n, l);
+        sun = (albedo * d + vec3(s)) * uSunColor * shadowAt(vWorld, n, l);
     }
     for (int i = 0; i < uDirCount; ++i) {
         vec3 l = -normalize(uDirDir[i]);
@@ -241,9 +256,14 @@ void main() {
         float cone = smoothstep(uSpotCos[i], mix(uSpotCos[i], 1.0, 0.35), dot(-l, normalize(uSpotDir[i])));
         c += shade(albedo, n, v, l, uSpotColor[i] * falloff(dist, uSpotRange[i]) * cone, shininess, specGain);
     }
+    if (uKind == 1) c *= contactShade(vWorld);
+    c += sun;
     c += base * uGlow;  // lit from within (a lamp's shade, the sky behind a window)
     c *= uExposure;
-    c = clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);  // filmic curve
+    // A filmic curve on the brightness only, so colours keep their hue and strength.
+    float lum = max(dot(c, vec3(0.2126, 0.7152, 0.0722)), 1e-5);
+    float mapped = clamp((lum * (2.51 * lum + 0.03)) / (lum * (2.43 * lum + 0.59) + 0.14), 0.0, 1.0);
+    c = min(c * (mapped / lum), vec3(1.0));
     oColor = vec4(pow(c, vec3(1.0 / 2.2)), uColor.a);
 }
 )";
@@ -641,6 +661,15 @@ void Renderer::DrawScene(engine::Scene& scene) {
         Item item{mf, mr, model, glm::length(glm::vec3(model[3]) - camPos)};
         (mr->material.color.a < 0.999f ? seeThrough : opaque).push_back(item);
     }
+    // Discs on the board, for their contact shade.
+    std::vector<glm::vec4> discs;
+    for (const Item& it : opaque) {
+        if ((it.filter->mesh != "piece" && it.filter->mesh != "striker") || discs.size() >= 32) continue;
+        glm::vec3 centre(it.model[3]);
+        float radius = 0.5f * glm::length(glm::vec3(it.model[0]));
+        float bottom = centre.y - 0.5f * glm::length(glm::vec3(it.model[1]));
+        discs.push_back({centre.x, centre.z, radius, bottom});
+    }
     if (!sun && !dirs.empty()) {
         sun = dirs.front();
         dirs.erase(dirs.begin());
@@ -719,6 +748,8 @@ void Renderer::DrawScene(engine::Scene& scene) {
     }
     // Light strengths as the scene gives them; the exposure brings the sum to a picture.
     glUniform1f(U(p, "uExposure"), kExposure);
+    glUniform1i(U(p, "uDiscCount"), static_cast<int>(discs.size()));
+    if (!discs.empty()) glUniform4fv(U(p, "uDiscs"), static_cast<GLsizei>(discs.size()), glm::value_ptr(discs[0]));
     glUniform1i(U(p, "uPointCount"), static_cast<int>(points.size()));
     for (size_t i = 0; i < points.size(); ++i) {
         Vector3 pos = points[i]->transform().position();
