@@ -52,7 +52,6 @@ public:
     void Check_Playstore();
 
     void Start() override;
-    bool WantsUpdates() const override { return false; }
 
     static void InitialiseProcess() { SoundVol = std::make_shared<VolumeMemory>(); }
     static void DumpState(Json& out);

@@ -49,8 +49,6 @@ public:
     Controlreminderscript* hintsToggle = nullptr;
     Control_Reminder_Background_Controller* hintsBackground = nullptr;
 
-    bool WantsUpdates() const override { return false; }
-
     void Awake() override {
         Scene& s = Engine::current->scene();
         GameObject* canvas = s.FindAny("Canvas");
