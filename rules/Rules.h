@@ -1,4 +1,5 @@
-// The rules component on "AIController": class-wide judgement state (the judgement itself builds on it).
+// The rules component on "AIController": judges each turn under the standard or the freestyle rules, puts pieces
+// back on the board, ends boards and games, and shows the foul message and the scores.
 #pragma once
 #include "core/Common.h"
 #include "core/records/Persistant_GameTracker.h"
@@ -7,9 +8,11 @@
 namespace carrom {
 
 using PlayerRef = std::shared_ptr<PlayerObject>;
+class PhotonControl;
 
 class Rules : public Component {
 public:
+    // Class-wide match state.
     static inline bool board_winner = false;
     static inline bool fouled = false;
     static inline PlayerRef player1, player2, currentplayer, opponentplayer;
@@ -18,9 +21,62 @@ public:
     static inline GameObject* queen = nullptr;
     static inline std::shared_ptr<Persistant_GameTracker> stored_pocketed_in_turn;
 
+    // Scene references, wired by name at start-up (scene/RulesScene.cpp builds them).
+    GameObject* foul_Info_GO = nullptr;
+    Text* foul_info = nullptr;
+    Text* white_gamescore = nullptr;
+    Text* black_gamescore = nullptr;
+    Text* whitescoredisplay = nullptr;
+    Text* blackscoredisplay = nullptr;
+    GameObject* white_owns_pink = nullptr;
+    GameObject* black_owns_pink = nullptr;
+    GameObject* pausemenu = nullptr;
+    GameObject* ios_button = nullptr;
+    GameObject* nextboardmenu = nullptr;
+    GameObject* gameovermenu = nullptr;
+    Text* gamewinnertext = nullptr;
+    Text* boardwinnertext = nullptr;
+
+    bool round_finished = false;  // the board is won; the score display stops
+    std::int32_t currentplayer_whitepieces = 0, currentplayer_blackpieces = 0;
+    std::int32_t white_underboardcount = 0, black_underboardcount = 0;
+
+    // The last judgement's foul message ("" when it was no foul) and its last-piece flag.
+    std::string foulMessage;
+    bool lastPieceFoul = false;
+
     static void InitialiseProcess();
     static void DumpState(Json& out);
-    bool WantsUpdates() const override { return false; }
+
+    void Start() override;
+    void Update() override;  // the score display
+
+    // Judging a turn: each returns the player who moves next (currentplayer or opponentplayer).
+    PlayerRef Assess_Turn_NewStandard();
+    PlayerRef Assess_Turn_Freestyle();
+    void CoverTheQueen();
+    void Freestyle_CoverQueen();
+    // Shows text in the foul panel for 2 seconds; start it with StartCoroutine.
+    Routine Set_Foul_Text(std::string text);
+
+    // Putting pieces back on the board.
+    void Returnpiece(GameObject* piece);
+    void Check_piece_overlap(GameObject* piece);
+    void Check_Underboard();
+    void ReturnSystem_new();
+    void CheckOffBoardPieces();
+
+    // The end of a board and of a game (offline); PhotonWinnerCheck is its online counterpart.
+    void CheckForWinner();
+    void PhotonWinnerCheck();
+
+private:
+    void RecordTurn();
+    void UpdateStatistics(const std::string& winnerColour);
+    int& BoardScoreOf(const PlayerRef& p);
+    // The saved turn list holds more than one turn and the one before the current turn lists the queen.
+    bool QueenInPreviousSavedTurn() const;
+    PhotonControl* photon = nullptr;
 };
 
 }  // namespace carrom

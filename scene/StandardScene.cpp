@@ -13,6 +13,7 @@
 #include "rules/Rules.h"
 #include "scene/DiscContact.h"
 #include "scene/PresentationScene.h"
+#include "scene/RulesScene.h"
 #include "scene/SceneConstants.h"
 #include "scene/SettingsScene.h"
 
@@ -270,6 +271,7 @@ void BuildStandardScene(Scene& s) {
     Make(s, "PhotonController", nullptr, Vector3::zero())->AddComponent<PhotonControl>();
 
     BuildCanvas(s, s.Find("CueDisk")->GetComponent<Push>());
+    BuildRulesUi(s);
 }
 
 }  // namespace carrom::scene

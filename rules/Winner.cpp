@@ -1,0 +1,148 @@
+// The end of a board and of a game offline: board results into the game totals, the next-board and game-over
+// menus, the save for the next board and the player's statistics.
+#include "core/AIControl.h"
+#include "core/Push.h"
+#include "menus/VoumeUpdater.h"
+#include "presentation/CameraPan.h"
+#include "rules/Pocket.h"
+#include "rules/Rules.h"
+#include "rules/RulesHelpers.h"
+
+namespace carrom {
+
+using namespace rules;
+
+namespace {
+void SetText(engine::Text* t, const std::string& s) {
+    if (t) t->text = s;
+}
+bool IsComputer(const PlayerRef& p) { return p && p->playertype && *p->playertype == "AI"; }
+}  // namespace
+
+void Rules::CheckForWinner() {
+    Persistant& data = *Push::stored_data;
+    const std::string mode = VoumeUpdater::SoundVol ? Text(VoumeUpdater::SoundVol->game_mode) : "";
+
+    if (mode == "freestyle") {
+        for (GameObject* piece : AIControl::allgeeties)
+            if (!IsPocketed(piece)) return;
+        round_finished = true;
+        board_winner = true;
+        if (Pocket::whitescore > Pocket::blackscore) {
+            Pocket::whitegamescore += Pocket::whitescore;
+        } else if (Pocket::blackscore > Pocket::whitescore) {
+            Pocket::blackgamescore += Pocket::blackscore;
+        } else {
+            Pocket::whitegamescore += Pocket::whitescore;
+            Pocket::blackgamescore += Pocket::blackscore;
+        }
+        SetText(white_gamescore, std::to_string(Pocket::whitegamescore));
+        SetText(black_gamescore, std::to_string(Pocket::blackgamescore));
+        SetText(whitescoredisplay, "");
+        SetText(blackscoredisplay, "");
+
+        std::string winner;
+        if (Pocket::whitegamescore >= 400) winner = "white";
+        else if (Pocket::blackgamescore >= 400) winner = "black";
+        if (!winner.empty()) {
+            Show(gameovermenu, true);
+            Show(ios_button, false);
+            std::string text;
+            if (IsComputer(player2)) {
+                text = winner == "white" ? "Player Wins Game" : "AI Wins Game";
+            } else {
+                const VolumeMemory& s = *VoumeUpdater::SoundVol;
+                text = Text(winner == "white" ? s.player1_displayname : s.player2_displayname) + " Wins Game";
+            }
+            SetText(gamewinnertext, text);
+            UpdateStatistics(winner);
+            Push::stored_data->extra_reset = true;  // the record the reset left current
+            return;
+        }
+        data.loadnextgame = true;
+        data.extra_reset = false;
+        data.white_gamescore = Pocket::whitegamescore;
+        data.black_gamescore = Pocket::blackgamescore;
+        Show(nextboardmenu, true);
+        data.nextboardmenu = true;
+        Show(ios_button, false);
+        data.ai_break = IsComputer(currentplayer);
+        Push::Update_Persistant_Data(currentplayer);
+        SetText(boardwinnertext, "");
+        return;
+    }
+
+    // Standard rules: a colour wins the board by pocketing its ninth piece once the queen is covered.
+    Check_Underboard();
+    striker_collision* q = Flags(queen);
+    std::string winner, roundText;
+    if (q && q->covered) {
+        if (white_underboardcount == 9) {
+            winner = "white";
+            roundText = "WHITE WINS ROUND";
+        } else if (black_underboardcount == 9) {
+            winner = "black";
+            roundText = "BLACK WINS ROUND";
+        }
+        if (!winner.empty()) board_winner = true;
+    }
+    if (!board_winner) return;
+
+    round_finished = true;
+    Show(pausemenu, false);
+    CameraPan::cameralock = true;
+
+    const int loserPocketed = winner == "white" ? black_underboardcount : white_underboardcount;
+    const int gain = 9 - loserPocketed + (q && q->who_covered == winner ? 5 : 0);
+    if (winner == "white") {
+        data.white_gamescore += gain;
+        SetText(white_gamescore, std::to_string(data.white_gamescore));
+    } else {
+        data.black_gamescore += gain;
+        SetText(black_gamescore, std::to_string(data.black_gamescore));
+    }
+    SetText(whitescoredisplay, "");
+    SetText(blackscoredisplay, "");
+
+    std::string gameWinner;
+    if (data.black_gamescore >= 29) {
+        gameWinner = "black";
+        Pocket::blackgamescore = data.black_gamescore;
+        SetText(gamewinnertext, "BLACK WINS GAME");
+    } else if (data.white_gamescore >= 29) {
+        gameWinner = "white";
+        Pocket::whitegamescore = data.white_gamescore;
+        SetText(gamewinnertext, "WHITE WINS GAME");
+    }
+    if (!gameWinner.empty()) {
+        Show(gameovermenu, true);
+        Show(ios_button, false);
+        UpdateStatistics(gameWinner);
+        Push::stored_data->extra_reset = true;
+        return;
+    }
+    data.loadnextgame = true;
+    data.extra_reset = false;
+    Show(nextboardmenu, true);
+    data.nextboardmenu = true;
+    Show(ios_button, false);
+    data.ai_break = IsComputer(currentplayer);
+    Push::Update_Persistant_Data(currentplayer);
+    SetText(boardwinnertext, roundText);
+}
+
+void Rules::UpdateStatistics(const std::string& winnerColour) {
+    VolumeMemory& s = *VoumeUpdater::SoundVol;
+    ++s.games_played;
+    VoumeUpdater::SaveSettings();
+    if (ColourOf(player1) == winnerColour && IsComputer(player2)) {
+        ++s.games_won;
+        if (s.ai_difficulty == 0) ++s.beginner_games_won;
+        else if (s.ai_difficulty == 1) ++s.medium_games_won;
+        else ++s.expert_games_won;
+        VoumeUpdater::SaveSettings();
+    }
+    // The match reset (Restart2::reset_details) belongs here; the reset itself is not built yet.
+}
+
+}  // namespace carrom
