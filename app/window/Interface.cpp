@@ -100,6 +100,11 @@ bool Interface::Init(SDL_Window* window, SDL_GLContext context, std::string& err
     style.Colors[ImGuiCol_HeaderHovered] = ImVec4(0.55f, 0.38f, 0.22f, 0.9f);
     style.Colors[ImGuiCol_PopupBg] = ImVec4(0.12f, 0.09f, 0.07f, 0.97f);
     style.Colors[ImGuiCol_Border] = ImVec4(0.6f, 0.45f, 0.3f, 0.6f);
+    style.Colors[ImGuiCol_Button] = ImVec4(0.45f, 0.3f, 0.18f, 0.9f);
+    style.Colors[ImGuiCol_ButtonHovered] = ImVec4(0.58f, 0.4f, 0.24f, 0.95f);
+    style.Colors[ImGuiCol_ButtonActive] = ImVec4(0.68f, 0.48f, 0.28f, 1);
+    style.Colors[ImGuiCol_HeaderActive] = ImVec4(0.68f, 0.48f, 0.28f, 1);
+    style.Colors[ImGuiCol_TextSelectedBg] = ImVec4(0.8f, 0.6f, 0.3f, 0.45f);
     return true;
 }
 

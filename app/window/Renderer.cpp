@@ -702,7 +702,11 @@ void Renderer::DrawScene(engine::Scene& scene) {
         glUseProgram(shadowProgram_);
         glUniformMatrix4fv(U(shadowProgram_, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
         for (const Item& it : opaque) {
-            if (!it.renderer->castShadows || it.filter->mesh == "hole" || it.filter->mesh == "net") continue;
+            // Shells seen from inside (the room, the backdrop) would shut the sun out of everything they surround.
+            const std::string& mesh = it.filter->mesh;
+            if (!it.renderer->castShadows || mesh == "hole" || mesh == "net" || mesh == "room" || mesh == "zen_backdrop") {
+                continue;
+            }
             const GpuMesh& m = MeshFor(it.filter->mesh, it.filter->params);
             glUniformMatrix4fv(U(shadowProgram_, "uModel"), 1, GL_FALSE, glm::value_ptr(it.model));
             glBindVertexArray(m.vao);

@@ -1,0 +1,96 @@
+#!/bin/sh
+# A person's session with the real window on a virtual screen: start the game, see the board, drag across it
+# with the mouse (the view turns), close the window with its close button, and expect a clean exit.
+# usage: window_session.sh CARROM CLOSE-WINDOW-HELPER OUT-FOLDER     (exit 77: the tools are missing, skipped)
+set -u
+CARROM=$1
+CLOSER=$2
+OUT=$3
+for tool in Xvfb xdotool import convert compare; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
+done
+rm -rf "$OUT"
+mkdir -p "$OUT"
+DATA=$(mktemp -d)
+XPID=""
+GPID=""
+cleanup() {
+    [ -n "$GPID" ] && kill "$GPID" 2>/dev/null
+    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
+    rm -rf "$DATA"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    [ -f "$OUT/carrom.log" ] && { echo "--- the game's output:"; grep -v '^ALSA' "$OUT/carrom.log" | tail -20; }
+    exit 1
+}
+
+# A free display number: no lock file and no socket.
+N=90
+while [ -e "/tmp/.X$N-lock" ] || [ -e "/tmp/.X11-unix/X$N" ]; do N=$((N + 1)); done
+Xvfb ":$N" -screen 0 1280x720x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
+XPID=$!
+export DISPLAY=":$N"
+i=0
+until xdotool getdisplaygeometry >/dev/null 2>&1; do
+    i=$((i + 1)); [ $i -gt 50 ] && fail "Xvfb did not start on :$N"; sleep 0.1
+done
+
+"$CARROM" --data-dir "$DATA" >"$OUT/carrom.log" 2>&1 &
+GPID=$!
+timeout 20 xdotool search --sync --name '^Carrom$' >/dev/null 2>&1 || fail "no window titled Carrom appeared"
+sleep 3  # the first frames (the board's picture is drawn at start)
+kill -0 "$GPID" 2>/dev/null || fail "the game ended on its own"
+import -window root "$OUT/start.png" || fail "cannot take a screenshot"
+
+# Not blank: a picture of a room has contrast.
+SD=$(convert "$OUT/start.png" -format '%[fx:int(1000*standard_deviation)]' info:)
+[ "$SD" -gt 40 ] || fail "the picture is nearly flat (standard deviation $SD/1000)"
+
+# The board is where a player sits before it: plywood-coloured patches between the near baseline and the near
+# rail, below any menu (light, warm, yellowish: unlike the frame, the floor or the interface).
+board_patch() {  # GEOMETRY -> prints "r g b"
+    convert "$OUT/start.png" -crop "$1" -resize '1x1!' -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:
+}
+for patch in 160x20+560+548 60x20+430+560 60x20+790+560; do
+    set -- $(board_patch "$patch")
+    R=$1 G=$2 B=$3
+    echo "board patch $patch: $R $G $B"
+    [ "$R" -gt 80 ] && [ $((G * 100)) -gt $((R * 78)) ] && [ "$R" -ge "$G" ] && [ $((R - B)) -gt 15 ] && [ $((G - B)) -gt 8 ] ||
+        fail "no plywood at $patch (colour $R $G $B)"
+done
+
+# A slow drag across the board, off the striker and the interface, as a hand makes it.
+xdotool mousemove 980 300
+sleep 0.1
+xdotool mousedown 1
+sleep 0.1
+i=0
+while [ $i -lt 30 ]; do
+    xdotool mousemove_relative -- -12 2
+    sleep 0.04
+    i=$((i + 1))
+done
+xdotool mouseup 1
+sleep 1
+kill -0 "$GPID" 2>/dev/null || fail "the game ended during the drag"
+import -window root "$OUT/dragged.png" || fail "cannot take the second screenshot"
+
+# The orbit camera turns the view with the drag: a large part of the picture changes (the clock's hand alone
+# would change only a few pixels).
+CHANGED=$(compare -metric AE -fuzz 6% "$OUT/start.png" "$OUT/dragged.png" null: 2>&1 | cut -d' ' -f1)
+echo "pixels changed by the drag: $CHANGED"
+[ "${CHANGED%.*}" -gt 20000 ] || fail "the view did not change with a drag across the board ($CHANGED pixels)"
+
+# The close button: the window manager's close request, then a clean exit within a few seconds.
+"$CLOSER" Carrom || fail "could not ask the window to close"
+i=0
+while kill -0 "$GPID" 2>/dev/null; do
+    i=$((i + 1)); [ $i -gt 50 ] && fail "the game did not close within 5 seconds"; sleep 0.1
+done
+wait "$GPID"
+RC=$?
+GPID=""
+[ "$RC" -eq 0 ] || fail "the game exited with status $RC after closing"
+echo "window session passed (screenshots in $OUT)"
