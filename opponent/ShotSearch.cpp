@@ -20,6 +20,18 @@ bool Contains(const std::vector<Vector3>& list, const Vector3& v) {
         if (Exact(e, v)) return true;
     return false;
 }
+// Vector3::Angle(from, to) > threshold, with the same arithmetic; the arc cosine is taken only when the cosine
+// does not already put the angle clearly below the threshold.
+bool AngleAbove(const Vector3& from, const Vector3& to, float threshold, float cosBound, float& angle) {
+    const float d = Mathf::Clamp(Vector3::Dot(from.normalized(), to.normalized()), -1.0f, 1.0f);
+    if (d > cosBound) return false;
+    angle = std::acos(d) * Mathf::Rad2Deg;
+    return angle > threshold;
+}
+constexpr float kCos119 = -0.4848f;  // cos 119 degrees is -0.48481
+constexpr float kCos139 = -0.7547f;  // cos 139 degrees is -0.75471
+constexpr float kCos169 = -0.9816f;  // cos 169 degrees is -0.98163
+
 bool Standard() { return VoumeUpdater::SoundVol && VoumeUpdater::SoundVol->game_mode == "standard"; }
 
 ShotSearch::Region RegionFromName(const char* name) {
@@ -66,6 +78,7 @@ void ShotSearch::Snapshot() {
         obstacles_[12].insert(obstacles_[12].end(), {s.bottomleft_cornerboard_position, s.bottomboard_position,
                                                      s.leftboard_position, pc.pos});
     }
+    for (int p = 0; p < 4; ++p) pocketIndex_[p] = AIControl::PocketIndexOf(AIControl::pocketarray[p]);
     for (int p = 0; p < 4; ++p) {
         const PocketImages& m = AIControl::pocketimages[p];
         PocketData& d = pockets_[p];
@@ -115,9 +128,14 @@ bool ShotSearch::Clear(const Vector3& origin, const Vector3& target, const std::
     // In the board plane the distance from the line is at least |cross(w, u)| / |u_xz|: points far off the
     // line are passed over without the full test (the margin covers rounding).
     const float bound = (c + 1e-3f) * uxz;
+    // Only points nearer to each end than the ends are to each other can obstruct; points clearly farther are
+    // passed over on squared lengths (with a margin for rounding) before the exact test.
+    const Vector3 ot = origin - target;
+    const float reach = ot.sqrMagnitude() * (1 + 1e-4f) + 1e-4f;
     for (const Vector3& p : points) {
         const float wx = p.x - origin.x, wz = p.z - origin.z;
         if (uxz > 0 && std::fabs(wx * u.z - wz * u.x) > bound) continue;
+        if ((p - origin).sqrMagnitude() > reach || (p - target).sqrMagnitude() > reach) continue;
         float d;
         if (Obstructs(origin, target, p, c, d)) return false;
     }
@@ -154,6 +172,7 @@ bool ShotSearch::IsPhantom(const Vector3& point) const {
 // ---- Visibility, aim points and combinations -------------------------------------------------------------------
 
 void ShotSearch::VisiblePockets() {
+    poolNext_ = 0;
     Snapshot();
     striker_ = ai_.playerdisc->transform.position();
     const auto& cands = AIControl::AIpiecearray;
@@ -193,8 +212,8 @@ void ShotSearch::VisiblePockets() {
                 const Piece& X = pieces_[x];
                 if (X.pocketed) continue;
                 if (kind != kRebound) {
-                    const float theta = Vector3::Angle(pv - goal, pv - X.pos);
-                    if (theta > 120 && Clear(X.pos, G, obstacles_[0])) {
+                    float theta = 0;
+                    if (AngleAbove(pv - goal, pv - X.pos, 120, kCos119, theta) && Clear(X.pos, G, obstacles_[0])) {
                         sc.Canons.push_back(carrom::Canons{goal, pc.go, ai_.GetGhostPoint(G, X.pos, "striker"),
                                                            Vector3(), X.go, G, theta, pv, X.pos, "bank or direct"});
                         cand.canonRegion.push_back(kNone);
@@ -206,8 +225,8 @@ void ShotSearch::VisiblePockets() {
                     const Region rI = kSingleRegion[ii];
                     if (rI != goalRegion) continue;
                     const Vector3 I = X.sc->phantompositions[ii];
-                    const float theta = Vector3::Angle(pv - goal, pv - I);
-                    if (theta > 120 && ClearFrom(I, pv, kAll, rI)) {
+                    float theta = 0;
+                    if (AngleAbove(pv - goal, pv - I, 120, kCos119, theta) && ClearFrom(I, pv, kAll, rI)) {
                         sc.Canons.push_back(carrom::Canons{goal, pc.go, ai_.GetGhostPoint(G, I, "striker"), Vector3(),
                                                            X.go, G, theta, pv, I, "rebound"});
                         cand.canonRegion.push_back(rI);
@@ -224,7 +243,7 @@ void ShotSearch::VisiblePockets() {
                     sc.visisblepockets.push_back(P);
                     gc(P, kNone, kDirect, T);
                 }
-                const PocketData& pk = pockets_[AIControl::PocketIndexOf(P)];
+                const PocketData& pk = pockets_[pocketIndex_[p]];
                 for (const Goal& Q : pk.singles) {
                     if (ClearFrom(T, Q.at, kAll, Q.region)) sc.visisblepockets.push_back(Q.at);
                     gc(Q.at, Q.region, kBank, T);
@@ -234,7 +253,7 @@ void ShotSearch::VisiblePockets() {
         for (int i = 0; i < 4; ++i) {
             const Vector3 H = sc.phantompositions[i];
             for (int p = 0; p < 4; ++p) {
-                const PocketData& pk = pockets_[AIControl::PocketIndexOf(AIControl::pocketarray[p])];
+                const PocketData& pk = pockets_[pocketIndex_[p]];
                 for (const Goal& Q : pk.singles) {
                     if (Q.region != kSingleRegion[i]) continue;
                     if (ClearFrom(H, Q.at, kAll, Q.region)) gc(Q.at, Q.region, kRebound, H);
@@ -247,7 +266,7 @@ void ShotSearch::VisiblePockets() {
                 const Vector3 K = stage == 0 ? sc.cornerphantompositions[j] : sc.hyperphantompositions[j];
                 const Region rK = stage == 0 ? kCornerRegion[j] : kHyperRegion[j];
                 for (int p = 0; p < 4; ++p) {
-                    const PocketData& pk = pockets_[AIControl::PocketIndexOf(AIControl::pocketarray[p])];
+                    const PocketData& pk = pockets_[pocketIndex_[p]];
                     for (const Goal& Q : stage == 0 ? pk.corners : pk.hypers) {
                         if (Q.region != rK) continue;
                         if (ClearFrom(K, Q.at, stage == 0 ? kCorner : kHyper, Q.region))
@@ -274,7 +293,7 @@ void ShotSearch::Index(Candidate& cand) {
     if (sc.ghostpoint.empty() && sc.visisblepockets.empty()) return;
     Vector3 goals[kMaxGoals];
     for (int p = 0; p < 4; ++p) {
-        const PocketData& pk = pockets_[AIControl::PocketIndexOf(AIControl::pocketarray[p])];
+        const PocketData& pk = pockets_[pocketIndex_[p]];
         int count = 0;
         goals[count++] = AIControl::pocketarray[p];
         for (int s = 0; s < 4; ++s) goals[1 + s] = s < static_cast<int>(pk.singles.size()) ? pk.singles[s].at : Vector3();
@@ -358,7 +377,17 @@ void ShotSearch::GhostsAndCanons(const Vector3& pocket, GameObject* piece, const
 
 void ShotSearch::Add(const char* type, const Vector3& target, GameObject* piece, const Vector3& pocket, float angle,
                      float difficulty) {
-    auto o = std::make_shared<ShotOptions>();
+    // Records of earlier turns that nothing holds any more are reused, so a turn allocates almost nothing.
+    std::shared_ptr<ShotOptions> o;
+    if (poolNext_ < pool_.size() && pool_[poolNext_].use_count() == 1) {
+        o = pool_[poolNext_];
+        *o = ShotOptions{};
+    } else {
+        o = std::make_shared<ShotOptions>();
+        if (poolNext_ < pool_.size()) pool_[poolNext_] = o;
+        else pool_.push_back(o);
+    }
+    ++poolNext_;
     o->target_vector = target;
     o->shot_type = type;
     o->cueposition = striker_;
@@ -399,13 +428,14 @@ void ShotSearch::Straight(Candidate& cand, int p) {
     const Vector3 S = striker_, P = AIControl::pocketarray[p];
     const Vector3 G0 = sc.ghostpoint[e].ghostpoint;
     auto& memo = memo_[&cand - cands_.data()];
-    const float alpha = Vector3::Angle(G0 - P, G0 - S);
-    if (alpha > 120 && MemoClear(memo[0], pc.pos, kPlain, kNone))
+    float alpha = 0;
+    if (AngleAbove(G0 - P, G0 - S, 120, kCos119, alpha) && MemoClear(memo[0], pc.pos, kPlain, kNone))
         Add("straight", G0, pc.go, P, alpha, scoring::AngleTerm(h, alpha) * ai_.straightweighting);
     for (int c : cand.canonsAtPocket[p]) {
         const carrom::Canons& C = sc.Canons[c];
-        const float beta = Vector3::Angle(C.ghostpoint - C.targetghost, C.ghostpoint - S);
-        if (beta > 120 && ClearFrom(S, C.ghostpoint, kPlain, kNone)) {
+        float beta = 0;
+        if (AngleAbove(C.ghostpoint - C.targetghost, C.ghostpoint - S, 120, kCos119, beta) &&
+            ClearFrom(S, C.ghostpoint, kPlain, kNone)) {
             float score = scoring::Mean(scoring::MeanAngleTerm(h, C.shotangle, beta), scoring::AngleTerm(h, beta),
                                         scoring::CanonDistanceValue(h, (C.ghostpoint - C.targetghost).magnitude()));
             Add("canon", C.ghostpoint, pc.go, P, beta, score * ai_.canonwweighting);
@@ -418,7 +448,7 @@ void ShotSearch::RailShots(Candidate& cand, int p, bool rebound, bool bank, bool
     const striker_collision& sc = *pc.sc;
     const Haarp& h = *AIControl::Haaarp_matrix;
     const Vector3 S = striker_;
-    const PocketData& pk = pockets_[AIControl::PocketIndexOf(AIControl::pocketarray[p])];
+    const PocketData& pk = pockets_[pocketIndex_[p]];
     auto& memo = memo_[&cand - cands_.data()];
     const int nSingles = std::min<int>(4, static_cast<int>(pk.singles.size()));
 
@@ -435,15 +465,19 @@ void ShotSearch::RailShots(Candidate& cand, int p, bool rebound, bool bank, bool
                     Add("rebound", G, pc.go, A, alpha, scoring::AngleTerm(h, alpha) * ai_.reboundweighting);
                 for (int c : cand.canonsAtImage[p][s][i]) {
                     const carrom::Canons& C = sc.Canons[c];
-                    const float beta = Vector3::Angle(C.ghostpoint - C.targetghost, C.ghostpoint - S);
+                    float beta = 0;
+                    const bool phantom = cand.canonPhantom[c];
+                    if (!AngleAbove(C.ghostpoint - C.targetghost, C.ghostpoint - S, phantom ? 120 : 170,
+                                    phantom ? kCos119 : kCos169, beta))
+                        continue;
                     const float run = (C.ghostpoint - C.targetghost).magnitude();
-                    if (cand.canonPhantom[c]) {
-                        if (beta > 120 && ClearFrom(S, C.ghostpoint, kAll, cand.canonRegion[c])) {
+                    if (phantom) {
+                        if (ClearFrom(S, C.ghostpoint, kAll, cand.canonRegion[c])) {
                             float score = scoring::Mean(scoring::AngleTerm(h, C.shotangle), scoring::AngleTerm(h, beta),
                                                         scoring::CanonDistanceValue(h, run));
                             Add("canon_rebound", C.ghostpoint, pc.go, A, alpha, score * ai_.canonreboundweighting);
                         }
-                    } else if (beta > 170 && ClearFrom(S, C.ghostpoint, kPlain, kNone)) {
+                    } else if (ClearFrom(S, C.ghostpoint, kPlain, kNone)) {
                         float score = scoring::Mean(scoring::AngleTerm(h, C.shotangle), scoring::AngleTerm(h, beta),
                                                     scoring::CanonDistanceValue(h, run),
                                                     scoring::CanonDistanceValue(h, (C.targetghost - C.pocket).magnitude()));
@@ -461,8 +495,8 @@ void ShotSearch::RailShots(Candidate& cand, int p, bool rebound, bool bank, bool
             const int e = cand.lastReal[p][1 + s];
             if (e < 0) continue;
             const Vector3 G = sc.ghostpoint[e].ghostpoint;
-            const float alpha = Vector3::Angle(G - S, G - A);
-            if (alpha > 120 && MemoClear(memo[0], pc.pos, kPlain, kNone))
+            float alpha = 0;
+            if (AngleAbove(G - S, G - A, 120, kCos119, alpha) && MemoClear(memo[0], pc.pos, kPlain, kNone))
                 Add("bank", G, pc.go, A, alpha, scoring::AngleTerm(h, alpha) * ai_.bankweighting);
         }
     }
@@ -474,8 +508,8 @@ void ShotSearch::RailShots(Candidate& cand, int p, bool rebound, bool bank, bool
             Vector3 G = sc.ghostpoint[e].ghostpoint;
             G = G + (G - S).normalized() * 2.0f;
             if (AIControl::Pocketinway(S, A)) continue;
-            const float alpha = Vector3::Angle(G - A, G - S);
-            if (alpha <= 140) continue;
+            float alpha = 0;
+            if (!AngleAbove(G - A, G - S, 140, kCos139, alpha)) continue;
             for (int j = 0; j < 4; ++j) {
                 const Vector3 K = sc.cornerphantompositions[j];
                 if (MemoClear(memo[5 + j], K, kAll, kCornerRegion[j])) {
@@ -492,8 +526,8 @@ void ShotSearch::RailShots(Candidate& cand, int p, bool rebound, bool bank, bool
             const int e = cand.lastAny[p][9 + s];
             if (e < 0) continue;
             const Vector3 G = sc.ghostpoint[e].ghostpoint;
-            const float alpha = Vector3::Angle(G - A, G - S);
-            if (alpha <= 120) continue;
+            float alpha = 0;
+            if (!AngleAbove(G - A, G - S, 120, kCos119, alpha)) continue;
             for (int j = 0; j < 4; ++j) {
                 if (MemoClear(memo[9 + j], sc.hyperphantompositions[j], kHyper, kHyperRegion[j])) {
                     float score = scoring::Mean(scoring::AngleTerm(h, alpha),

@@ -100,6 +100,9 @@ private:
     std::vector<Candidate> cands_;
     std::array<PocketData, 4> pockets_;
     std::vector<Vector3> obstacles_[13];  // plain, all x 4, hyper x 4, corner x 4
+    std::vector<std::shared_ptr<ShotOptions>> pool_;  // candidate records, reused from turn to turn
+    size_t poolNext_ = 0;
+    std::array<int, 4> pocketIndex_{};  // the pocket each pocketarray entry resolves to
     Vector3 striker_;  // the striker's position for the current search
     bool ready_ = false;
     // Memos of the striker's lines at the current position, per candidate: 0 unknown, 1 clear, 2 blocked.

@@ -92,7 +92,10 @@ inline void ApplyState(AIControl& ai, const BoardState& s) {
     AIControl::UpdateGeetiCount();
     for (GameObject* g : all) g->GetComponent<striker_collision>()->place_phantom_positions();
     AIControl::CurrentShotOptions.clear();
-    ai.Canonbankshots.clear();
+    for (auto* l : {&ai.Stragihtshots, &ai.Bankshots, &ai.Canonshots, &ai.Reboundshots, &ai.CanonReboundshots,
+                    &ai.Cutshots, &ai.DeferredShots, &ai.TripleCanonShots, &ai.DoubleReboundShots,
+                    &ai.Canonbankshots, &ai.CornerReboundShots})
+        l->clear();
 }
 
 }  // namespace carrom::testing
