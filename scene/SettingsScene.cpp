@@ -43,7 +43,7 @@ Text* Label(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, 
 class SettingsWiring : public Component {
 public:
     std::vector<GameObject*> canvasPanels;  // moved under "Canvas"
-    GameObject* pausePanel = nullptr;       // moved under "ingamemenu"
+    GameObject* pausePanel = nullptr;       // moved into the in-game menu
     VoumeUpdater* settings = nullptr;
     sound_updater* volume = nullptr;
     Controlreminderscript* hintsToggle = nullptr;
@@ -52,11 +52,15 @@ public:
     void Awake() override {
         Scene& s = Engine::current->scene();
         GameObject* canvas = s.FindAny("Canvas");
-        GameObject* ingame = s.FindAny("ingamemenu");
         if (canvas) {
             for (GameObject* go : canvasPanels) go->transform.SetParent(&canvas->transform, false);
         }
-        if (GameObject* parent = ingame ? ingame : canvas) pausePanel->transform.SetParent(&parent->transform, false);
+        // The in-game menu's choices go beside its volume slider.
+        GameObject* pauseSlider = s.FindAny("VolumeSlider2");
+        Transform* pauseMenu = pauseSlider ? pauseSlider->transform.parent() : nullptr;
+        if (!pauseMenu && canvas) pauseMenu = &canvas->transform;
+        if (pauseMenu) pausePanel->transform.SetParent(pauseMenu, false);
+        settings->iosbutton = s.FindAny("ios_button");  // the in-game menu button belongs to the in-game panel
 
         auto light = [&](const char* name) -> Light* {
             GameObject* go = s.FindAny(name);
@@ -69,8 +73,8 @@ public:
         settings->Artisan_board_design = s.FindAny("Artisan_board_design");
         settings->Artisan_Board_frame = s.FindAny("Artisan_Board_frame");
 
-        if (GameObject* go = s.FindAny("VolumeSlider2")) {
-            if (auto* slider = go->GetComponent<Slider>()) {
+        if (pauseSlider) {
+            if (auto* slider = pauseSlider->GetComponent<Slider>()) {
                 volume->pausemenu_slider = slider;
                 sound_updater* v = volume;
                 slider->onValueChanged.AddListener("sound_updater.update_pause_Vol", [v] { v->update_pause_Vol(); });
@@ -140,19 +144,11 @@ void BuildSettings(Scene& s) {
     settings->backgroundoptions = MakeDropdown(s, "backgroundoptions", pause, {0, 30}, {"Room", "Zen"});
     settings->board_options = MakeDropdown(s, "board_options", pause, {0, -30}, {"Classic", "Artisan"});
 
-    // The rate-the-game prompt (hidden; its buttons belong to the menus) and the in-game menu button.
+    // The rate-the-game prompt (hidden; its buttons belong to the menus).
     GameObject* rate = Panel(s, "rategamemenu", nullptr, {0, 0}, {560, 300});
     Label(s, "rategame_text", rate, {0, 60}, {520, 80}, "Enjoying the game? Please rate it.");
     rate->SetActive(false);
     settings->rategamemenu = rate;
-    GameObject* ios = Panel(s, "ios_button", nullptr, {0, 0}, {84, 84});
-    auto* iosRect = ios->GetComponent<RectTransform>();
-    iosRect->anchorMin = iosRect->anchorMax = {1, 1};
-    iosRect->anchoredPosition = {-60, -150};
-    ios->AddComponent<Button>();
-    Label(s, "Label", ios, {0, 0}, {84, 84}, "Menu", 20);
-    ios->SetActive(false);
-    settings->iosbutton = ios;
 
     // The panel behind the control hints, on a canvas of its own drawn before "Canvas" so that the hint text is on
     // top of it; its controller stays on the always-active settings object.
@@ -166,7 +162,7 @@ void BuildSettings(Scene& s) {
     auto* hintsBackground = controller->AddComponent<Control_Reminder_Background_Controller>();
     hintsBackground->control_reminder_background = hintsPanel;
 
-    wiring->canvasPanels = {main, more, rate, ios};
+    wiring->canvasPanels = {main, more, rate};
     wiring->pausePanel = pause;
     wiring->volume = volume;
     wiring->hintsToggle = hintsScript;

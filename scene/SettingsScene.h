@@ -6,9 +6,9 @@
 
 namespace carrom::scene {
 
-// Builds first, into an empty scene. The controls are moved under "Canvas" (and the pause-menu ones under
-// "ingamemenu") and joined to the lights, board designs, the pause volume slider "VolumeSlider2" and the hint text
-// "controlText" when the scene wakes, since those are built after it.
+// Builds first, into an empty scene. When the scene wakes, the controls are moved under "Canvas" (the in-game
+// menu's copies beside its volume slider "VolumeSlider2") and joined to the lights, the board designs, that slider,
+// the in-game menu button "ios_button" and the hint text "controlText", all of which are built after them.
 void BuildSettings(engine::Scene& s);
 
 }  // namespace carrom::scene

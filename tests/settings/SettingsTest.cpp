@@ -71,7 +71,8 @@ TEST_F(SettingsTest, TheSettingsControllerStartsBeforeTheStrikerAndTheOpponent) 
     // Its controls are part of the interface.
     EXPECT_NE(S().FindAny("Canvas/mainmenu/VolumeSlider"), nullptr);
     EXPECT_NE(S().FindAny("Canvas/more_settings_menu/control_reminders_toggle"), nullptr);
-    EXPECT_NE(S().FindAny("Canvas/ingamemenu/pause_settings/board_options"), nullptr);
+    GameObject* pauseChoices = Obj("pause_settings");
+    EXPECT_EQ(pauseChoices->transform.parent(), Obj("VolumeSlider2")->transform.parent());
     EXPECT_FALSE(Obj("more_settings_menu")->activeSelf());
     EXPECT_FALSE(Obj("rategamemenu")->activeSelf());
 }
@@ -257,12 +258,16 @@ TEST_F(SettingsTest, TheRatePromptShowsOnlyAtExactlyThreeGamesAndOnlyOnce) {
         v->asked_to_rate_game = c.asked;
         ASSERT_TRUE(VoumeUpdater::Save(SettingsFile(), v));
         Boot();
-        Obj("ios_button")->SetActive(true);
+        GameObject* menuButton = S().FindAny("ios_button");  // when the scene has one
+        if (menuButton) menuButton->SetActive(true);
         EXPECT_EQ(VoumeUpdater::RatePromptDue(), c.shown);
         Settings()->Check_Playstore();
         EXPECT_EQ(Obj("rategamemenu")->activeSelf(), c.shown);
         EXPECT_EQ(Obj("mainmenu")->activeSelf(), !c.shown);
-        EXPECT_EQ(Obj("ios_button")->activeSelf(), !c.shown);
+        if (menuButton) {
+            EXPECT_EQ(Settings()->iosbutton, menuButton);
+            EXPECT_EQ(menuButton->activeSelf(), !c.shown);
+        }
         EXPECT_EQ(VoumeUpdater::SoundVol->asked_to_rate_game, c.asked || c.shown);
         EXPECT_EQ(SavedSettings()->asked_to_rate_game, c.asked || c.shown);
         if (c.shown) {
@@ -284,10 +289,10 @@ TEST_F(SettingsTest, TheRatePromptShowsOnlyAtExactlyThreeGamesAndOnlyOnce) {
 TEST_F(SettingsTest, EachControlWritesTheWholeRecord) {
     ASSERT_TRUE(VoumeUpdater::Save(SettingsFile(), Distinct()));
     Boot();
-    Obj("ingamemenu")->SetActive(true);
     Obj("more_settings_menu")->SetActive(true);
     Slider* main = Get<Slider>("VolumeSlider");
     Slider* pause = Get<Slider>("VolumeSlider2");
+    for (Transform* t = &pause->transform(); t; t = t->parent()) t->gameObject->SetActive(true);  // its menu open
     Toggle* hints = Get<Toggle>("control_reminders_toggle");
     Text* hint = Get<Text>("controlText");
     struct Step {
