@@ -60,6 +60,14 @@ public:
     // Saved-match start-up (core/SavedMatch.cpp).
     void Create_VersionInfoFile();
 
+    // Camera and striker transitions (core/Transitions.cpp); each returns the routine, which the caller starts.
+    static Routine MoveCameraBack(GameObject* GO, float time);
+    static Routine MoveToPosition(float time);
+    // Menu objects (scene references).
+    GameObject* selectcolormenu = nullptr;
+    GameObject* mainmenu = nullptr;
+    GameObject* namesetup_menu = nullptr;
+
     // ---- The computer opponent (opponent/) ------------------------------------------------------------------
     static inline std::shared_ptr<Haarp> Haaarp_matrix = std::make_shared<Haarp>();
     // The pockets' images, computed at each turn from the pocket objects and pruned.

@@ -18,7 +18,6 @@ void Push::InitialiseProcess() {
     flipturncolour = "white";
     centregrid.clear();
     validplacements.clear();
-    routinehasfinished = true;
 }
 
 void Push::Start() {
@@ -34,6 +33,14 @@ void Push::Start() {
     if (player1Input_text) player1Input_text->characterLimit = 10;
     if (player2Input_text) player2Input_text->characterLimit = 10;
     Screen::sleepTimeout = Screen::NeverSleep;
+
+    rb = gameObject->GetComponent<Rigidbody>();
+    cuecollider = gameObject->GetComponent<Collider>();
+    gapscale = 0.9f * cuecollider->gameObject->transform.localScale().x;
+    line = gameObject->GetComponent<LineRenderer>();
+    startingpoint = transform().position();
+    audio = gameObject->GetComponents<AudioSource>();
+    if (line) ResetLine(startingpoint, startingpoint);
 }
 
 Vector3 Push::RotatePointAroundPivot(const Vector3& point, const Vector3& pivot, const Vector3& angles) {
@@ -116,7 +123,18 @@ void Push::DumpState(Json& o) {
     o["flipturncolour"] = flipturncolour;
     o["centregrid"] = dump::Vecs(centregrid);
     o["validplacements"] = dump::Vecs(validplacements);
-    o["routinehasfinished"] = routinehasfinished;
+    if (Engine::current) {
+        if (GameObject* disc = Engine::current->scene().FindAny("CueDisk")) {
+            if (auto* push = disc->GetComponent<Push>()) {
+                o["routinehasfinished"] = push->routinehasfinished;
+                o["aimmode"] = push->aimmode;
+                o["distance"] = dump::Num(push->distance);
+                o["mouse_dragged"] = push->mouse_dragged;
+                o["isMouseDragging"] = push->isMouseDragging;
+                o["controlText"] = push->controlText ? Json(push->controlText->text) : Json(nullptr);
+            }
+        }
+    }
 }
 
 }  // namespace carrom

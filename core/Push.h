@@ -1,5 +1,6 @@
 // The striker's component on "CueDisk": the class-wide match record and turn fields, the striker's home points
-// and the centre grid. Placement, aiming and the turn routine build on it.
+// and the centre grid; striker placement along the baseline, strike mode, aiming and firing; the turn routine
+// that judges each shot and hands the turn over.
 #pragma once
 #include "core/Common.h"
 #include "core/records/Persistant.h"
@@ -23,15 +24,80 @@ public:
     static inline std::string flipturncolour = "white";
     static inline std::vector<Vector3> centregrid;
     static inline std::vector<Vector3> validplacements;
-    static inline bool routinehasfinished = true;
+
+    // Texts.
+    static constexpr const char* kPlacementHint =
+        "Drag striker to move. Tap striker to set it to strike mode (green) \n Pinch to zoom, drag board to rotate";
+    static constexpr const char* kOnPieceHint = "striker can't be placed on a piece";
+    static constexpr const char* kStrikeModeHint =
+        "Drag striker to aim and fire. tap away from the striker to cancel strike mode";
+    static constexpr const char* kAimingHint =
+        "Pull back for more power and let go to fire. Move finger back to Striker until line is red to cancel";
+
+    // Turn state of this component.
+    bool routinehasfinished = true;
+    bool mouse_dragged = false;
+    bool goti_material_active = false;  // the pieces have been shown for this board
+
+    // Placement.
+    Rigidbody* rb = nullptr;
+    Collider* cuecollider = nullptr;
+    GameObject* queeny = nullptr;
+    float gapscale = 0;
+    float speed = 4.0f;  // keyboard-axis movement speed (scene value)
+    bool isMouseDragging = false;
+    GameObject* getTarget = nullptr;
+    float clickTime = 0;
+    Vector3 screenPoint, mousdownposition, offset, cursorPoint, cursorPosition, normalisedcursor;
+    float horizontal_movement = 0, vertical_movement = 0;
+
+    // Strike mode and firing.
+    int aimmode = 0;
+    float clickdelay = 0.3f;
+    float strength = 40.0f;  // impulse per unit of aim distance (scene value)
+    Vector3 heading;
+    float distance = 0;
+    LineRenderer* line = nullptr;
+    Vector3 startingpoint;
+    Material aim_disc_material, aim_disc_cover_material, strike_disc_material, strike_disc_cover_material;
+    std::vector<AudioSource*> audio;
 
     // Scene references.
+    Text* controlText = nullptr;
+    Text* function_race = nullptr;
+    GameObject* ios_button = nullptr;
+    GameObject* arrow = nullptr;
+    GameObject* cover_board = nullptr;
+    GameObject* ingamemenu = nullptr;
     InputField* player1Input_text = nullptr;
     InputField* player2Input_text = nullptr;
-    GameObject* queeny = nullptr;
 
     static void InitialiseProcess();
     static void DumpState(Json& out);
+
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void OnCollisionEnter(const Collision& c) override;
+
+    void DefineCentreGrid();
+    // pivot + R(angles) (point - pivot); R turns angles.z about z, then angles.x about x, then angles.y about y.
+    static Vector3 RotatePointAroundPivot(const Vector3& point, const Vector3& pivot, const Vector3& angles);
+    void reset_disc_photon();
+
+    void AimAndFire(const Vector3& normalisedcursor);
+    void SetupLine(const Vector3& startingPoint, const Vector3& endPoint);
+    void ResetLine(const Vector3& startingPoint, const Vector3& endPoint);
+
+    // The turn routine, started after every shot (the human's here, the computer's from its firing routine).
+    Routine TurnRoutine();
+    void StartShotTurn();
+
+    // The striker's normal look and the strike-mode (green) look.
+    void ApplyAimLook();
+    void ApplyStrikeLook();
+    // Shows a control hint when the settings ask for hints.
+    void ShowHint(const char* text);
 
     // The saved match (core/SavedMatch.cpp).
     static bool Save(const std::string& path, const std::shared_ptr<Persistant>& persistant_Score);
@@ -39,10 +105,15 @@ public:
     static bool SaveVersionCode(const std::string& path, const std::shared_ptr<Version_info>& version);
     static void Update_Persistant_Data(const std::shared_ptr<PlayerObject>& nextplayer);
 
-    void Start() override;
-    void DefineCentreGrid();
-    // pivot + R(angles) (point - pivot); R turns angles.z about z, then angles.x about x, then angles.y about y.
-    static Vector3 RotatePointAroundPivot(const Vector3& point, const Vector3& pivot, const Vector3& angles);
+private:
+    void PressHandler();
+    void DragHandler();
+    void ReleaseHandler();
+    bool CurrentPlayerIsHuman() const;
+    bool CoverBoardActive() const { return cover_board && cover_board->activeInHierarchy(); }
 };
+
+// The striker's cover (tag "cylinder") and own renderers, shown or hidden together.
+void SetStrikerRenderers(bool enabled);
 
 }  // namespace carrom

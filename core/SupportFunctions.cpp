@@ -54,6 +54,19 @@ void SupportFunctions::ArrangeGeeties() {
 
 namespace carrom {
 
+float SupportFunctions::Shot_Force_Calculator(const Vector3& playerdisc, const Vector3& target,
+                                              const Vector3& target_pocket, float shot_angle) {
+    float a = (playerdisc - target).magnitude();
+    float b = (target - target_pocket).magnitude();
+    float m = a + b;
+    if (m > 21) m = 20;
+    else if (m < 2) m = 2;
+    float f = 8.4139f * m - 0.0982f * m * m + 15.378f;
+    if (a < 12) f = f + f * (0.0034f * m * m - 0.0827f * a + 0.5506f);
+    if (shot_angle < 168) f = f * 1.3f;
+    return std::min(f, 400.0f);
+}
+
 GameObject* SupportFunctions::GetRealPocket(const Vector3& pocket) {
     std::string tag = "pocket4";
     if (pocket == AIControl::pocket1) tag = "pocket1";

@@ -14,6 +14,9 @@ struct SupportFunctions {
     static GameObject* GetRealPocket(const Vector3& pocket);
     // Removes from each pocket's image lists the images that are of no use for a pocket in its own corner.
     static void Remove_Local_Phatom();
+    // The computer's shot power for a striker, a target piece, its pocket and the cut angle.
+    static float Shot_Force_Calculator(const Vector3& playerdisc, const Vector3& target, const Vector3& target_pocket,
+                                       float shot_angle);
 };
 
 }  // namespace carrom

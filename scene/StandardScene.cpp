@@ -180,6 +180,12 @@ void BuildStriker(Scene& s, Collider* surface, const std::vector<Collider*>& wal
     Visual(disc, "striker", Color(0.96f, 0.95f, 0.9f), "striker");
     auto* push = disc->AddComponent<Push>();
     push->executionOrder = kOrderStriker;
+    push->strength = kStrikerStrength;
+    push->speed = kStrikerKeySpeed;
+    push->aim_disc_material = {"striker", Color(0.96f, 0.95f, 0.9f)};
+    push->strike_disc_material = {"striker", Color(0.55f, 0.95f, 0.5f)};
+    push->aim_disc_cover_material = {"striker_cover", Color(0.3f, 0.55f, 0.85f)};
+    push->strike_disc_cover_material = {"striker_cover", Color(0.25f, 0.85f, 0.3f)};
 
     GameObject* cover = Make(s, "StrikerCover", &disc->transform, Vector3(0, 0.5f, 0), Vector3::one());
     cover->tag = "cylinder";
@@ -218,23 +224,47 @@ void BuildCanvas(Scene& s, Push* push) {
     rect(image, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     image->AddComponent<Image>()->color = Color(0.08f, 0.06f, 0.05f, 0.55f);
 
-    GameObject* white = Make(s, "WhiteTurn", &canvas->transform, Vector3::zero());
+    // The in-game panel: turn indicators and the menu button, shown once a game is under way.
+    GameObject* ingame = Make(s, "ingamemenu", &canvas->transform, Vector3::zero());
+    rect(ingame, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    GameObject* white = Make(s, "WhiteTurn", &ingame->transform, Vector3::zero());
     rect(white, {0, 1}, {0, 1}, {70, -50}, {90, 90});
     white->AddComponent<Image>()->sprite = "turn_white";
-    GameObject* black = Make(s, "BlackTurn", &canvas->transform, Vector3::zero());
+    GameObject* black = Make(s, "BlackTurn", &ingame->transform, Vector3::zero());
     rect(black, {1, 1}, {1, 1}, {-70, -50}, {90, 90});
     black->AddComponent<Image>()->sprite = "turn_black";
+    GameObject* menuButton = Make(s, "ios_button", &ingame->transform, Vector3::zero());
+    rect(menuButton, {1, 1}, {1, 1}, {-190, -50}, {110, 70});
+    menuButton->AddComponent<Image>()->color = Color(0.2f, 0.14f, 0.1f, 0.85f);
+    menuButton->AddComponent<Button>();
+    GameObject* menuLabel = Make(s, "Label", &menuButton->transform, Vector3::zero());
+    rect(menuLabel, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    menuLabel->AddComponent<Text>()->text = "Menu";
+    ingame->SetActive(false);
+    menuButton->SetActive(true);
 
     GameObject* hints = Make(s, "controlText", &canvas->transform, Vector3::zero());
     rect(hints, {0.5f, 0}, {0.5f, 0}, {0, 60}, {1000, 80});
-    hints->AddComponent<Text>()->fontSize = 22;
+    auto* hintText = hints->AddComponent<Text>();
+    hintText->fontSize = 22;
+    GameObject* race = Make(s, "function_race", &canvas->transform, Vector3::zero());
+    rect(race, {0, 0}, {0, 0}, {120, 20}, {200, 24});
+    race->AddComponent<Text>()->fontSize = 12;
 
-    GameObject* ingame = Make(s, "ingamemenu", &canvas->transform, Vector3::zero());
-    rect(ingame, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {520, 420});
-    GameObject* slider = Make(s, "VolumeSlider2", &ingame->transform, Vector3::zero());
+    // The in-game menu (opened with the menu button or the back key).
+    GameObject* menu = Make(s, "menu", &canvas->transform, Vector3::zero());
+    rect(menu, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {520, 420});
+    menu->AddComponent<Image>()->color = Color(0.16f, 0.11f, 0.08f, 0.92f);
+    GameObject* slider = Make(s, "VolumeSlider2", &menu->transform, Vector3::zero());
     rect(slider, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 60}, {400, 48});
     slider->AddComponent<Slider>();
-    ingame->SetActive(false);
+    menu->SetActive(false);
+
+    push->controlText = hintText;
+    push->function_race = race->GetComponent<Text>();
+    push->ios_button = menuButton;
+    push->ingamemenu = ingame;
+    push->arrow = s.FindAny("geeties/arrow");
 
     GameObject* names = Make(s, "namesetup_menu", &canvas->transform, Vector3::zero());
     rect(names, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {560, 360});
@@ -271,6 +301,7 @@ void BuildStandardScene(Scene& s) {
     Make(s, "PhotonController", nullptr, Vector3::zero())->AddComponent<PhotonControl>();
 
     BuildCanvas(s, s.Find("CueDisk")->GetComponent<Push>());
+    controller->GetComponent<AIControl>()->namesetup_menu = s.FindAny("namesetup_menu");
     BuildRulesUi(s);
 }
 

@@ -44,7 +44,8 @@ public:
     bool awoken = false;
     bool started = false;
     std::uint64_t creationIndex = 0;
-    // Whether the frame loop calls the per-frame hooks: components with nothing to do per frame say false.
+    // Whether the frame loop calls FixedUpdate, Update and LateUpdate: components with nothing to do per frame say
+    // false. Awake, Start and collision events reach every component.
     virtual bool WantsUpdates() const { return true; }
 };
 

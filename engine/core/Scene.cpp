@@ -89,14 +89,14 @@ std::vector<GameObject*> Scene::FindAllWithTag(const std::string& tag) const {
 void Scene::Register(Component* c) {
     c->creationIndex = nextIndex_++;
     components_.push_back(c);
-    orderDirty_ = true;
+    orderDirty_ = allOrderDirty_ = true;
     physics_->OnComponentAdded(c);
 }
 
 void Scene::Unregister(Component* c) {
     physics_->OnComponentRemoved(c);
     components_.erase(std::remove(components_.begin(), components_.end(), c), components_.end());
-    orderDirty_ = true;
+    orderDirty_ = allOrderDirty_ = true;
 }
 
 std::vector<Component*>& Scene::Ordered() {
@@ -125,8 +125,21 @@ void Scene::ForEachActive(Fn fn) {
     }
 }
 
+// Every component wakes and starts, in execution order, whether or not it has per-frame work.
+std::vector<Component*>& Scene::AllOrdered() {
+    if (allOrderDirty_) {
+        allOrdered_ = components_;
+        std::stable_sort(allOrdered_.begin(), allOrdered_.end(), [](const Component* a, const Component* b) {
+            if (a->executionOrder != b->executionOrder) return a->executionOrder < b->executionOrder;
+            return a->creationIndex < b->creationIndex;
+        });
+        allOrderDirty_ = false;
+    }
+    return allOrdered_;
+}
+
 void Scene::RunAwake() {
-    snapshot_ = Ordered();
+    snapshot_ = AllOrdered();
     for (Component* c : snapshot_) {
         if (!c->awoken && c->gameObject->activeInHierarchy()) {
             c->awoken = true;
@@ -137,12 +150,12 @@ void Scene::RunAwake() {
 
 void Scene::RunStart() {
     RunAwake();  // components added at run time wake before they start
-    ForEachActive([](Component* c) {
-        if (!c->started) {
-            c->started = true;
-            c->Start();
-        }
-    });
+    snapshot_ = AllOrdered();
+    for (Component* c : snapshot_) {
+        if (c->started || c->gameObject->destroyed || !c->isActiveAndEnabled()) continue;
+        c->started = true;
+        c->Start();
+    }
 }
 
 void Scene::RunFixedUpdate() {

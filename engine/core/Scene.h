@@ -48,7 +48,8 @@ public:
     void Unregister(Component* c);
 
 private:
-    std::vector<Component*>& Ordered();
+    std::vector<Component*>& Ordered();     // components with per-frame work
+    std::vector<Component*>& AllOrdered();  // every component
     template <class Fn>
     void ForEachActive(Fn fn);
 
@@ -57,6 +58,8 @@ private:
     std::vector<Component*> ordered_;
     std::vector<Component*> snapshot_;
     bool orderDirty_ = true;
+    std::vector<Component*> allOrdered_;
+    bool allOrderDirty_ = true;
     std::uint64_t nextIndex_ = 1;
     bool pendingDestroy_ = false;
     std::unique_ptr<PhysicsWorld> physics_;

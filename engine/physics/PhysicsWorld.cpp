@@ -38,6 +38,14 @@ struct PhysicsWorld::Record {
     bool inWorld = false;
     bool dynamicInWorld = false;  // whether it was added as a dynamic body
     Vector3 preTickVelocity;
+    // What the body was last configured from; an unchanged signature and transform make a sync free.
+    struct Signature {
+        bool dynamic = false, trigger = false, gravity = false, ccd = false;
+        float mass = 0, drag = 0, angularDrag = 0, sweptRadius = 0, friction = 0, bounciness = 0;
+        unsigned constraints = 0;
+        bool operator==(const Signature&) const = default;
+    } signature;
+    bool configured = false;
 };
 
 struct PhysicsWorld::Impl {
@@ -48,7 +56,9 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::unordered_map<GameObject*, std::unique_ptr<Record>> records;
     std::vector<GameObject*> order;  // creation order of records, for deterministic sync
-    std::set<std::pair<const void*, const void*>> touching;
+    std::set<std::pair<const void*, const void*>> touching;      // pairs in contact during the last step
+    std::set<std::pair<const void*, const void*>> stepTouching;  // pairs in contact in any sub-step of this one
+    bool firstTick = false;
     struct Event {
         GameObject* a;
         GameObject* b;
@@ -207,6 +217,7 @@ void PhysicsWorld::BuildShape(Record& r) {
         shape = std::move(compound);
     }
     r.builtScale = s;
+    r.configured = false;
     float key = 0;
     for (Collider* c : r.colliders) key += c->ShapeKey() + (c->enabled ? 1000.0f : 0.0f);
     r.builtKey = key;
@@ -258,6 +269,31 @@ void PhysicsWorld::Sync(Record& r) {
     bool dynamic = rb && !rb->isKinematic && rb->mass > 0;
     bool trigger = std::all_of(r.colliders.begin(), r.colliders.end(), [](Collider* c) { return !c->enabled || c->isTrigger; });
 
+    Collider* first = nullptr;
+    for (Collider* c : r.colliders) {
+        if (c->enabled) { first = c; break; }
+    }
+    Record::Signature sig;
+    sig.dynamic = dynamic;
+    sig.trigger = trigger;
+    if (rb) {
+        sig.gravity = rb->useGravity;
+        sig.ccd = rb->continuousCollision;
+        sig.mass = rb->mass;
+        sig.drag = rb->drag;
+        sig.angularDrag = rb->angularDrag;
+        sig.sweptRadius = rb->sweptRadius;
+        sig.constraints = rb->constraints;
+    }
+    if (first) {
+        sig.friction = first->friction;
+        sig.bounciness = first->bounciness;
+    }
+    bool pending = rb && rb->pendingForce_.sqrMagnitude() > 0;
+    if (r.inWorld && r.configured && sig == r.signature && go->transform.version() == r.syncedVersion && !pending) return;
+    r.signature = sig;
+    r.configured = true;
+
     int flags = b->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT |
                                            btCollisionObject::CF_NO_CONTACT_RESPONSE);
     if (!rb) flags |= btCollisionObject::CF_STATIC_OBJECT;
@@ -299,10 +335,6 @@ void PhysicsWorld::Sync(Record& r) {
         b->setAngularVelocity(btVector3(0, 0, 0));
         if (rb) b->setActivationState(DISABLE_DEACTIVATION);
     }
-    Collider* first = nullptr;
-    for (Collider* c : r.colliders) {
-        if (c->enabled) { first = c; break; }
-    }
     if (first) {
         b->setFriction(first->friction);
         b->setRestitution(first->bounciness);
@@ -339,7 +371,13 @@ void PhysicsWorld::SyncBody(Rigidbody* rb) {
 void PhysicsWorld::Step(float dt) {
     SyncAll();
     int n = std::max(1, settings.substeps);
+    impl_->firstTick = true;
+    impl_->stepTouching.clear();
     impl_->world.stepSimulation(dt, n + 1, dt / n);
+    // A contact begins when a pair touches in this step and did not in the previous one, however often it
+    // touched and parted between the sub-steps.
+    impl_->touching = std::move(impl_->stepTouching);
+    impl_->stepTouching.clear();
     for (auto& [go, r] : impl_->records) {
         if (r->rb) r->rb->pendingForce_ = Vector3::zero();
     }
@@ -360,13 +398,15 @@ void PhysicsWorld::WriteBack() {
 }
 
 void PhysicsWorld::PreTick() {
+    // Impact speeds are the approach speeds at the start of the step, before any sub-step resolved them.
+    if (!impl_->firstTick) return;
+    impl_->firstTick = false;
     for (auto& [go, r] : impl_->records) {
         if (r->inWorld && r->body) r->preTickVelocity = FromBt(r->body->getLinearVelocity());
     }
 }
 
 void PhysicsWorld::PostTick() {
-    std::set<std::pair<const void*, const void*>> now;
     int manifolds = impl_->dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = impl_->dispatcher.getManifoldByIndexInternal(i);
@@ -379,7 +419,7 @@ void PhysicsWorld::PostTick() {
         }
         if (best < 0) continue;
         auto key = a < b ? std::make_pair<const void*, const void*>(a, b) : std::make_pair<const void*, const void*>(b, a);
-        now.insert(key);
+        if (!impl_->stepTouching.insert(key).second) continue;  // already seen in this step
         if (impl_->touching.count(key)) continue;
         Record* ra = ObjectRecord(a);
         Record* rb = ObjectRecord(b);
@@ -389,7 +429,6 @@ void PhysicsWorld::PostTick() {
         Vector3 vb = rb->body->isStaticOrKinematicObject() ? Vector3::zero() : rb->preTickVelocity;
         impl_->events.push_back({ra->go, rb->go, va - vb, FromBt(cp.getPositionWorldOnB()), FromBt(cp.m_normalWorldOnB)});
     }
-    impl_->touching = std::move(now);
 }
 
 void PhysicsWorld::DispatchCollisions() {

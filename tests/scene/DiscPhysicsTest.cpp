@@ -2,6 +2,8 @@
 // when they reach one.
 #include <cmath>
 
+#include "opponent/striker_collision.h"
+#include "rules/Pocket.h"
 #include "scene/DiscContact.h"
 #include "tests/scene/SceneFixture.h"
 
@@ -136,22 +138,25 @@ TEST_F(DiscPhysics, APackedClusterDrivenIntoARailStaysIn) {
     EXPECT_EQ(fault, "");
 }
 
-TEST_F(DiscPhysics, ADiscReachingAHoleDropsIntoItAndRestsBelowThePocket) {
+TEST_F(DiscPhysics, ADiscReachingAHoleDropsIntoItAndThePocketTakesIt) {
     GameObject* piece = AIControl::BlackGeeties[0];
     ClearBoardExcept(piece);
-    // Slowly toward the bottom-right hole, along the diagonal.
+    // Toward the bottom-right hole, along the diagonal.
     Vector3 hole(kHoleCentre, 0, -kHoleCentre);
     Vector3 from(hole.x - 3, 0, hole.z + 3);
     Launch(piece, from, (hole - from).normalized() * 25);
-    Steps(150);
-    Vector3 p = piece->transform.position();
-    EXPECT_LT(p.y, kNetTopY + kPieceThickness + 0.05f);
-    EXPECT_LT(std::hypot(p.x - hole.x, p.z - hole.z), kHoleRadius);
-    // The pocket's downward sweep from its own place now finds it.
-    RaycastHit hit;
-    GameObject* pocket = Find("Pocket1");
-    ASSERT_TRUE(Physics::SphereCast(pocket->transform.position(), 0.5f, Vector3::down(), hit));
-    EXPECT_EQ(hit.gameObject, piece);
+    float lowest = piece->transform.position().y;
+    int step = 0;
+    auto* sc = piece->GetComponent<striker_collision>();
+    while (!sc->pocketed && step++ < 150) {
+        Steps(1);
+        if (!sc->pocketed) lowest = std::min(lowest, piece->transform.position().y);
+    }
+    ASSERT_TRUE(sc->pocketed);
+    EXPECT_LT(lowest, kPocketObjectY - Pocket::kSweepRadius);  // it fell below the sweep's start first
+    EXPECT_EQ(piece->transform.position(), sc->original_location - Vector3(0, 3, 0));
+    ASSERT_EQ(Pocket::pocketed_in_turn->pocketed_gotis.size(), 1u);
+    EXPECT_EQ(Pocket::pocketed_in_turn->pocketed_gotis[0], piece);
 }
 
 TEST_F(DiscPhysics, ADiscBesideAHoleIsNotFoundByThePocketSweep) {

@@ -1,0 +1,111 @@
+// The turn routine: 2.5 seconds after a shot the rules judge it, the match is saved and the turn is handed over.
+#include "core/AIControl.h"
+#include "core/Push.h"
+#include "menus/VoumeUpdater.h"
+#include "online/PhotonControl.h"
+#include "opponent/striker_collision.h"
+#include "presentation/CameraPan.h"
+#include "rules/Pocket.h"
+#include "rules/Rules.h"
+
+namespace carrom {
+
+namespace {
+constexpr double kJudgeAfter = 2.5;
+constexpr float kTurnViewSeconds = 1.5f;
+
+std::string GameMode() {
+    return VoumeUpdater::SoundVol && VoumeUpdater::SoundVol->game_mode ? *VoumeUpdater::SoundVol->game_mode : "";
+}
+std::string Name(const std::shared_ptr<PlayerObject>& p) { return p && p->playername ? *p->playername : ""; }
+}  // namespace
+
+void Push::StartShotTurn() { StartCoroutine(TurnRoutine()); }
+
+Routine Push::TurnRoutine() {
+    // 1-2. Lock the view and wait; whatever still moves is judged where it is.
+    CameraPan::cameralock = true;
+    routinehasfinished = false;
+    if (!audio.empty()) audio[0]->Play();
+    co_await WaitForSeconds(kJudgeAfter);
+
+    // 3. Freeze the striker.
+    rb->isKinematic = true;
+    touching_geeti = 0;
+    cuecollider->isTrigger = true;
+    std::string shooter = Name(Rules::currentplayer);
+
+    // 4. Judge.
+    Rules* rules = AIControl::playerdisc ? GameObject::Find("AIController")->GetComponent<Rules>() : nullptr;
+    std::string mode = GameMode();
+    if (mode == "standard") nextplayer = rules->Assess_Turn_NewStandard();
+    else if (mode != "network") nextplayer = rules->Assess_Turn_Freestyle();
+    else if (PhotonControl::practice_mode) nextplayer = Rules::currentplayer;
+    else nextplayer = rules->Assess_Turn_NewStandard();
+
+    // 5. A won board ends the cycle here; the board-end menus take over.
+    if (Rules::board_winner || PhotonControl::photon_board_winner) {
+        if (PhotonControl::PhotonGame && PhotonControl::photon_board_winner && Pocket::blackgamescore <= 28 &&
+            Pocket::whitegamescore <= 28) {
+            if (function_race) function_race->text = "Push";
+            routinehasfinished = true;
+        }
+        co_return;
+    }
+
+    // 6. Save with the next player to move.
+    Update_Persistant_Data(nextplayer);
+    mouse_dragged = false;
+    flipturncolour = nextplayer && nextplayer->playerColour == "white" ? "white" : "black";
+
+    // 7. Hand over.
+    if (Name(nextplayer) != shooter && stored_data->two_player) {
+        if (PhotonControl::PhotonGame) {
+            co_await WaitForSeconds(kJudgeAfter);
+            for (GameObject* piece : AIControl::allgeeties) {
+                auto* body = piece->GetComponent<Rigidbody>();
+                auto* sc = piece->GetComponent<striker_collision>();
+                if (body && sc && !sc->pocketed) {
+                    body->isKinematic = true;  // stops it
+                    body->SetVelocity(Vector3::zero());
+                    body->isKinematic = false;
+                }
+            }
+        } else {
+            ApplyAimLook();
+            StartCoroutine(AIControl::MoveToPosition(kTurnViewSeconds));
+            Update_Persistant_Data(nextplayer);
+            ShowHint(kPlacementHint);
+        }
+    } else if (nextplayer && nextplayer->playertype == "AI") {
+        ApplyAimLook();
+        AIControl::turntaken = false;
+        StartCoroutine(AIControl::MoveCameraBack(GameObject::Find("Sphere"), kTurnViewSeconds));
+        if (controlText) controlText->text.clear();
+    } else {
+        ApplyAimLook();
+        SetStrikerRenderers(true);
+        stored_data->flipboard = false;
+        Update_Persistant_Data(nextplayer);
+        cuecollider->isTrigger = true;
+        bool far = board_flipped && !(stored_data->player2 && stored_data->player2->playertype == "AI");
+        transform().SetPosition(far ? flipped_position : originaldiscposition);
+        rb->isKinematic = true;
+        touching_geeti = 0;
+        moving_horizontal = true;
+        CameraPan::cameralock = false;
+        ShowHint(kPlacementHint);
+    }
+
+    // 8. End of turn.
+    Pocket::pocketed_in_turn->pocketed_gotis.clear();
+    Pocket::pocketed_in_turn->discpotted = false;
+    Rules::currentplayer = nextplayer;
+    if (nextplayer && Rules::player1 && Rules::player2) {
+        Rules::opponentplayer = Rules::player1->playerColour != nextplayer->playerColour ? Rules::player1 : Rules::player2;
+    }
+    Pocket::audioplayed = false;
+    routinehasfinished = true;
+}
+
+}  // namespace carrom

@@ -1,0 +1,135 @@
+// A started standard scene with a game set up as the new-game actions leave it, and a player's pointer.
+#pragma once
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/AIControl.h"
+#include "core/Push.h"
+#include "menus/Quit.h"
+#include "menus/VoumeUpdater.h"
+#include "opponent/striker_collision.h"
+#include "presentation/CameraPan.h"
+#include "presentation/PinchZoom.h"
+#include "rules/Pocket.h"
+#include "rules/Rules.h"
+#include "scene/SceneConstants.h"
+#include "scene/StandardScene.h"
+
+namespace carrom::testing {
+
+inline std::shared_ptr<PlayerObject> Player(const char* name, const char* type, const char* colour) {
+    auto p = std::make_shared<PlayerObject>();
+    p->playername = name;
+    p->playertype = type;
+    p->playerColour = colour;
+    return p;
+}
+
+class ShotTest : public ::testing::Test {
+public:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    explicit ShotTest(bool twoPlayers = false) {
+        dataDir_ = std::filesystem::temp_directory_path() /
+                   ("carrom-shot-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dataDir_);
+        Application::persistentDataPath = dataDir_.string();
+        Random::InitState(3);
+        scene::RegisterGameClasses();
+        engine_ = std::make_unique<Engine>(scene::BuildStandardScene);
+        engine_->Frame(0.0f);
+        SetUpGame(twoPlayers);
+    }
+    ~ShotTest() override {
+        Input::Reset();
+        engine_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
+
+    // As a new game against the computer (or of two players) leaves the board: the player moves first as white.
+    void SetUpGame(bool twoPlayers) {
+        auto p1 = Player("player1", "player", "white");
+        auto p2 = twoPlayers ? Player("player2", "player", "black") : Player("AI", "AI", "black");
+        Rules::player1 = p1;
+        Rules::player2 = p2;
+        Rules::currentplayer = p1;
+        Rules::opponentplayer = p2;
+        Push::stored_data->player1 = p1;
+        Push::stored_data->player2 = p2;
+        Push::stored_data->currentplayer = p1;
+        Push::stored_data->two_player = twoPlayers;
+        VoumeUpdater::SoundVol->game_mode = "standard";
+        VoumeUpdater::SoundVol->controls_reminder = 1;
+        VoumeUpdater::SoundVol->volume = 1;
+        AIControl::colorselected = true;
+        AIControl::mainmenuactive = false;
+        push()->ingamemenu->SetActive(true);
+        push()->ios_button->SetActive(true);  // shown when a game starts
+        // The rack phase is over.
+        if (GameObject* a = engine_->scene().FindAny("geeties/arrow")) a->SetActive(false);
+        for (GameObject* c : engine_->scene().FindAllWithTag("cover")) c->SetActive(false);
+        Push::moving_horizontal = true;
+        striker()->GetComponent<Rigidbody>()->isKinematic = true;
+        striker()->GetComponent<Collider>()->isTrigger = true;
+    }
+
+    Engine& engine() { return *engine_; }
+    GameObject* striker() { return AIControl::playerdisc; }
+    Push* push() { return striker()->GetComponent<Push>(); }
+    Vector3 StrikerAt() { return striker()->transform.position(); }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine_->Frame(kFrame);
+    }
+    void Seconds(double s) { Frames(static_cast<int>(s / kFrame + 0.5)); }
+
+    // The pointer over a world point, one frame per step, as a person's mouse.
+    void PointerOver(const Vector3& world) {
+        Vector3 sp = Camera::main()->WorldToScreenPoint(world);
+        Input::SetMousePosition(Vector2(sp.x, sp.y));
+    }
+    void PressAt(const Vector3& world) {
+        PointerOver(world);
+        Input::SetMouseButton(0, true);
+        Frames(1);
+    }
+    void DragTo(const Vector3& world) {
+        PointerOver(world);
+        Frames(1);
+    }
+    void Release() {
+        Input::SetMouseButton(0, false);
+        Frames(1);
+    }
+    // Press on the striker, drag to a point in the striker's screen plane, release.
+    void DragStriker(const Vector3& to) {
+        PressAt(StrikerAt());
+        Frames(20);  // longer than a tap
+        DragTo(to);
+        Frames(3);  // a person holds a moment before letting go
+        Release();
+    }
+    void Tap() {
+        PressAt(StrikerAt());
+        Release();
+    }
+    // In strike mode: pull sideways by dx (a pure screen-x move keeps the drag point at the striker's depth).
+    void PullAndRelease(float dx) {
+        Vector3 s = StrikerAt();
+        PressAt(s);
+        Frames(20);
+        DragTo(s + Vector3(dx, 0, 0));
+        Release();
+    }
+
+private:
+    std::filesystem::path dataDir_;
+    std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace carrom::testing
