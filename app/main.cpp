@@ -3,6 +3,9 @@
 #include <string>
 
 #include "app/Options.h"
+#include "app/automation/Headless.h"
+#include "app/automation/ScriptRunner.h"
+#include "app/automation/StateDump.h"
 #include "app/window/Window.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Render.h"
@@ -34,13 +37,44 @@ int main(int argc, char** argv) {
     engine::Screen::height = options.height;
 
     scene::RegisterGameClasses();
+    // Headless: the same frame loop, no window, no sound, as fast as the machine allows.
+    if (options.headless) {
+        engine::Engine engine(scene::BuildStandardScene);
+        return app::RunHeadless(engine, options);
+    }
+
+    // A script is read before the window opens, so that a bad one fails at once.
+    std::optional<app::Script> script;
+    if (!options.script.empty()) {
+        script = app::LoadScript(options.script, error);
+        if (!script) {
+            std::fprintf(stderr, "carrom: %s\n", error.c_str());
+            return 2;
+        }
+    }
     engine::Engine engine(scene::BuildStandardScene);
-    if (!options.headless) {
-        int status = window::RunWindow(engine, options, {}, error);
-        if (status != 0) std::fprintf(stderr, "carrom: %s\n", error.c_str());
+    window::FrameHooks hooks;
+    std::unique_ptr<app::ScriptRunner> runner;
+    if (script) {
+        runner = std::make_unique<app::ScriptRunner>(std::move(*script));
+        runner->screenshot = window::TakeScreenshot;
+        hooks.beforeFrame = [&] { runner->BeforeFrame(); };
+        hooks.afterFrame = [&] { runner->AfterFrame(); };
+        hooks.finished = [&] { return runner->Finished(); };
+        runner->Begin(engine);
+    }
+    int status = window::RunWindow(engine, options, hooks, error);
+    if (status != 0) {
+        std::fprintf(stderr, "carrom: %s\n", error.c_str());
         return status;
     }
-    long frames = options.frames.value_or(600);
-    for (long i = 0; i < frames && !engine::Application::quitRequested; ++i) engine.Frame(1.0f / 60.0f);
-    return 0;
+    if (runner) {
+        if (!runner->message().empty()) std::fprintf(stderr, "%s\n", runner->message().c_str());
+        status = runner->exitCode();
+    }
+    if (!options.dump.empty() && !app::WriteStateDump(engine, options.dump, error)) {
+        std::fprintf(stderr, "carrom: %s\n", error.c_str());
+        return 2;
+    }
+    return status;
 }

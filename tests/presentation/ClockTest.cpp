@@ -10,6 +10,7 @@ class ClockTest : public PresentationTest {
 protected:
     void SetUp() override {
         PresentationTest::SetUp();
+        RememberRoomChoice();
         Boot();
         clock_ = Obj("Clock")->GetComponent<Clock>();
         ASSERT_NE(clock_, nullptr);

@@ -136,6 +136,7 @@ class LightAngleTest : public PresentationTest {
 protected:
     void SetUp() override {
         PresentationTest::SetUp();
+        RememberRoomChoice();
         Boot([this](Scene& s) {
             GameObject* go = s.CreateObject("TestLightAngle");
             slider_ = go->AddComponent<Slider>();

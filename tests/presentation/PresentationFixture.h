@@ -8,6 +8,7 @@
 #include <random>
 
 #include "core/Common.h"
+#include "menus/VoumeUpdater.h"
 #include "scene/StandardScene.h"
 
 namespace carrom::testing {
@@ -38,6 +39,16 @@ protected:
         Application::persistentDataPath = savedPath_;
         std::error_code ec;
         std::filesystem::remove_all(dataDir_, ec);
+    }
+
+    // A player who has chosen the furnished room before: a first run starts in the zen setting instead.
+    void RememberRoomChoice() {
+        auto record = std::make_shared<VolumeMemory>();
+        record->zenmode = false;
+        record->game_mode = "standard";
+        record->volume = 1;
+        record->controls_reminder = 1;
+        ASSERT_TRUE(VoumeUpdater::Save(dataDir_.string() + "/Sound.dat", record));
     }
 
     void Frame(float dt = kDt) { engine_->Frame(dt); }
