@@ -157,29 +157,22 @@ void AddLathe(MeshData& m, const std::vector<std::pair<float, float>>& profile, 
 
 namespace {
 
-// A turned disc of radius 0.5 and height 1 (it is scaled flat): a top with grooves at the given radii, a rounded
-// edge (er across, ey up: the disc is squashed by its scale, so the two differ), a straight side, a flat bottom.
-void Disc(MeshData& m, const std::vector<float>& grooves, float grooveDepth, float er, float ey) {
+// A turned disc of radius 0.5 and height 1 (it is scaled flat): a flat top, a rounded edge (er across, ey up:
+// the disc is squashed by its scale, so the two differ), a straight side and a flat bottom. The grooves on the
+// top are the renderer's (shading), which keeps twenty discs light to draw.
+void Disc(MeshData& m, float er, float ey) {
     std::vector<std::pair<float, float>> p;
     const float top = 0.5f, r = 0.5f;
     p.push_back({0.0f, top});
-    for (float g : grooves) {
-        const float w = 0.02f;
-        p.push_back({g - w, top});
-        p.push_back({g, top - grooveDepth});
-        p.push_back({g + w, top});
-    }
-    const int arc = 6;
+    const int arc = 3;
     for (int k = 0; k <= arc; ++k) {  // top edge: from the top face round to the side
         float a = (kPi / 2) * k / arc;
         p.push_back({r - er + std::sin(a) * er, top - ey + std::cos(a) * ey});
     }
-    for (int k = 0; k <= arc; ++k) {  // bottom edge
-        float a = (kPi / 2) * k / arc;
-        p.push_back({r - er + std::cos(a) * er, -top + ey - std::sin(a) * ey});
-    }
+    p.push_back({r, -top + ey});
+    p.push_back({r * 0.96f, -top});
     p.push_back({0.0f, -top});
-    AddLathe(m, p, 48);
+    AddLathe(m, p, 32);
 }
 
 void Cylinder(MeshData& m, float radius, float y0, float y1, int segments) {
@@ -324,9 +317,9 @@ bool BuildMesh(const std::string& name, const MeshParams& params, MeshData& out)
     } else if (name == "box") {
         AddBox(out, Param(params, "sx", 1), Param(params, "sy", 1), Param(params, "sz", 1));
     } else if (name == "piece") {
-        Disc(out, {0.16f, 0.30f, 0.40f}, 0.10f, 0.04f, 0.18f);
+        Disc(out, 0.04f, 0.18f);
     } else if (name == "striker") {
-        Disc(out, {0.12f, 0.22f, 0.44f}, 0.08f, 0.035f, 0.16f);
+        Disc(out, 0.035f, 0.16f);
     } else if (name == "striker_cover") {
         // A thin cap on the striker's top face (the object sits at the top, in the striker's units).
         AddLathe(out, {{0, 0.12f}, {0.30f, 0.12f}, {0.33f, 0.09f}, {0.33f, 0.02f}, {0.36f, 0.0f}, {0, 0}}, 48);

@@ -82,6 +82,7 @@ uniform vec3 uGrainAxis;
 uniform float uHoleDepth;
 uniform float uGlow;
 uniform float uExposure;
+uniform vec4 uGrooves;   // radii of a disc's turned grooves on its top (0: none)
 uniform int uDiscCount;
 uniform vec4 uDiscs[32];  // discs resting on the board: x, z, radius, height of the underside above it
 
@@ -99,6 +100,8 @@ float noise(vec3 x) {
                mix(mix(hash(i + vec3(0, 0, 1)), hash(i + vec3(1, 0, 1)), f.x),
                    mix(hash(i + vec3(0, 1, 1)), hash(i + vec3(1, 1, 1)), f.x), f.y), f.z);
 }
+uniform mat3 uNormalMatF;
+vec3 uNormalWorld(vec3 localDir) { return uNormalMatF * localDir; }
 vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
 
 // Patterns fade to their average where a pixel covers more than one period (no shimmer far away).
@@ -185,11 +188,12 @@ float shadowAt(vec3 world, vec3 n, vec3 l) {
     vec3 s = sp.xyz / sp.w * 0.5 + 0.5;
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
     float bias = 0.0004 + 0.0012 * (1.0 - max(dot(n, l), 0.0));
+    // Four filtered looks, each itself a 2x2 comparison: a soft edge for little work.
     float sum = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            sum += texture(uShadowMap, vec3(s.xy + vec2(x, y) * uShadowTexel * 1.2, s.z - bias));
-    return sum / 9.0;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            sum += texture(uShadowMap, vec3(s.xy + (vec2(x, y) - 0.5) * uShadowTexel * 1.5, s.z - bias));
+    return sum / 4.0;
 }
 
 void main() {
@@ -227,6 +231,20 @@ void main() {
 
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uCamPos - vWorld);
+    if (uKind == 6 && vLocal.y > 0.49) {
+        // The turned grooves: narrow rings whose walls lean the normal in and out, and a little darker.
+        float r = length(vLocal.xz);
+        vec3 radial = normalize(uNormalWorld(vec3(vLocal.x, 0.0, vLocal.z) + vec3(1e-5, 0.0, 0.0)));
+        for (int i = 0; i < 4; ++i) {
+            float g = uGrooves[i];
+            if (g <= 0.0) continue;
+            float x = (r - g) / 0.022;
+            if (abs(x) < 1.0) {
+                n = normalize(n - radial * sin(x * 3.14159) * 0.9);
+                albedo *= 0.8 + 0.2 * abs(x);
+            }
+        }
+    }
     if (dot(n, v) < 0.0) n = -n;  // surfaces are two-sided
     float shininess = mix(8.0, 96.0, smoothness);
     float specGain = 0.04 + 0.4 * smoothness * smoothness;
@@ -422,6 +440,16 @@ bool Renderer::Init(int samples, std::string& error) {
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples_ = std::clamp(samples, 0, static_cast<int>(maxSamples));
+    // A software renderer (Mesa's llvmpipe, as under Xvfb) pays dearly for multisampling and a big shadow map:
+    // it gets neither, and stays near 60 frames a second.
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string renderer = name ? name : "";
+    software_ = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+                renderer.find("Software") != std::string::npos;
+    if (software_) {
+        samples_ = 0;
+        shadowSize_ = 1024;
+    }
     if (!(litProgram_ = Link(kLitVertex, kLitFragment, error))) return false;
     if (!(shadowProgram_ = Link(kShadowVertex, kShadowFragment, error))) return false;
     if (!(lineProgram_ = Link(kLineVertex, kLineFragment, error))) return false;
@@ -784,6 +812,10 @@ void Renderer::DrawScene(engine::Scene& scene) {
         glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(it.model));
         glUniformMatrix4fv(U(p, "uModel"), 1, GL_FALSE, glm::value_ptr(it.model));
         glUniformMatrix3fv(U(p, "uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
+        glUniformMatrix3fv(U(p, "uNormalMatF"), 1, GL_FALSE, glm::value_ptr(normalMat));
+        if (f.mesh == "piece") glUniform4f(U(p, "uGrooves"), 0.16f, 0.30f, 0.40f, 0);
+        else if (f.mesh == "striker") glUniform4f(U(p, "uGrooves"), 0.12f, 0.22f, 0.44f, 0);
+        else glUniform4f(U(p, "uGrooves"), 0, 0, 0, 0);
         glUniform1i(U(p, "uKind"), kind);
         glUniform1f(U(p, "uGlow"), GlowFor(mat.name));
         glUniform4f(U(p, "uColor"), mat.color.r, mat.color.g, mat.color.b, mat.color.a);
@@ -799,6 +831,12 @@ void Renderer::DrawScene(engine::Scene& scene) {
         glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
         ++drawCalls_;
     };
+    // Near to far, the shells that surround everything last: hidden pixels are then never shaded.
+    auto shell = [](const Item& it) { return it.filter->mesh == "room" || it.filter->mesh == "zen_backdrop"; };
+    std::sort(opaque.begin(), opaque.end(), [&](const Item& a, const Item& b) {
+        if (shell(a) != shell(b)) return shell(b);
+        return a.distance < b.distance;
+    });
     for (const Item& it : opaque) drawItem(it);
     if (!seeThrough.empty()) {
         std::sort(seeThrough.begin(), seeThrough.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });

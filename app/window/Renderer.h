@@ -34,6 +34,7 @@ public:
     bool ReadPicture(std::vector<unsigned char>& rgba, int& width, int& height) const;
 
     int drawCalls() const { return drawCalls_; }
+    bool software() const { return software_; }
 
 private:
     struct GpuMesh {
@@ -57,6 +58,7 @@ private:
     std::map<std::string, GLuint> boardTextures_;
     std::set<std::string> unknownLogged_;
     int drawCalls_ = 0;
+    bool software_ = false;
     bool presented_ = false;
 };
 

@@ -187,7 +187,7 @@ int RunWindow(engine::Engine& engine, const app::Options& options, const FrameHo
             if (hooks.finished && hooks.finished()) break;
             if (options.frames && frames >= *options.frames) break;
 
-            if (!vsync) {  // no vsync: sleep out the rest of a 60 Hz frame
+            if (!vsync && hooks.paceFrames) {  // no vsync: sleep out the rest of a 60 Hz frame
                 const Uint64 target = frameStart + static_cast<Uint64>(kTargetFrame * freq);
                 for (Uint64 t = SDL_GetPerformanceCounter(); t < target; t = SDL_GetPerformanceCounter()) {
                     double left = double(target - t) / freq;

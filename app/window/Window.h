@@ -15,6 +15,7 @@ struct FrameHooks {
     std::function<void()> beforeFrame;  // after the window's input is fed, before engine.Frame
     std::function<void()> afterFrame;   // after the frame is drawn, before it is shown: screenshots go here
     std::function<bool()> finished;     // asked after each frame; true closes the window (status 0)
+    bool paceFrames = true;             // false: no sleeping between frames without vsync (benchmarks)
 };
 
 // Runs the game in a window until it is closed (the close button, Application::Quit, `finished`, or
