@@ -68,6 +68,14 @@ int RunWindow(engine::Engine& engine, const app::Options& options, const FrameHo
         return 1;
     }
     Cleanup quitSdl{[] { SDL_Quit(); }};
+    // With no display SDL may fall back to a driver that shows nothing; a player would see no window at all.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    std::string name = driver ? driver : "";
+    if ((name == "offscreen" || name == "dummy") && !(asked && name == asked)) {
+        error = "cannot open a window: no display (DISPLAY or WAYLAND_DISPLAY is not set or not reachable)";
+        return 1;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
