@@ -7,12 +7,28 @@
 
 namespace carrom::scene {
 
-bool DiscContact::OverHole(const Vector3& p) const {
-    for (const Vector3& h : holes) {
-        float dx = p.x - h.x, dz = p.z - h.z;
-        if (dx * dx + dz * dz < holeRadius * holeRadius) return true;
+int DiscContact::HoleUnder(const Vector3& p) const {
+    for (size_t i = 0; i < holes.size(); ++i) {
+        float dx = p.x - holes[i].x, dz = p.z - holes[i].z;
+        if (dx * dx + dz * dz < holeRadius * holeRadius) return static_cast<int>(i);
     }
-    return false;
+    return -1;
+}
+
+// Once it has sunk into a hole the disc cannot leave it sideways: the hole's wall stops it, however fast it came.
+void DiscContact::KeepInsideHole(const Vector3& p) {
+    if (hole_ < 0) return;
+    const Vector3& h = holes[static_cast<size_t>(hole_)];
+    Vector3 d(p.x - h.x, 0, p.z - h.z);
+    float room = std::max(0.0f, holeRadius - radius);
+    if (d.magnitude() <= room) return;
+    Vector3 n = d.normalized();
+    transform().SetPosition(Vector3(h.x + n.x * room, p.y, h.z + n.z * room));
+    auto* rb = gameObject->GetComponent<Rigidbody>();
+    Vector3 v = rb->velocity();
+    float out = Vector3::Dot(Vector3(v.x, 0, v.z), n);
+    if (out > 0) v -= n * out;  // the wall takes the outward part
+    rb->SetVelocity(Vector3(v.x * 0.5f, v.y, v.z * 0.5f));
 }
 
 void DiscContact::SetFalling(bool f) {
@@ -36,15 +52,16 @@ void DiscContact::FixedUpdate() {
     Vector3 p = transform().position();
     if (falling_) {
         // Back on the board: it rode out of the hole before it sank, or the game put it back.
-        if (!OverHole(p) && p.y >= restY - kRattleDepth) {
+        if (HoleUnder(p) < 0 && p.y >= restY - kRattleDepth) {
             SetFalling(false);
             transform().SetPosition(Vector3(p.x, restY, p.z));
             Vector3 v = rb->velocity();
             rb->SetVelocity(Vector3(v.x, 0, v.z));
         } else {
+            if (p.y < restY - kRattleDepth) KeepInsideHole(p);
             return;  // in the hole: gravity and the hole's wall do the rest
         }
-    } else if (OverHole(p)) {
+    } else if ((hole_ = HoleUnder(p)) >= 0) {
         SetFalling(true);
         return;
     }

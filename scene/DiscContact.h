@@ -12,15 +12,18 @@ public:
     float restY = 0;             // the centre's height when lying on the board
     std::vector<Vector3> holes;  // hole centres
     float holeRadius = 0;
+    float radius = 0;            // the disc's own
 
     void Start() override;
     void FixedUpdate() override;
     bool falling() const { return falling_; }
 
 private:
-    bool OverHole(const Vector3& p) const;
+    int HoleUnder(const Vector3& p) const;  // index of the hole under the centre, or -1
     void SetFalling(bool f);
+    void KeepInsideHole(const Vector3& p);
     bool falling_ = false;
+    int hole_ = -1;  // the hole it is dropping into
 };
 
 }  // namespace carrom::scene

@@ -39,7 +39,7 @@ inline constexpr float kDiscBounciness = 0.9f;      // disc on disc: 0.81 combin
 inline constexpr float kDiscFriction = 0.3f;
 inline constexpr float kRailBounciness = 0.7f;      // disc on rail: 0.63 combined
 inline constexpr float kRailFriction = 0.5f;
-inline constexpr float kRattleDepth = 0.12f;        // a disc that dropped less than this over a hole can still ride out
+inline constexpr float kRattleDepth = 0.04f;        // a disc that dropped less than this over a hole can still ride out
 inline constexpr int kPhysicsSubsteps = 4;          // 200 Hz solver
 
 // Striker control.

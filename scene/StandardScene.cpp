@@ -85,7 +85,8 @@ void BuildBoard(Scene& s, Collider*& surface, std::vector<Collider*>& walls) {
     }
 
     // Each hole: a wall that keeps a dropping disc in, and a net it comes to rest on below the pocket's sweep.
-    float wallTop = kSurfaceY - 0.02f, wallBottom = kNetTopY - 0.4f;
+    // The wall starts below the depth from which a disc can still ride out, so nothing rests on its rim.
+    float wallTop = kSurfaceY - 0.3f, wallBottom = kNetTopY - 0.4f;
     for (int i = 0; i < 4; ++i) {
         Vector3 c = HoleCentre(i);
         GameObject* hole = Make(s, "Hole" + std::to_string(i + 1), &frame->transform, Vector3(c.x, 0, c.z));
@@ -137,6 +138,7 @@ void MakeDisc(GameObject* go, float mass, Collider* surface, const std::vector<C
     contact->restY = go->transform.position().y;
     for (int i = 0; i < 4; ++i) contact->holes.push_back(HoleCentre(i));
     contact->holeRadius = kHoleRadius;
+    contact->radius = 0.5f * go->transform.localScale().x;
 }
 
 void BuildPieces(Scene& s, Collider* surface, const std::vector<Collider*>& walls) {

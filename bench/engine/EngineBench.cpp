@@ -31,7 +31,6 @@ void Break() {
 
 void BM_PhysicsStepDuringABreak(benchmark::State& state) {
     auto e = MakeEngine();
-    PhysicsWorld& world = e->scene().physics();
     int step = 0;
     for (auto _ : state) {
         if (step % 125 == 0) {  // a new break every 2.5 s of play
@@ -41,6 +40,7 @@ void BM_PhysicsStepDuringABreak(benchmark::State& state) {
             Break();
             state.ResumeTiming();
         }
+        PhysicsWorld& world = e->scene().physics();  // each reload builds a new world
         e->scene().RunFixedUpdate();
         world.Step(Time::kFixedStep);
         world.DispatchCollisions();

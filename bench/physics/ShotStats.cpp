@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "core/AIControl.h"
 #include "opponent/striker_collision.h"
@@ -25,6 +26,7 @@ struct Outcome {
     bool allAtRest = true;
     bool escaped = false;
     float topSpeed = 0;
+    std::string fastest;
 };
 
 Outcome Play(Engine& e, std::vector<GameObject*> bodies) {
@@ -39,7 +41,12 @@ Outcome Play(Engine& e, std::vector<GameObject*> bodies) {
             bool overHole = std::hypot(std::fabs(p.x) - kHoleCentre, std::fabs(p.z) - kHoleCentre) < kHoleRadius + r;
             if ((std::fabs(p.x) > kSurfaceHalf - r + 0.05f || std::fabs(p.z) > kSurfaceHalf - r + 0.05f) && !overHole)
                 o.escaped = true;
-            o.topSpeed = std::max(o.topSpeed, rb->velocity().magnitude());
+            Vector3 vel = rb->velocity();
+            float v = Vector3(vel.x, 0, vel.z).magnitude();  // on the board (a caught striker falls freely below)
+            if (v > o.topSpeed) {
+                o.topSpeed = v;
+                o.fastest = b->name;
+            }
         }
     }
     for (GameObject* b : bodies) {
@@ -88,6 +95,7 @@ int main(int argc, char** argv) {
     // 1. Varied shots from the baseline into the rack: direction, power and place drawn at random.
     int atRest = 0, escaped = 0;
     float top = 0;
+    std::string fastestBody;
     for (int i = 0; i < shots; ++i) {
         SceneManager::LoadScene(0);
         e.Frame(0.0f);
@@ -95,11 +103,21 @@ int main(int argc, char** argv) {
         Outcome o = Play(e, Bodies());
         atRest += o.allAtRest;
         escaped += o.escaped;
-        top = std::max(top, o.topSpeed);
+        if (o.topSpeed > top) {
+            top = o.topSpeed;
+            fastestBody = o.fastest;
+        }
     }
 
-    // 2. Firm straight shots at a lone piece lined up with a corner pocket.
-    int dropped = 0, lined = shots;
+    // 2. Straight shots at a lone piece lined up with a corner pocket, in two bands of power: firm (the piece
+    // reaches the pocket at a playing pace, as the computer's shot force gives) and gentle (it may stop short).
+    struct Band {
+        const char* name;
+        float low, high;
+        int dropped = 0;
+    } bands[2] = {{"gentle", 60.0f, 110.0f}, {"firm", 120.0f, 200.0f}};
+    int lined = shots;
+    for (Band& band : bands)
     for (int i = 0; i < lined; ++i) {
         SceneManager::LoadScene(0);
         e.Frame(0.0f);
@@ -116,15 +134,17 @@ int main(int argc, char** argv) {
         float along = Random::Range(3.0f, 9.0f);
         Vector3 at = from + dir * along;
         Place(piece, at.x, at.z);
-        Strike(sx, std::atan2(dir.x, dir.z) * Mathf::Rad2Deg, Random::Range(120.0f, 220.0f));
+        Strike(sx, std::atan2(dir.x, dir.z) * Mathf::Rad2Deg, Random::Range(band.low, band.high));
         Outcome o = Play(e, Bodies());
-        dropped += piece->GetComponent<striker_collision>()->pocketed;
+        band.dropped += piece->GetComponent<striker_collision>()->pocketed;
         escaped += o.escaped;
         top = std::max(top, o.topSpeed);
     }
 
-    std::printf("{\"shots\": %d, \"all_at_rest_at_judgement\": %.3f, \"lined_up_shots\": %d, "
-                "\"lined_up_dropped\": %.3f, \"top_speed\": %.1f, \"left_the_board\": %d}\n",
-                shots, static_cast<double>(atRest) / shots, lined, static_cast<double>(dropped) / lined, top, escaped);
+    std::printf("{\"shots\": %d, \"all_at_rest_at_judgement\": %.3f, \"lined_up_shots_per_band\": %d, "
+                "\"gentle_lined_up_dropped\": %.3f, \"firm_lined_up_dropped\": %.3f, \"top_speed\": %.1f, "
+                "\"left_the_board\": %d, \"fastest_body\": \"%s\"}\n",
+                shots, static_cast<double>(atRest) / shots, lined, static_cast<double>(bands[0].dropped) / lined,
+                static_cast<double>(bands[1].dropped) / lined, top, escaped, fastestBody.c_str());
     return escaped == 0 ? 0 : 1;
 }

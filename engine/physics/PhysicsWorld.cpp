@@ -48,12 +48,71 @@ struct PhysicsWorld::Record {
     bool configured = false;
 };
 
+// The dynamics world with our own swept motion. A fast body is stopped where its swept sphere first meets a
+// surface it moves into, and keeps its velocity: the next sub-step's contact then bounces it with the colliders'
+// restitution. (The stock swept step also applies an inelastic impulse at that point, which takes the life out of
+// every fast collision, and adds speculative contacts that do the same.)
+class SweptWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    struct FirstSurface : btCollisionWorld::ConvexResultCallback {
+        btRigidBody* me;
+        btVector3 motion;
+        btScalar fraction = 1;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (other == me || !other->hasContactResponse()) return false;
+            return me->checkCollideWith(other) && other->checkCollideWith(me);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+            btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                             : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            // Only surfaces it moves into, and not ones it already overlaps (there the contacts push it out).
+            if (r.m_hitFraction <= 0 || motion.dot(n) >= 0) return fraction;
+            if (r.m_hitFraction < fraction) fraction = r.m_hitFraction;
+            return fraction;
+        }
+    };
+
+    void integrateTransforms(btScalar timeStep) override {
+        btTransform predicted;
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            body->setHitFraction(1);
+            if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
+            body->predictIntegratedTransform(timeStep, predicted);
+            btVector3 motion = predicted.getOrigin() - body->getWorldTransform().getOrigin();
+            btScalar threshold = body->getCcdSquareMotionThreshold();
+            if (threshold > 0 && threshold < motion.length2()) {
+                btSphereShape sphere(body->getCcdSweptSphereRadius());
+                FirstSurface hit;
+                hit.me = body;
+                hit.motion = motion;
+                hit.m_collisionFilterGroup = body->getBroadphaseHandle()->m_collisionFilterGroup;
+                hit.m_collisionFilterMask = body->getBroadphaseHandle()->m_collisionFilterMask;
+                btTransform to = body->getWorldTransform();
+                to.setOrigin(predicted.getOrigin());
+                convexSweepTest(&sphere, body->getWorldTransform(), to, hit, 0);
+                if (hit.fraction < 1) {
+                    body->setHitFraction(hit.fraction);
+                    body->predictIntegratedTransform(timeStep * hit.fraction, predicted);
+                }
+            }
+            body->proceedToTransform(predicted);
+        }
+    }
+
+    void createPredictiveContacts(btScalar) override { releasePredictiveContacts(); }
+};
+
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    SweptWorld world{&dispatcher, &broadphase, &solver, &config};
     std::unordered_map<GameObject*, std::unique_ptr<Record>> records;
     std::vector<GameObject*> order;  // creation order of records, for deterministic sync
     std::set<std::pair<const void*, const void*>> touching;      // pairs in contact during the last step
@@ -80,6 +139,9 @@ static void PostTickCallback(btDynamicsWorld* w, btScalar) {
 }
 
 PhysicsWorld::PhysicsWorld(Scene* scene) : impl_(std::make_unique<Impl>()), scene_(scene) {
+    // Overlaps are pushed apart without adding speed (split impulse), so a packed cluster never explodes.
+    impl_->world.getSolverInfo().m_splitImpulse = 1;
+    impl_->world.getSolverInfo().m_splitImpulsePenetrationThreshold = -0.001f;
     impl_->world.setInternalTickCallback(PreTickCallback, this, true);
     impl_->world.setInternalTickCallback(PostTickCallback, this, false);
     impl_->probe.setCollisionShape(&impl_->probeShape);

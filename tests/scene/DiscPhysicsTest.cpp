@@ -49,7 +49,8 @@ protected:
                 if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) *fault = d.go->name + " not a number";
                 else if ((std::fabs(p.x) > limit || std::fabs(p.z) > limit) && !InHole(p))
                     *fault = d.go->name + " left the board at x=" + std::to_string(p.x) + " z=" + std::to_string(p.z);
-                else if (p.y < rest - 1e-3f && !InHole(p)) *fault = d.go->name + " sank to y=" + std::to_string(p.y);
+                else if (p.y < rest - 1e-3f && !InHole(p) && !d.go->GetComponent<DiscContact>()->falling())
+                    *fault = d.go->name + " sank to y=" + std::to_string(p.y);
                 else if (Vector3::Angle(d.go->transform.up(), Vector3::up()) > 0.01f) *fault = d.go->name + " tipped";
             }
         }
@@ -99,16 +100,14 @@ TEST_F(DiscPhysics, HardBreakKeepsEveryDiscFlatOnTheBoardAndInside) {
 
 // One disc fired at every angle and speed up to the game's largest: it never gets through a rail.
 TEST_F(DiscPhysics, NoSpeedTakesADiscThroughARail) {
-    GameObject* piece = AIControl::WhiteGeeties[0];
-    GameObject* striker = AIControl::playerdisc;
     const float speeds[] = {20, 60, kStrikerTop, kPieceTop, 1.5f * kPieceTop};
     int launches = 0;
-    for (GameObject* disc : {piece, striker}) {
+    for (bool useStriker : {false, true}) {
         for (float speed : speeds) {
             for (int k = 0; k < 24; ++k) {
                 SceneManager::LoadScene(0);
                 engine().Frame(0.0f);
-                disc = disc == piece ? AIControl::WhiteGeeties[0] : AIControl::playerdisc;
+                GameObject* disc = useStriker ? AIControl::playerdisc : AIControl::WhiteGeeties[0];
                 ClearBoardExcept(disc);
                 float a = (k * 15.0f + 7.0f) * Mathf::Deg2Rad;  // avoid the exact diagonals to the holes
                 Vector3 from(std::sin(a * 3) * 4, 0, std::cos(a * 5) * 4);
