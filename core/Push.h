@@ -84,6 +84,8 @@ public:
     // pivot + R(angles) (point - pivot); R turns angles.z about z, then angles.x about x, then angles.y about y.
     static Vector3 RotatePointAroundPivot(const Vector3& point, const Vector3& pivot, const Vector3& angles);
     void reset_disc_photon();
+    // The striker back on the mover's baseline, saved and ready to be placed (after a turn, or a new online turn).
+    void ReturnToBaseline();
 
     void AimAndFire(const Vector3& normalisedcursor);
     void SetupLine(const Vector3& startingPoint, const Vector3& endPoint);

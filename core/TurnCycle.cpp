@@ -83,18 +83,7 @@ Routine Push::TurnRoutine() {
         StartCoroutine(AIControl::MoveCameraBack(GameObject::Find("Sphere"), kTurnViewSeconds));
         if (controlText) controlText->text.clear();
     } else {
-        ApplyAimLook();
-        SetStrikerRenderers(true);
-        stored_data->flipboard = false;
-        Update_Persistant_Data(nextplayer);
-        cuecollider->isTrigger = true;
-        bool far = board_flipped && !(stored_data->player2 && stored_data->player2->playertype == "AI");
-        transform().SetPosition(far ? flipped_position : originaldiscposition);
-        rb->isKinematic = true;
-        touching_geeti = 0;
-        moving_horizontal = true;
-        CameraPan::cameralock = false;
-        ShowHint(kPlacementHint);
+        ReturnToBaseline();  // the same human again, or the human after the computer
     }
 
     // 8. End of turn.

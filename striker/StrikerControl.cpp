@@ -229,7 +229,7 @@ void Push::OnCollisionEnter(const Collision& c) {
     }
 }
 
-void Push::reset_disc_photon() {
+void Push::ReturnToBaseline() {
     ApplyAimLook();
     SetStrikerRenderers(true);
     stored_data->flipboard = false;
@@ -242,6 +242,10 @@ void Push::reset_disc_photon() {
     moving_horizontal = true;
     CameraPan::cameralock = false;
     ShowHint(kPlacementHint);
+}
+
+void Push::reset_disc_photon() {
+    ReturnToBaseline();
     PhotonControl::photon_board_winner = false;
 }
 

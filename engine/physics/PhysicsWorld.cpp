@@ -524,13 +524,52 @@ unsigned LayerBit(const btCollisionObject* o) {
     return r ? 1u << (r->go->layer & 31) : 0u;
 }
 
-struct Candidate {
+}  // namespace
+
+struct PhysicsWorld::CastCandidate {
     const btCollisionObject* object;
     float fraction;
     Vector3 point;
     Vector3 normal;
 };
-}  // namespace
+using Candidate = PhysicsWorld::CastCandidate;
+
+bool PhysicsWorld::PickCastHit(std::vector<CastCandidate>& hits, const Vector3& start, float probeRadius,
+                               float overlapDepth, float length, RaycastHit& hit) {
+    std::sort(hits.begin(), hits.end(), [](const Candidate& a, const Candidate& b) {
+        if (a.fraction != b.fraction) return a.fraction < b.fraction;
+        return a.object->getWorldArrayIndex() < b.object->getWorldArrayIndex();
+    });
+    impl_->probeShape.setUnscaledRadius(probeRadius);
+    btTransform t;
+    t.setIdentity();
+    t.setOrigin(ToBt(start));
+    impl_->probe.setWorldTransform(t);
+    for (const Candidate& c : hits) {
+        struct Overlap : btCollisionWorld::ContactResultCallback {
+            float depth;
+            bool inside = false;
+            btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                                     const btCollisionObjectWrapper*, int, int) override {
+                if (cp.getDistance() < -depth) inside = true;
+                return 0;
+            }
+        } overlap;
+        overlap.depth = overlapDepth;
+        impl_->world.contactPairTest(&impl_->probe, const_cast<btCollisionObject*>(c.object), overlap);
+        if (overlap.inside) continue;  // overlapping at the start: not reported
+        Record* r = ObjectRecord(c.object);
+        hit = RaycastHit{};
+        hit.point = c.point;
+        hit.normal = c.normal.normalized();
+        hit.distance = c.fraction * length;
+        hit.gameObject = r->go;
+        hit.collider = r->colliders.empty() ? nullptr : r->colliders.front();
+        hit.rigidbody = r->rb;
+        return true;
+    }
+    return false;
+}
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                            unsigned layerMask) {
@@ -560,36 +599,8 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     cb.from = from;
     cb.to = to;
     impl_->world.rayTest(from, to, cb);
-    std::sort(cb.hits.begin(), cb.hits.end(), [](const Candidate& a, const Candidate& b) { return a.fraction < b.fraction; });
-
-    impl_->probeShape.setUnscaledRadius(1e-4f);
-    for (const Candidate& c : cb.hits) {
-        // A collider that contains the origin is not reported.
-        btTransform t;
-        t.setIdentity();
-        t.setOrigin(from);
-        impl_->probe.setWorldTransform(t);
-        struct Overlap : btCollisionWorld::ContactResultCallback {
-            bool inside = false;
-            btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
-                                     const btCollisionObjectWrapper*, int, int) override {
-                if (cp.getDistance() < -1e-5f) inside = true;
-                return 0;
-            }
-        } overlap;
-        impl_->world.contactPairTest(&impl_->probe, const_cast<btCollisionObject*>(c.object), overlap);
-        if (overlap.inside) continue;
-        Record* r = ObjectRecord(c.object);
-        hit = RaycastHit{};
-        hit.point = c.point;
-        hit.normal = c.normal.normalized();
-        hit.distance = c.fraction * length;
-        hit.gameObject = r->go;
-        hit.collider = r->colliders.empty() ? nullptr : r->colliders.front();
-        hit.rigidbody = r->rb;
-        return true;
-    }
-    return false;
+    // A collider that contains the origin is not reported.
+    return PickCastHit(cb.hits, origin, 1e-4f, 1e-5f, length, hit);
 }
 
 bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
@@ -627,35 +638,7 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
     impl_->world.convexSweepTest(&sphere, from, to, cb, 0.0f);
     std::vector<Candidate> hits;
     for (auto& [o, c] : cb.best) hits.push_back(c);
-    std::sort(hits.begin(), hits.end(), [](const Candidate& a, const Candidate& b) {
-        if (a.fraction != b.fraction) return a.fraction < b.fraction;
-        return a.object->getWorldArrayIndex() < b.object->getWorldArrayIndex();
-    });
-
-    impl_->probeShape.setUnscaledRadius(radius);
-    impl_->probe.setWorldTransform(from);
-    for (const Candidate& c : hits) {
-        struct Overlap : btCollisionWorld::ContactResultCallback {
-            bool inside = false;
-            btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
-                                     const btCollisionObjectWrapper*, int, int) override {
-                if (cp.getDistance() < -1e-4f) inside = true;
-                return 0;
-            }
-        } overlap;
-        impl_->world.contactPairTest(&impl_->probe, const_cast<btCollisionObject*>(c.object), overlap);
-        if (overlap.inside) continue;  // overlapping at the start: not reported
-        Record* r = ObjectRecord(c.object);
-        hit = RaycastHit{};
-        hit.point = c.point;
-        hit.normal = c.normal.normalized();
-        hit.distance = c.fraction * length;
-        hit.gameObject = r->go;
-        hit.collider = r->colliders.empty() ? nullptr : r->colliders.front();
-        hit.rigidbody = r->rb;
-        return true;
-    }
-    return false;
+    return PickCastHit(hits, origin, radius, 1e-4f, length, hit);
 }
 
 void PhysicsWorld::IgnoreCollision(Collider* a, Collider* b, bool ignore) {

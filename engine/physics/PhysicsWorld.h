@@ -70,6 +70,14 @@ private:
     void WriteBack();
     Record* ObjectRecord(const btCollisionObject* o) const;
 
+public:
+    struct CastCandidate;  // one object a cast touched, with where
+
+private:
+    // The nearest hit of a cast that the cast's shape (a sphere of probeRadius at start) does not overlap.
+    bool PickCastHit(std::vector<CastCandidate>& hits, const Vector3& start, float probeRadius, float overlapDepth,
+                     float length, RaycastHit& hit);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
     Scene* scene_;
