@@ -36,12 +36,10 @@ void DiscContact::SetFalling(bool f) {
     auto* rb = gameObject->GetComponent<Rigidbody>();
     if (f) rb->constraints &= ~RigidbodyConstraints::FreezePositionY;
     else rb->constraints |= RigidbodyConstraints::FreezePositionY;
-    // On the board the walls below it are out of play; ignoring them also keeps them out of the swept test that
-    // stops fast discs at the rails.
-    for (Collider* wall : holeWalls) Physics::IgnoreCollision(wall, gameObject->GetComponent<Collider>(), !f);
 }
 
 void DiscContact::Start() {
+    // A disc lies on the board at its rest height without touching it: the board's collider serves the pointer.
     if (board) Physics::IgnoreCollision(board, gameObject->GetComponent<Collider>(), true);
     SetFalling(false);
 }

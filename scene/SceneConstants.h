@@ -15,7 +15,6 @@ inline constexpr float kHoleInset = 0.6f;           // hole centre to each rail
 inline constexpr float kHoleCentre = kSurfaceHalf - kHoleInset;
 inline constexpr float kPocketObjectY = -0.55f;     // the pocket's sweep starts here: only a fallen body is below
 inline constexpr float kNetTopY = -1.45f;           // a fallen disc rests below the sweep's start
-inline constexpr int kHoleWallSegments = 16;
 
 // Pieces and striker (unit discs of radius 0.5 and height 1, scaled).
 inline constexpr float kPieceDiameter = 0.85f;      // 3.18 cm

@@ -57,7 +57,7 @@ Vector3 HoleCentre(int pocketIndex) {  // pocket1 bottom-right, pocket2 bottom-l
     return {sx[pocketIndex] * kHoleCentre, kSurfaceY, sz[pocketIndex] * kHoleCentre};
 }
 
-void BuildBoard(Scene& s, Collider*& surface, std::vector<Collider*>& walls) {
+void BuildBoard(Scene& s, Collider*& surface) {
     GameObject* board = Make(s, "Board", nullptr, Vector3(0, kSurfaceY - kBoardThickness / 2, 0));
     surface = StaticBox(board, Vector3(2 * kSurfaceHalf, kBoardThickness, 2 * kSurfaceHalf), kRailFriction, 0.0f);
     Visual(board, "board", Color(0.93f, 0.82f, 0.62f), "plywood",
@@ -84,22 +84,12 @@ void BuildBoard(Scene& s, Collider*& surface, std::vector<Collider*>& walls) {
         Visual(rail, "box", Color(0.45f, 0.25f, 0.12f), "frame", {{"sx", r.size.x}, {"sy", r.size.y}, {"sz", r.size.z}});
     }
 
-    // Each hole: a wall that keeps a dropping disc in, and a net it comes to rest on below the pocket's sweep.
-    // The wall starts below the depth from which a disc can still ride out, so nothing rests on its rim.
+    // Each hole: a net below it on which a dropped disc comes to rest, below the pocket's sweep. The hole's wall
+    // needs no collider: a disc that has sunk into a hole is held inside it by its contact with the board.
     float wallTop = kSurfaceY - 0.3f, wallBottom = kNetTopY - 0.4f;
     for (int i = 0; i < 4; ++i) {
         Vector3 c = HoleCentre(i);
         GameObject* hole = Make(s, "Hole" + std::to_string(i + 1), &frame->transform, Vector3(c.x, 0, c.z));
-        auto* wall = hole->AddComponent<MeshCollider>();
-        for (int k = 0; k < kHoleWallSegments; ++k) {
-            float a0 = 2 * Mathf::PI * k / kHoleWallSegments, a1 = 2 * Mathf::PI * (k + 1) / kHoleWallSegments;
-            Vector3 p0(std::cos(a0) * kHoleRadius, wallTop, std::sin(a0) * kHoleRadius);
-            Vector3 p1(std::cos(a1) * kHoleRadius, wallTop, std::sin(a1) * kHoleRadius);
-            Vector3 q0(p0.x, wallBottom, p0.z), q1(p1.x, wallBottom, p1.z);
-            wall->triangles.insert(wall->triangles.end(), {p0, q0, p1, p1, q0, q1});
-        }
-        wall->friction = kRailFriction;
-        walls.push_back(wall);
         Visual(hole, "hole", Color(0.08f, 0.06f, 0.05f), "hole", {{"radius", kHoleRadius}, {"depth", wallTop - wallBottom}});
         GameObject* net = Make(s, "Net" + std::to_string(i + 1), &hole->transform, Vector3(0, kNetTopY - 0.1f, 0));
         StaticBox(net, Vector3(2 * kHoleRadius + 0.4f, 0.2f, 2 * kHoleRadius + 0.4f), 0.8f, 0.0f);
@@ -119,7 +109,7 @@ void BuildPockets(Scene& s) {
     }
 }
 
-void MakeDisc(GameObject* go, float mass, Collider* surface, const std::vector<Collider*>& walls) {
+void MakeDisc(GameObject* go, float mass, Collider* surface) {
     auto* rb = go->AddComponent<Rigidbody>();
     rb->mass = mass;
     rb->drag = kPieceDrag;
@@ -134,21 +124,20 @@ void MakeDisc(GameObject* go, float mass, Collider* surface, const std::vector<C
     col->bounciness = kDiscBounciness;
     auto* contact = go->AddComponent<DiscContact>();
     contact->board = surface;
-    contact->holeWalls = walls;
     contact->restY = go->transform.position().y;
     for (int i = 0; i < 4; ++i) contact->holes.push_back(HoleCentre(i));
     contact->holeRadius = kHoleRadius;
     contact->radius = 0.5f * go->transform.localScale().x;
 }
 
-void BuildPieces(Scene& s, Collider* surface, const std::vector<Collider*>& walls) {
+void BuildPieces(Scene& s, Collider* surface) {
     GameObject* geeties = Make(s, "geeties", nullptr, Vector3::zero());
     Vector3 scale(kPieceDiameter, kPieceThickness, kPieceDiameter);
     for (int i = 0; i < 19; ++i) {
         bool black = i < 9, queen = i == 18;
         GameObject* piece = Make(s, kPieceNames[i], &geeties->transform, Vector3(0, kPieceY, 0), scale);
         piece->tag = queen ? "queen" : (black ? "black" : "white");
-        MakeDisc(piece, kPieceMass, surface, walls);
+        MakeDisc(piece, kPieceMass, surface);
         auto* sc = piece->AddComponent<striker_collision>();
         if (queen) sc->original_location = Vector3(kQueenHomeX, kPieceY, kQueenHomeZ);
         Color c = queen ? Color(0.78f, 0.08f, 0.1f) : (black ? Color(0.12f, 0.1f, 0.09f) : Color(0.93f, 0.88f, 0.76f));
@@ -166,11 +155,11 @@ void BuildPieces(Scene& s, Collider* surface, const std::vector<Collider*>& wall
     handle->layer = Layers::IgnoreRaycast;
 }
 
-void BuildStriker(Scene& s, Collider* surface, const std::vector<Collider*>& walls) {
+void BuildStriker(Scene& s, Collider* surface) {
     GameObject* disc = Make(s, "CueDisk", nullptr, Vector3(0, kStrikerY, kStrikerHomeZ),
                             Vector3(kStrikerDiameter, kStrikerThickness, kStrikerDiameter));
     disc->tag = "Player";
-    MakeDisc(disc, kStrikerMass, surface, walls);
+    MakeDisc(disc, kStrikerMass, surface);
     auto* line = disc->AddComponent<LineRenderer>();
     line->startWidth = 0.4f;
     line->endWidth = 0.1f;
@@ -289,11 +278,10 @@ void BuildStandardScene(Scene& s) {
     s.physics().settings.gravity = Vector3(0, -kGravity, 0);
     s.physics().settings.substeps = kPhysicsSubsteps;
     Collider* surface = nullptr;
-    std::vector<Collider*> walls;
-    BuildBoard(s, surface, walls);
+    BuildBoard(s, surface);
     BuildPockets(s);
-    BuildPieces(s, surface, walls);
-    BuildStriker(s, surface, walls);
+    BuildPieces(s, surface);
+    BuildStriker(s, surface);
     BuildCamera(s);
     BuildPresentation(s);
 
