@@ -12,6 +12,7 @@
 #include "rules/Pocket.h"
 #include "rules/Rules.h"
 #include "scene/DiscContact.h"
+#include "scene/MenuScene.h"
 #include "scene/PresentationScene.h"
 #include "scene/RulesScene.h"
 #include "scene/SceneConstants.h"
@@ -293,6 +294,7 @@ void BuildStandardScene(Scene& s) {
     BuildCanvas(s, s.Find("CueDisk")->GetComponent<Push>());
     controller->GetComponent<AIControl>()->namesetup_menu = s.FindAny("namesetup_menu");
     BuildRulesUi(s);
+    BuildMenus(s);
 }
 
 }  // namespace carrom::scene
