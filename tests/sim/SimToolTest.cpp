@@ -1,0 +1,57 @@
+// carrom-sim as a program: a short seeded run prints the statistics JSON with no broken invariant, and bad
+// arguments exit with status 2 and a message.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace {
+
+struct SimRun {
+    int status;
+    std::string out;
+};
+
+SimRun RunSim(const std::string& args) {
+    std::string cmd = std::string(CARROM_SIM_PATH) + " " + args + " 2>/dev/null";
+    SimRun r{-1, ""};
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int st = ::pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+TEST(SimTool, AShortSeededRunReportsEveryFigureAndNoBrokenInvariant) {
+    SimRun r = RunSim("--boards 1 --seed 2 --difficulty 2");
+    nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << r.out;
+    for (const char* key : {"games", "boards", "shots", "computer_pocket_rate", "computer_scoring_shot_share",
+                            "computer_foul_rate", "boards_won", "games_won", "decision_ms", "sim_speed",
+                            "invariant_breaks"})
+        EXPECT_TRUE(j.contains(key)) << key;
+    EXPECT_EQ(j["invariant_breaks"], nlohmann::json::array()) << j["invariant_breaks"].dump();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(j["boards"], 1);
+    EXPECT_GT(j["shots"]["computer"].get<int>(), 0);
+    EXPECT_GT(j["shots"]["human"].get<int>(), 0);
+    EXPECT_EQ(j["boards_won"]["computer"].get<int>() + j["boards_won"]["human"].get<int>(), 1);
+    EXPECT_GT(j["decision_ms"]["count"].get<int>(), 0);
+}
+
+TEST(SimTool, BadArgumentsExitWithTwo) {
+    for (const char* args : {"--games 0", "--games", "--games x", "--difficulty 3", "--seed -1", "--rules pool",
+                             "--boards 99999999999", "--bogus", "--data-dir /nonexistent/carrom-sim-folder"}) {
+        SCOPED_TRACE(args);
+        SimRun r = RunSim(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.out.empty()) << r.out;  // no statistics printed
+    }
+}
+
+}  // namespace

@@ -1,0 +1,315 @@
+// The simulation loop: one fresh engine per game, boards started as the next-board menu starts them, every shot
+// watched from its fire to its judgement, and the board checked after each judgement.
+#include "tools/sim/Simulator.h"
+
+#include <chrono>
+#include <iostream>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "core/AIControl.h"
+#include "core/Push.h"
+#include "core/SavedMatch.h"
+#include "menus/VoumeUpdater.h"
+#include "opponent/striker_collision.h"
+#include "rules/Pocket.h"
+#include "rules/Rules.h"
+#include "scene/SceneConstants.h"
+#include "scene/StandardScene.h"
+#include "tools/sim/MatchSetup.h"
+#include "tools/sim/ScriptedHuman.h"
+
+namespace carrom::sim {
+
+namespace {
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr double kJudgeWithin = 30.0;  // simulated seconds from a fire to its judgement
+constexpr double kShootWithin = 30.0;  // simulated seconds from a hand-over to the next fire
+using Clock = std::chrono::steady_clock;
+
+std::string Str(const NullableString& s) { return s.value_or(""); }
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsPieceTag(const std::string& t) { return t == "white" || t == "black" || t == "queen"; }
+
+class GameRun {
+public:
+    GameRun(const SimOptions& o, SimResults& r, int gameIndex)
+        : opt_(o), res_(r), game_(gameIndex), human_([this] { Step(); }, kFrame, o.seed * 7919u + static_cast<unsigned>(gameIndex) + 17u) {
+        human_.power = o.humanPower;
+    }
+
+    // Plays one game; false when the run must stop (board limit reached or an invariant broke).
+    bool Play() {
+        std::error_code ec;
+        std::filesystem::remove(SavedMatch::PlayerInfoPath(), ec);  // a new game, not a resumed one
+        Random::InitState(static_cast<int>(opt_.seed * 7919u + static_cast<unsigned>(game_)));
+        scene::RegisterGameClasses();
+        engine_ = std::make_unique<Engine>(scene::BuildStandardScene);
+        engine_->afterPhysicsStep = [this] {
+            if (Pocket::pocketed_in_turn) {
+                seenPocketed_ = Pocket::pocketed_in_turn->pocketed_gotis;
+                seenStriker_ = Pocket::pocketed_in_turn->discpotted;
+            }
+        };
+        engine_->Frame(0.0f);
+        MatchChoice choice;
+        choice.freestyle = opt_.freestyle;
+        choice.difficulty = opt_.difficulty;
+        choice.humanWhite = game_ % 2 == 0;  // standard: the colours alternate; white breaks
+        choice.humanStartsToss = Random::Range(1, 3) == 1;
+        StartMatchVsComputer(engine_->scene(), choice);
+        boardStartWhite_ = Push::stored_data->white_gamescore;
+        boardStartBlack_ = Push::stored_data->black_gamescore;
+        lastFire_ = sim_;
+
+        bool keepGoing = true;
+        while (true) {
+            if (!breaks_.empty()) break;
+            if (boardTurns_ >= opt_.maxTurnsPerBoard) {
+                Break("board " + std::to_string(res_.boards + 1) + " capped after " + std::to_string(boardTurns_) +
+                      " turns");
+                break;
+            }
+            if (HumanToPlay()) {
+                Frames(30);  // a person looks at the board before moving
+                if (!HumanToPlay()) continue;
+                if (!human_.TakeShot()) {
+                    Break("game " + std::to_string(game_) + ": the scripted human could not fire");
+                    break;
+                }
+                continue;
+            }
+            Step();
+            if (boardEnded_) {
+                boardEnded_ = false;
+                if (GameOver()) {
+                    ++res_.games;
+                    const bool whiteWon = opt_.freestyle ? Pocket::whitegamescore >= 400
+                                                         : Push::stored_data->white_gamescore >= 29;
+                    ((whiteWon == HumanIsWhite()) ? res_.gamesWon.human : res_.gamesWon.computer)++;
+                    break;
+                }
+                if (opt_.boards > 0 && res_.boards >= opt_.boards) {
+                    keepGoing = false;
+                    break;
+                }
+                if (!NextBoardPending()) {
+                    Break("game " + std::to_string(game_) + ": a board ended with neither menu");
+                    break;
+                }
+                LoadNextBoard();
+                engine_->Frame(0.0f);  // the reloaded scene's start-ups
+                ResumeNextBoard(engine_->scene());
+                boardStartWhite_ = Push::stored_data->white_gamescore;
+                boardStartBlack_ = Push::stored_data->black_gamescore;
+                boardTurns_ = 0;
+                lastFire_ = sim_;
+            }
+            if (!inFlight_ && sim_ - lastFire_ > kShootWithin && !Rules::board_winner) {
+                Break("game " + std::to_string(game_) + ": no shot within " + std::to_string(int(kShootWithin)) +
+                      " s of the hand-over (current player " + Str(Rules::currentplayer->playername) + ")");
+                break;
+            }
+        }
+        if (opt_.boards > 0 && res_.boards >= opt_.boards) keepGoing = false;
+        engine_.reset();
+        Input::Reset();
+        for (auto& b : breaks_) res_.invariantBreaks.push_back(b);
+        return keepGoing && breaks_.empty();
+    }
+
+private:
+    Push* Striker() { return AIControl::playerdisc->GetComponent<Push>(); }
+    Rules* RulesComponent() { return GameObject::Find("AIController")->GetComponent<Rules>(); }
+    bool HumanIsWhite() { return Rules::player1 && Rules::player1->playerColour == "white"; }
+    bool HumanToPlay() {
+        return !inFlight_ && !Rules::board_winner && Rules::currentplayer &&
+               Rules::currentplayer->playertype == "player" && Striker()->routinehasfinished && !AIControl::rotating;
+    }
+    bool GameOver() {
+        Rules* r = RulesComponent();
+        return r->gameovermenu && r->gameovermenu->activeInHierarchy();
+    }
+    void Break(const std::string& what) {
+        std::ostringstream o;
+        o << what << " (seed " << opt_.seed << ", game " << game_ << ", t=" << std::fixed;
+        o.precision(2);
+        o << gameTime_ << " s)";
+        breaks_.push_back(o.str());
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Step();
+    }
+
+    // One frame, timed when it is the computer's decision frame, then the shot bookkeeping.
+    void Step() {
+        const bool due = !AIControl::turntaken && AIControl::colorselected && Rules::currentplayer &&
+                         Rules::currentplayer->playername == "AI";
+        auto t0 = Clock::now();
+        engine_->Frame(kFrame);
+        auto t1 = Clock::now();
+        sim_ += kFrame;
+        gameTime_ += kFrame;
+        res_.simSeconds += kFrame;
+        if (due && AIControl::turntaken)
+            res_.decisionMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        Observe();
+    }
+
+    void Observe() {
+        Push* push = Striker();
+        if (!inFlight_) {
+            if (push->routinehasfinished) return;
+            inFlight_ = true;
+            fireAt_ = sim_;
+            lastFire_ = sim_;
+            ++turns_;
+            ++boardTurns_;
+            shooterIsHuman_ = Rules::currentplayer && Rules::currentplayer->playertype == "player";
+            shooterColour_ = Rules::currentplayer ? Str(Rules::currentplayer->playerColour) : "";
+            seenPocketed_.clear();
+            seenStriker_ = false;
+            return;
+        }
+        const bool judged = push->routinehasfinished || Rules::board_winner;
+        if (!judged) {
+            if (sim_ - fireAt_ > kJudgeWithin) {
+                Break("a shot was not judged within " + std::to_string(int(kJudgeWithin)) + " s");
+                inFlight_ = false;
+            }
+            return;
+        }
+        inFlight_ = false;
+        lastFire_ = sim_;
+        int own = 0;
+        for (GameObject* g : seenPocketed_)
+            if (opt_.freestyle ? IsPieceTag(g->tag) : g->tag == shooterColour_) ++own;
+        if (shooterIsHuman_) {
+            ++res_.shots.human;
+            res_.humanOwnPocketed += own;
+            res_.humanScoringShots += own > 0;
+            res_.humanFouls += Rules::fouled;
+        } else {
+            ++res_.shots.computer;
+            res_.computerOwnPocketed += own;
+            res_.computerScoringShots += own > 0;
+            res_.computerFouls += Rules::fouled;
+        }
+        if (opt_.trace) Trace(own);
+        CheckBoard();
+        if (Rules::board_winner) EndBoard();
+    }
+
+    void Trace(int own) {
+        int onBoard = 0;
+        std::string left;
+        for (GameObject* g : AIControl::allgeeties)
+            if (auto* sc = g->GetComponent<striker_collision>(); sc && !sc->pocketed) {
+                ++onBoard;
+                if (onBoard <= 4) { Vector3 q = g->transform.position(); left += " " + g->name + "(" + std::to_string(q.x) + "," + std::to_string(q.y) + "," + std::to_string(q.z) + ")"; }
+            }
+        Vector3 s = AIControl::playerdisc->transform.position();
+        std::cerr << "game " << game_ << " turn " << turns_ << " t=" << gameTime_ << " " << (shooterIsHuman_ ? "human" : "computer")
+                  << " " << shooterColour_ << " own=" << own << " caught=" << seenPocketed_.size()
+                  << " striker_in=" << seenStriker_ << " foul=" << Rules::fouled << " on_board=" << onBoard
+                  << left << " next=" << Str(Rules::currentplayer ? Rules::currentplayer->playername : NullableString())
+                  << " striker=(" << s.x << "," << s.z << ")\n";
+    }
+
+    void EndBoard() {
+        ++res_.boards;
+        boardEnded_ = true;
+        int winner = 0;  // +1 white, -1 black, 0 none
+        if (opt_.freestyle) {
+            if (Pocket::whitescore != Pocket::blackscore) winner = Pocket::whitescore > Pocket::blackscore ? 1 : -1;
+        } else {
+            int gw = Push::stored_data->white_gamescore - boardStartWhite_;
+            int gb = Push::stored_data->black_gamescore - boardStartBlack_;
+            if (gw > 0) winner = 1;
+            else if (gb > 0) winner = -1;
+            int gain = gw + gb;
+            if (gw < 0 || gb < 0 || (gw > 0 && gb > 0) || gain < 1 || gain > 14)
+                Break("board totals moved by " + std::to_string(gw) + " (white) and " + std::to_string(gb) +
+                      " (black); one side gains 1 to 14");
+        }
+        if (winner != 0) (((winner > 0) == HumanIsWhite()) ? res_.boardsWon.human : res_.boardsWon.computer)++;
+    }
+
+    // Every piece once, each either pocketed or on the board, every position a number, scores in range.
+    void CheckBoard() {
+        std::map<std::string, int> byTag, byName;
+        for (const auto& o : engine_->scene().objects()) {
+            if (IsPieceTag(o->tag)) {
+                ++byTag[o->tag];
+                ++byName[o->name];
+            }
+        }
+        if (byTag["white"] != 9 || byTag["black"] != 9 || byTag["queen"] != 1)
+            Break("piece count " + std::to_string(byTag["white"]) + " white, " + std::to_string(byTag["black"]) +
+                  " black, " + std::to_string(byTag["queen"]) + " queen");
+        for (const auto& [name, n] : byName)
+            if (n != 1) Break("piece " + name + " exists " + std::to_string(n) + " times");
+        if (AIControl::allgeeties.size() != 19) Break("the board tables list " + std::to_string(AIControl::allgeeties.size()) + " pieces");
+        if (!Finite(AIControl::playerdisc->transform.position())) Break("the striker's position is not a number");
+        int pocketedWhite = 0, pocketedBlack = 0;
+        for (GameObject* g : AIControl::allgeeties) {
+            Vector3 p = g->transform.position();
+            auto* sc = g->GetComponent<striker_collision>();
+            if (!Finite(p)) {
+                Break("piece " + g->name + " position is not a number");
+                continue;
+            }
+            if (!sc) continue;
+            if (sc->pocketed) {
+                (g->tag == "white" ? pocketedWhite : g->tag == "black" ? pocketedBlack : pocketedWhite) += g->tag != "queen";
+                continue;
+            }
+            const float edge = scene::kSurfaceHalf + 0.05f;
+            if (std::fabs(p.x) > edge || std::fabs(p.z) > edge || p.y < -0.3f || p.y > 1.5f) {
+                std::ostringstream o;
+                o << "piece " << g->name << " is lost: not pocketed but at (" << p.x << ", " << p.y << ", " << p.z << ")";
+                Break(o.str());
+            }
+            if (g->tag == "queen" && sc->covered) Break("the queen is covered but on the board");
+        }
+        if (opt_.freestyle) {
+            if (Pocket::whitescore + Pocket::blackscore > 9 * 20 + 9 * 10 + 50)
+                Break("board scores " + std::to_string(Pocket::whitescore) + " + " + std::to_string(Pocket::blackscore) +
+                      " exceed every piece's worth");
+        } else if (pocketedWhite > 9 || pocketedBlack > 9) {
+            Break("more than nine of a colour pocketed");
+        }
+    }
+
+    const SimOptions& opt_;
+    SimResults& res_;
+    int game_;
+    ScriptedHuman human_;
+    std::unique_ptr<Engine> engine_;
+    std::vector<std::string> breaks_;
+    double sim_ = 0, gameTime_ = 0, fireAt_ = 0, lastFire_ = 0;
+    int turns_ = 0, boardTurns_ = 0;
+    bool inFlight_ = false, boardEnded_ = false;
+    bool shooterIsHuman_ = false;
+    std::string shooterColour_;
+    std::vector<GameObject*> seenPocketed_;
+    bool seenStriker_ = false;
+    int boardStartWhite_ = 0, boardStartBlack_ = 0;
+};
+}  // namespace
+
+SimResults RunSimulation(const SimOptions& options) {
+    SimResults res;
+    Application::persistentDataPath = options.dataDir;
+    auto t0 = Clock::now();
+    for (int g = 0; g < options.games; ++g) {
+        GameRun run(options, res, g);
+        if (!run.Play()) break;
+    }
+    res.wallSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    return res;
+}
+
+}  // namespace carrom::sim

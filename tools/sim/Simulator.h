@@ -1,0 +1,40 @@
+// Headless games between the computer (player 2) and the scripted human (player 1), with the statistics and the
+// invariant checks carrom-sim reports.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "core/Common.h"
+
+namespace carrom::sim {
+
+struct SimOptions {
+    int games = 1;
+    int boards = 0;          // 0: no limit; else stop once this many boards have ended
+    unsigned seed = 1;
+    int difficulty = 1;
+    bool freestyle = false;
+    std::string dataDir;     // an existing folder for the settings and saved-match files
+    int maxTurnsPerBoard = 400;  // a board still going after this many turns is stuck
+    float humanPower = 1.0f;
+    bool trace = false;      // one line per judged shot on stderr
+};
+
+struct SideCount {
+    long computer = 0, human = 0;
+};
+
+struct SimResults {
+    int games = 0;            // finished games
+    int boards = 0;           // ended boards
+    SideCount shots, boardsWon, gamesWon;
+    long computerOwnPocketed = 0, computerScoringShots = 0, computerFouls = 0;
+    long humanOwnPocketed = 0, humanScoringShots = 0, humanFouls = 0;
+    std::vector<double> decisionMs;
+    double simSeconds = 0, wallSeconds = 0;
+    std::vector<std::string> invariantBreaks;
+};
+
+SimResults RunSimulation(const SimOptions& options);
+
+}  // namespace carrom::sim
