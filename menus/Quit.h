@@ -106,9 +106,6 @@ public:
     void ShowCriteria();
     void OpenShopFronts();
 
-    // The game-over menu's continue action: a fresh first scene.
-    void ContinueAfterGameOver();
-
 private:
     Rules* RulesComponent() const;
     void StartCameraMove();

@@ -78,6 +78,13 @@ std::vector<GameObject*> WithQueen(std::vector<GameObject*> pieces) {
     return pieces;
 }
 
+// The first scene afresh. The computer's piece list refers to the pieces of the scene being replaced and is not
+// renewed until the computer's next turn, so it is emptied here rather than left pointing at destroyed pieces.
+void LoadFirstScene() {
+    AIControl::AIpiecearray.clear();
+    SceneManager::LoadScene(0);
+}
+
 }  // namespace
 
 Rules* Quit::RulesComponent() const {
@@ -277,13 +284,13 @@ void Quit::ReloadGame() {
 void Quit::DontReloadGame() {
     // The match reset (Restart2::reset_details, which deletes the saved match) is not in the game yet; the fresh
     // first scene is still loaded.
-    SceneManager::LoadScene(0);
+    LoadFirstScene();
 }
 
 void Quit::LoadNextGame() {
     Push::stored_data->nextboardmenu = false;
     SaveMatch();
-    SceneManager::LoadScene(0);  // the one scene; its start-up lays out the next board
+    LoadFirstScene();  // the one scene; its start-up lays out the next board
 }
 
 void Quit::Main_menu() {
@@ -301,6 +308,5 @@ void Quit::Exitgame() {
     Application::Quit();
 }
 
-void Quit::ContinueAfterGameOver() { SceneManager::LoadScene(0); }
 
 }  // namespace carrom

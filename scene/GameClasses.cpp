@@ -3,6 +3,8 @@
 #include "core/AIControl.h"
 #include "core/Push.h"
 #include "core/Restart2.h"
+#include "menus/MenuWatchman.h"
+#include "menus/Quit.h"
 #include "menus/VoumeUpdater.h"
 #include "online/PhotonControl.h"
 #include "rules/Pocket.h"
@@ -22,6 +24,9 @@ void RegisterGameClasses() {
         AIControl::InitialiseProcess();
         Restart2::InitialiseProcess();
         VoumeUpdater::InitialiseProcess();
+        Quit::menulock = Quit::speech_was_active = false;
+        MenuWatchman::menu_active = false;
+        MenuWatchman::menus.clear();
         PhotonControl::PhotonGame = PhotonControl::practice_mode = PhotonControl::photon_board_winner = false;
         PhotonControl::room_owner = PhotonControl::photonlock = false;
     });
@@ -30,6 +35,11 @@ void RegisterGameClasses() {
     StateRegistry::Register("Rules", Rules::DumpState);
     StateRegistry::Register("Pocket", Pocket::DumpState);
     StateRegistry::Register("VoumeUpdater", VoumeUpdater::DumpState);
+    StateRegistry::Register("Quit", [](Json& o) {
+        o["menulock"] = Quit::menulock;
+        o["speech_was_active"] = Quit::speech_was_active;
+    });
+    StateRegistry::Register("MenuWatchman", [](Json& o) { o["menu_active"] = MenuWatchman::menu_active; });
     StateRegistry::Register("PhotonControl", [](Json& o) {
         o["PhotonGame"] = PhotonControl::PhotonGame;
         o["practice_mode"] = PhotonControl::practice_mode;

@@ -1,0 +1,93 @@
+#!/bin/sh
+# A player's way into a game in the real window on a virtual screen: the main menu is there at start, a click on
+# "Play vs Computer" opens the colour choice, a click on "White" starts the game, and the board with the in-game
+# panel is seen once the camera has come down.
+# usage: menus_window_session.sh CARROM CLOSE-WINDOW-HELPER OUT-FOLDER     (exit 77: the tools are missing, skipped)
+set -u
+CARROM=$1
+CLOSER=$2
+OUT=$3
+for tool in Xvfb xdotool import convert; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
+done
+rm -rf "$OUT"
+mkdir -p "$OUT"
+DATA=$(mktemp -d)
+XPID=""
+GPID=""
+cleanup() {
+    [ -n "$GPID" ] && kill "$GPID" 2>/dev/null
+    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
+    rm -rf "$DATA"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    [ -f "$OUT/carrom.log" ] && { echo "--- the game's output:"; grep -v '^ALSA' "$OUT/carrom.log" | tail -20; }
+    exit 1
+}
+# The mean colour of a patch of a screenshot: "r g b" in 0..255.
+patch() {  # FILE GEOMETRY
+    convert "$1" -crop "$2" -resize '1x1!' -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:
+}
+
+N=90
+while [ -e "/tmp/.X$N-lock" ] || [ -e "/tmp/.X11-unix/X$N" ]; do N=$((N + 1)); done
+Xvfb ":$N" -screen 0 1280x720x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
+XPID=$!
+export DISPLAY=":$N"
+i=0
+until xdotool getdisplaygeometry >/dev/null 2>&1; do
+    i=$((i + 1)); [ $i -gt 50 ] && fail "Xvfb did not start on :$N"; sleep 0.1
+done
+
+"$CARROM" --data-dir "$DATA" >"$OUT/carrom.log" 2>&1 &
+GPID=$!
+timeout 20 xdotool search --sync --name '^Carrom$' >/dev/null 2>&1 || fail "no window titled Carrom appeared"
+sleep 3
+import -window root "$OUT/menu.png" || fail "cannot take a screenshot"
+
+# The main menu: its amber "Play vs Computer" button and its walnut panel where the layout puts them.
+set -- $(patch "$OUT/menu.png" 300x40+285+170)
+echo "play button: $1 $2 $3"
+[ "$1" -gt 180 ] && [ "$2" -gt 110 ] && [ "$3" -lt 110 ] || fail "no amber play button at the top left of the menu ($1 $2 $3)"
+set -- $(patch "$OUT/menu.png" 40x200+630+300)
+echo "menu panel: $1 $2 $3"
+[ "$1" -lt 90 ] && [ "$1" -gt "$3" ] || fail "no walnut menu panel in the middle ($1 $2 $3)"
+
+# Into a game with the pointer, as a player does.
+xdotool mousemove 435 190 click 1
+sleep 1
+import -window root "$OUT/colour.png" || fail "cannot take the second screenshot"
+set -- $(patch "$OUT/colour.png" 160x50+420+360)
+echo "white button: $1 $2 $3"
+[ "$1" -gt 200 ] && [ "$2" -gt 200 ] && [ "$3" -gt 190 ] || fail "the colour choice's White button is not there ($1 $2 $3)"
+xdotool mousemove 500 380 click 1
+sleep 4
+kill -0 "$GPID" 2>/dev/null || fail "the game ended on its own"
+import -window root "$OUT/game.png" || fail "cannot take the third screenshot"
+
+# The board in front of the player (plywood between the baselines), the in-game menu button at the top right
+# (brass) and the green turn marker of white at the top left.
+set -- $(patch "$OUT/game.png" 120x20+580+420)
+echo "board: $1 $2 $3"
+[ "$1" -gt 150 ] && [ "$1" -ge "$2" ] && [ $(($1 - $3)) -gt 30 ] || fail "no board in the middle ($1 $2 $3)"
+set -- $(patch "$OUT/game.png" 80x30+1160+170)
+echo "menu button: $1 $2 $3"
+[ "$1" -gt 150 ] && [ $(($1 - $3)) -gt 50 ] || fail "no in-game menu button ($1 $2 $3)"
+set -- $(patch "$OUT/game.png" 30x30+55+35)
+echo "turn marker: $1 $2 $3"
+[ "$2" -gt 180 ] && [ "$1" -lt 150 ] || fail "white's turn marker is not lit ($1 $2 $3)"
+
+"$CLOSER" Carrom || fail "could not ask the window to close"
+i=0
+while kill -0 "$GPID" 2>/dev/null; do
+    i=$((i + 1)); [ $i -gt 50 ] && fail "the game did not close within 5 seconds"; sleep 0.1
+done
+wait "$GPID"
+RC=$?
+GPID=""
+[ "$RC" -eq 0 ] || fail "the game exited with status $RC after closing"
+# Closing the window keeps the saved match.
+[ -f "$DATA/PlayerInfo.dat" ] || fail "closing the window lost the saved match"
+echo "menus window session passed (screenshots in $OUT)"
