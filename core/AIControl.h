@@ -2,13 +2,15 @@
 // striker, pockets moved to a fixed distance from the rails, mirror lines), lays out the rack and the centre grid.
 // The computer's turn builds on these tables.
 #pragma once
+#include <array>
+
 #include "core/Common.h"
 #include "core/records/Version_info.h"
 #include "opponent/OpponentRecords.h"
-#include "opponent/PocketImages.h"
 
 namespace carrom {
 
+class Pocket;
 class ShotSearch;
 class striker_collision;
 
@@ -70,8 +72,9 @@ public:
 
     // ---- The computer opponent (opponent/) ------------------------------------------------------------------
     static inline std::shared_ptr<Haarp> Haaarp_matrix = std::make_shared<Haarp>();
-    // The pockets' images, computed at each turn from the pocket objects and pruned.
-    static inline std::array<PocketImages, 4> pocketimages{};
+    // The pocket component tagged "pocket1" ... "pocket4" (index 0 .. 3), whose images beyond the rails the
+    // opponent reads; null when the scene has no such pocket.
+    static Pocket* PocketImagesOf(int index);
 
     int AIScore = 0;
     float bankweighting = 2.5f, canonwweighting = 3.0f;
@@ -112,6 +115,8 @@ public:
     // From the fifth own piece on, except while the queen stands covered after the computer's own pocketing
     // and fewer than nine pieces are in: the corner and double rebounds are searched.
     bool AdvancedStage() const;
+    // Every pocket's images computed and pruned; the pockets do both on their first physics step, this covers a
+    // turn that comes before it.
     void PreparePocketImages();
 
     // Geometry and board regions.

@@ -3,15 +3,47 @@
 // arithmetic through opponent/ShotSearch.
 #include <cstring>
 
+#include <array>
+
 #include "core/AIControl.h"
+#include "core/SupportFunctions.h"
 #include "opponent/ShotSearch.h"
 #include "opponent/striker_collision.h"
+#include "rules/Pocket.h"
 
 namespace carrom {
 
 namespace {
 striker_collision* Sc(GameObject* g) { return g ? g->GetComponent<striker_collision>() : nullptr; }
+
+// The pocket components of the running scene, found by tag once per scene load: the look-up runs many times a
+// turn. A new engine starts with an empty cache, so no pointer outlives its scene.
+struct PocketCache {
+    Engine* engine = nullptr;
+    int loads = -1;
+    std::array<Pocket*, 4> pockets{};
+};
+PocketCache& Cache() {
+    static PocketCache cache;
+    return cache;
+}
+const int kPocketCacheReset = ProcessState::Register([] { Cache() = PocketCache{}; });
 }  // namespace
+
+Pocket* AIControl::PocketImagesOf(int index) {
+    Engine* e = Engine::current;
+    if (!e || index < 0 || index > 3) return nullptr;
+    PocketCache& c = Cache();
+    if (c.engine != e || c.loads != e->loadedScenes()) {
+        for (int i = 0; i < 4; ++i) {
+            GameObject* go = GameObject::FindWithTag("pocket" + std::to_string(i + 1));
+            c.pockets[i] = go ? go->GetComponent<Pocket>() : nullptr;
+        }
+        c.engine = e;
+        c.loads = e->loadedScenes();
+    }
+    return c.pockets[index];
+}
 
 Vector3 AIControl::NearestPointOnLine(const Vector3& linePnt, const Vector3& lineDir, const Vector3& pnt) {
     Vector3 u = lineDir.normalized();
@@ -60,8 +92,9 @@ int AIControl::PocketIndexOf(const Vector3& pocket) {
     if (pocket == pocket3) return 2;
     // An image resolves to the pocket that owns it.
     for (int i = 0; i < 4; ++i) {
-        const PocketImages& m = pocketimages[i];
-        if (!m.variablesassigned) continue;
+        const Pocket* pk = PocketImagesOf(i);
+        if (!pk || !pk->variablesassigned) continue;
+        const Pocket& m = *pk;
         for (const Vector3* v : {&m.topboard_position, &m.bottomboard_position, &m.rightboard_position,
                                  &m.leftboard_position, &m.topright_cornerboard_position,
                                  &m.topleft_cornerboard_position, &m.bottomright_cornerboard_position,
@@ -104,14 +137,16 @@ const char* AIControl::CheckWhichBoard(const Vector3& piece_reference, const std
         striker_collision* sc = Sc(FindPieceFromVector(piece_reference));
         return sc ? RegionOf(*sc, piece_reference) : nullptr;
     }
-    return RegionOf(pocketimages[PocketIndexOf(piece_reference)], piece_reference);
+    const Pocket* pk = PocketImagesOf(PocketIndexOf(piece_reference));
+    return pk ? RegionOf(*pk, piece_reference) : nullptr;
 }
 
 bool AIControl::CheckPiece_Pocket_SameBoard(const Vector3& phantompiece, const Vector3& phantompocket,
                                             const std::string& boardtype) const {
     striker_collision* sc = Sc(FindPieceFromVector(phantompiece));
-    if (!sc) return false;
-    const PocketImages& pk = pocketimages[PocketIndexOf(phantompocket)];
+    const Pocket* pocket = PocketImagesOf(PocketIndexOf(phantompocket));
+    if (!sc || !pocket) return false;
+    const Pocket& pk = *pocket;
     auto same = [&](const Vector3& a, const Vector3& b) { return a == phantompiece && b == phantompocket; };
     if (boardtype == "corner") {
         return same(sc->topleft_cornerboard_position, pk.topleft_cornerboard_position) ||
@@ -198,11 +233,16 @@ void AIControl::cleararrays() {
 }
 
 void AIControl::PreparePocketImages() {
+    bool pruned = true;
     for (int i = 0; i < 4; ++i) {
-        GameObject* p = GameObject::FindWithTag("pocket" + std::to_string(i + 1));
-        if (p) pocketimages[i].Assign(p->transform.position());
+        Pocket* p = PocketImagesOf(i);
+        if (!p) return;
+        if (!p->variablesassigned) p->place_pocket_phantoms();
+        pruned = pruned && p->phantomsremoved;
     }
-    Remove_Local_Phatom(pocketimages);
+    if (pruned) return;
+    SupportFunctions::Remove_Local_Phatom();  // removes nothing more when a pocket has run it already
+    for (int i = 0; i < 4; ++i) PocketImagesOf(i)->phantomsremoved = true;
 }
 
 }  // namespace carrom

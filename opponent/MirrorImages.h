@@ -1,5 +1,5 @@
-// The twelve mirror images of a point beyond the rails (single, corner and double), shared by the pieces and the
-// pockets so that both are computed with the same arithmetic.
+// The twelve mirror images of a point beyond the rails (single, corner and double), used for the pieces; the
+// pockets compute theirs with the same steps in rules/Pocket.cpp.
 #pragma once
 #include <array>
 

@@ -8,6 +8,7 @@
 #include "menus/VoumeUpdater.h"
 #include "opponent/ShotScoring.h"
 #include "opponent/striker_collision.h"
+#include "rules/Pocket.h"
 
 namespace carrom {
 
@@ -80,7 +81,7 @@ void ShotSearch::Snapshot() {
     }
     for (int p = 0; p < 4; ++p) pocketIndex_[p] = AIControl::PocketIndexOf(AIControl::pocketarray[p]);
     for (int p = 0; p < 4; ++p) {
-        const PocketImages& m = AIControl::pocketimages[p];
+        const Pocket* m = AIControl::PocketImagesOf(p);
         PocketData& d = pockets_[p];
         d.real = AIControl::pocketarray[p];
         auto fill = [&](std::vector<Goal>& out, const std::vector<Vector3>& in) {
@@ -88,9 +89,10 @@ void ShotSearch::Snapshot() {
             for (size_t i = 0; i < in.size() && i < 4; ++i)
                 out.push_back(Goal{in[i], RegionFromName(ai_.CheckWhichBoard(in[i], "pocket"))});
         };
-        fill(d.singles, m.phantompositions);
-        fill(d.corners, m.cornerphantompositions);
-        fill(d.hypers, m.hyperphantompositions);
+        static const std::vector<Vector3> kNone;
+        fill(d.singles, m ? m->phantompositions : kNone);
+        fill(d.corners, m ? m->cornerphantompositions : kNone);
+        fill(d.hypers, m ? m->hyperphantompositions : kNone);
     }
     ready_ = true;
 }

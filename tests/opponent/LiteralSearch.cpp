@@ -4,12 +4,13 @@
 #include "menus/VoumeUpdater.h"
 #include "opponent/ShotScoring.h"
 #include "opponent/striker_collision.h"
+#include "rules/Pocket.h"
 
 namespace carrom::testing {
 
 namespace {
 striker_collision* Sc(GameObject* g) { return g->GetComponent<striker_collision>(); }
-const PocketImages& PocketOf(const Vector3& p) { return AIControl::pocketimages[AIControl::PocketIndexOf(p)]; }
+const Pocket& PocketOf(const Vector3& p) { return *AIControl::PocketImagesOf(AIControl::PocketIndexOf(p)); }
 bool Contains(const std::vector<Vector3>& l, const Vector3& v) {
     for (const Vector3& e : l)
         if (e.x == v.x && e.y == v.y && e.z == v.z) return true;

@@ -2,7 +2,9 @@
 #include <cmath>
 
 #include "core/Push.h"
+#include "core/SupportFunctions.h"
 #include "opponent/ShotScoring.h"
+#include "rules/Pocket.h"
 #include "rules/Rules.h"
 #include "tests/opponent/OpponentFixture.h"
 
@@ -101,7 +103,7 @@ TEST_F(OpponentBoard, RegionsAndPocketLookUps) {
     EXPECT_EQ(ai().CheckWhichBoard(AIControl::pocket1, "pocket"), nullptr);
     // Images of every pocket resolve to their own pocket.
     for (int i = 0; i < 4; ++i) {
-        const PocketImages& m = AIControl::pocketimages[i];
+        const Pocket& m = *AIControl::PocketImagesOf(i);
         EXPECT_EQ(AIControl::PocketIndexOf(m.topleft_cornerboard_position), i);
         EXPECT_STREQ(ai().CheckWhichBoard(m.bottomboard_position, "pocket"), "bottom_board");
     }
@@ -109,8 +111,8 @@ TEST_F(OpponentBoard, RegionsAndPocketLookUps) {
     EXPECT_EQ(AIControl::GetRealPocket(AIControl::pocket2)->tag, "pocket2");
     EXPECT_FALSE(ai().VectorIsPhantom(g->transform.position()));
     EXPECT_TRUE(ai().VectorIsPhantom(sc->topboard_position));
-    EXPECT_TRUE(ai().CheckPiece_Pocket_SameBoard(sc->leftboard_position, AIControl::pocketimages[0].leftboard_position, "phantom"));
-    EXPECT_FALSE(ai().CheckPiece_Pocket_SameBoard(sc->leftboard_position, AIControl::pocketimages[0].topboard_position, "phantom"));
+    EXPECT_TRUE(ai().CheckPiece_Pocket_SameBoard(sc->leftboard_position, AIControl::PocketImagesOf(0)->leftboard_position, "phantom"));
+    EXPECT_FALSE(ai().CheckPiece_Pocket_SameBoard(sc->leftboard_position, AIControl::PocketImagesOf(0)->topboard_position, "phantom"));
 }
 
 TEST_F(OpponentBoard, PiecesImagesMirrorAcrossEachRail) {
@@ -157,12 +159,12 @@ TEST_F(OpponentBoard, PruningKeepsTheUsefulImagesOfEachCorner) {
     };
     for (int run = 0; run < 2; ++run) {  // the second run removes nothing more
         for (const Keep& k : keeps) {
-            const PocketImages& m = AIControl::pocketimages[k.pocket];
+            const Pocket& m = *AIControl::PocketImagesOf(k.pocket);
             EXPECT_EQ(regions(m.phantompositions), sorted(k.singles)) << k.pocket;
             EXPECT_EQ(regions(m.cornerphantompositions), sorted(k.corners)) << k.pocket;
             EXPECT_EQ(regions(m.hyperphantompositions), sorted(k.hypers)) << k.pocket;
         }
-        Remove_Local_Phatom(AIControl::pocketimages);
+        SupportFunctions::Remove_Local_Phatom();
     }
 }
 

@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
         {"seed", opt.seed},
         {"games", r.games},
         {"boards", r.boards},
+        {"abandoned_games", r.abandonedGames},
         {"shots", side(r.shots)},
         {"computer_pocket_rate", Ratio(r.computerOwnPocketed, r.shots.computer)},
         {"computer_scoring_shot_share", Ratio(r.computerScoringShots, r.shots.computer)},

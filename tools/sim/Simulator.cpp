@@ -40,7 +40,8 @@ public:
         human_.power = o.humanPower;
     }
 
-    // Plays one game; false when the run must stop (board limit reached or an invariant broke).
+    // Plays one game; a broken invariant abandons it (the next game still runs). False once the board limit is
+    // reached.
     bool Play() {
         std::error_code ec;
         std::filesystem::remove(SavedMatch::PlayerInfoPath(), ec);  // a new game, not a resumed one
@@ -117,7 +118,8 @@ public:
         engine_.reset();
         Input::Reset();
         for (auto& b : breaks_) res_.invariantBreaks.push_back(b);
-        return keepGoing && breaks_.empty();
+        if (!breaks_.empty()) ++res_.abandonedGames;
+        return keepGoing;
     }
 
 private:
@@ -307,6 +309,7 @@ SimResults RunSimulation(const SimOptions& options) {
     for (int g = 0; g < options.games; ++g) {
         GameRun run(options, res, g);
         if (!run.Play()) break;
+        if (res.abandonedGames >= 5 + res.boards) break;  // nearly every game breaks: stop, do not spin
     }
     res.wallSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
     return res;

@@ -27,6 +27,7 @@ struct SideCount {
 struct SimResults {
     int games = 0;            // finished games
     int boards = 0;           // ended boards
+    int abandonedGames = 0;   // games given up at a broken invariant
     SideCount shots, boardsWon, gamesWon;
     long computerOwnPocketed = 0, computerScoringShots = 0, computerFouls = 0;
     long humanOwnPocketed = 0, humanScoringShots = 0, humanFouls = 0;
