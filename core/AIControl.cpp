@@ -6,6 +6,7 @@
 #include "core/DumpHelpers.h"
 #include "core/Push.h"
 #include "core/SupportFunctions.h"
+#include "menus/VoumeUpdater.h"
 
 namespace carrom {
 
@@ -77,6 +78,17 @@ void AIControl::Start() {
     RightMirror = level(pocket1) - level(pocket4);
     TopMirror = level(pocket3) - level(pocket4);
     BottomMirror = level(pocket2) - level(pocket1);
+
+    // 12. The rate prompt takes the place of the saved-match check for this start-up.
+    FindSavedMatchMenus();
+    if (VoumeUpdater::RatePromptDue()) {
+        VoumeUpdater* settings = nullptr;
+        for (const auto& go : gameObject->scene->objects())
+            if (!settings) settings = go->GetComponent<VoumeUpdater>();
+        if (settings) settings->Check_Playstore();
+    } else {
+        Restart_Checks();
+    }
 }
 
 void AIControl::fix_pockets() {

@@ -62,6 +62,17 @@ public:
     // Saved-match start-up (core/SavedMatch.cpp).
     void Create_VersionInfoFile();
 
+    // ---- The saved-match check at start-up (core/Resume.cpp) -------------------------------------------------
+    // Offers the saved match, continues into the next board, shows the next-board menu again, or discards it.
+    void Restart_Checks();
+    // Fills the menu references below that the scene left unset, by their scene names (inactive ones included).
+    void FindSavedMatchMenus();
+    GameObject* reloadgamemenu = nullptr;  // the offer to resume a saved match
+    GameObject* nextgamemenu_ = nullptr;   // the next-board menu
+    GameObject* ios_button = nullptr;      // the in-game menu button
+    GameObject* menuImage = nullptr;       // the full-screen menu picture "Image"
+    // ---- end of the saved-match check ------------------------------------------------------------------------
+
     // Camera and striker transitions (core/Transitions.cpp); each returns the routine, which the caller starts.
     static Routine MoveCameraBack(GameObject* GO, float time);
     static Routine MoveToPosition(float time);

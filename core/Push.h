@@ -22,6 +22,8 @@ public:
     static inline Vector3 flipped_position;
     static inline bool board_flipped = false;
     static inline std::string flipturncolour = "white";
+    static inline std::string otherplayer;                   // "AI" or "player2": who plays player 1
+    static inline std::string player1colour, player2colour;  // the colours chosen at the game's start
     static inline std::vector<Vector3> centregrid;
     static inline std::vector<Vector3> validplacements;
 
@@ -106,6 +108,20 @@ public:
     static std::shared_ptr<Persistant> Load(const std::string& path);
     static bool SaveVersionCode(const std::string& path, const std::shared_ptr<Version_info>& version);
     static void Update_Persistant_Data(const std::shared_ptr<PlayerObject>& nextplayer);
+
+    // ---- Resuming a saved match (core/Resume.cpp) ------------------------------------------------------------
+    // Starts the resume routine on this component with "Main Camera" and 2 seconds: the start-up check and the
+    // resume menu's accept action call it.
+    void Load_Persistant_Data();
+    // Puts the saved match back on the board (or lays out the next board of a running game); the caller starts it.
+    static Routine MoveCameraBack_reloadversion(GameObject* GO, float time);
+    // Texts and icons the resume sets for the freestyle score display; found by name when left unset.
+    Text* board_score_title = nullptr;
+    Text* freestyle_whiteplayername_display = nullptr;
+    Text* freestyle_blackplayername_display = nullptr;
+    GameObject* black_piece_icon = nullptr;
+    GameObject* white_piece_icon = nullptr;
+    // ---- end of resuming a saved match -----------------------------------------------------------------------
 
 private:
     void PressHandler();

@@ -2,6 +2,7 @@
 // menus, the save for the next board and the player's statistics.
 #include "core/AIControl.h"
 #include "core/Push.h"
+#include "core/Restart2.h"
 #include "menus/VoumeUpdater.h"
 #include "presentation/CameraPan.h"
 #include "rules/Pocket.h"
@@ -142,7 +143,7 @@ void Rules::UpdateStatistics(const std::string& winnerColour) {
         else ++s.expert_games_won;
         VoumeUpdater::SaveSettings();
     }
-    // The match reset (Restart2::reset_details) belongs here; the reset itself is not built yet.
+    Restart2::reset_details();  // the match is over: scores and players cleared, the saved match deleted
 }
 
 }  // namespace carrom

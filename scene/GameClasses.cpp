@@ -1,5 +1,6 @@
 // The game's class-wide state, registered in one ordered list: first values once per process (an Engine), and the
 // writers of the state dump. Order matters only for first values that read others (none do yet).
+#include "adverts/AdService.h"
 #include "core/AIControl.h"
 #include "core/Push.h"
 #include "core/Restart2.h"
@@ -7,6 +8,7 @@
 #include "menus/Quit.h"
 #include "menus/VoumeUpdater.h"
 #include "online/PhotonControl.h"
+#include "presentation/rotaterack.h"
 #include "rules/Pocket.h"
 #include "rules/Rules.h"
 #include "scene/StandardScene.h"
@@ -29,6 +31,8 @@ void RegisterGameClasses() {
         MenuWatchman::menus.clear();
         PhotonControl::PhotonGame = PhotonControl::practice_mode = PhotonControl::photon_board_winner = false;
         PhotonControl::room_owner = PhotonControl::photonlock = false;
+        rotaterack::mouseupcounter = 0;
+        adverts::HouseBannerService::ResetProcess();
     });
     StateRegistry::Register("AIControl", AIControl::DumpState);
     StateRegistry::Register("Push", Push::DumpState);
@@ -40,6 +44,7 @@ void RegisterGameClasses() {
         o["speech_was_active"] = Quit::speech_was_active;
     });
     StateRegistry::Register("MenuWatchman", [](Json& o) { o["menu_active"] = MenuWatchman::menu_active; });
+    StateRegistry::Register("rotaterack", [](Json& o) { o["mouseupcounter"] = rotaterack::mouseupcounter; });
     StateRegistry::Register("PhotonControl", [](Json& o) {
         o["PhotonGame"] = PhotonControl::PhotonGame;
         o["practice_mode"] = PhotonControl::practice_mode;

@@ -9,8 +9,10 @@
 #include "core/Restart2.h"
 #include "online/PhotonControl.h"
 #include "opponent/striker_collision.h"
+#include "presentation/rotaterack.h"
 #include "rules/Pocket.h"
 #include "rules/Rules.h"
+#include "scene/BannerScene.h"
 #include "scene/DiscContact.h"
 #include "scene/MenuScene.h"
 #include "scene/PresentationScene.h"
@@ -149,11 +151,13 @@ void BuildPieces(Scene& s, Collider* surface) {
     Visual(arrow, "arrow", Color(0.95f, 0.75f, 0.1f), "arrow");
     GameObject* handle = Make(s, "RackHandle", &geeties->transform, Vector3(0, kPieceY + 0.02f, 0));
     handle->tag = "cover";
-    auto* grip = handle->AddComponent<CylinderCollider>();
-    grip->radius = 2.2f;
-    grip->height = 0.05f;
+    // A box over the whole rack, reaching above the pieces, so that a press anywhere on the rack takes the handle.
+    auto* grip = handle->AddComponent<BoxCollider>();
+    grip->size = Vector3(4.4f, 0.4f, 4.4f);
+    grip->center = Vector3(0, 0.1f, 0);
     grip->isTrigger = true;
-    handle->layer = Layers::IgnoreRaycast;
+    handle->layer = Layers::IgnoreRaycast;  // only the rack's own cast (all layers) sees it
+    handle->AddComponent<rotaterack>();  // finds the hint text "controlText" when it starts
 }
 
 void BuildStriker(Scene& s, Collider* surface) {
@@ -295,6 +299,7 @@ void BuildStandardScene(Scene& s) {
     controller->GetComponent<AIControl>()->namesetup_menu = s.FindAny("namesetup_menu");
     BuildRulesUi(s);
     BuildMenus(s);
+    BuildBanner(s);
 }
 
 }  // namespace carrom::scene

@@ -1,0 +1,53 @@
+// Rack rotation: press on the handle, drag sideways to turn the rack, release to end the rack phase.
+#include "presentation/rotaterack.h"
+
+#include "core/AIControl.h"
+#include "menus/VoumeUpdater.h"
+
+namespace carrom {
+
+void rotaterack::Start() {
+    mouseupcounter = 0;
+    if (!rotateText) {
+        if (GameObject* go = gameObject->scene->FindAny("controlText")) rotateText = go->GetComponent<Text>();
+    }
+}
+
+void rotaterack::Update() {
+    if (!AIControl::colorselected || AIControl::rotating) return;
+    Scene& scene = *gameObject->scene;
+
+    // Press: only once the game-starting tap has been released.
+    if ((Input::GetMouseButtonDown(0) || Input::GetButtonDown("Fire1")) && mouseupcounter == 1) {
+        getTarget = nullptr;
+        if (Camera* cam = Camera::main()) {
+            Ray ray = cam->ScreenPointToRay(Input::mousePosition());
+            RaycastHit hit;
+            if (Physics::Raycast(ray.origin, ray.direction, hit, Physics::Infinity, Layers::AllLayers))
+                getTarget = hit.gameObject;
+        }
+        if (getTarget == gameObject) isMouseDragging = true;
+    }
+
+    // Release: the second one ends the rack phase, pressed on the handle or not.
+    if (Input::GetMouseButtonUp(0) || Input::GetButtonUp("Fire1")) {
+        if (mouseupcounter == 1) {
+            if (rotateText && VoumeUpdater::SoundVol && VoumeUpdater::SoundVol->controls_reminder == 1)
+                rotateText->text = kStrikerHint;
+            isMouseDragging = false;
+            if (GameObject* arrow = scene.FindAny("geeties/arrow")) arrow->SetActive(false);
+            gameObject->SetActive(false);
+        } else {
+            ++mouseupcounter;
+        }
+    }
+
+    // Drag: a finger moves in pixels, the mouse in axis units.
+    if (isMouseDragging) {
+        float dx = Input::GetAxis("Mouse X");
+        if (Input::touchCount() > 0) dx = Input::GetTouch(0).deltaPosition.x;
+        if (GameObject* rack = scene.FindAny("geeties")) rack->transform.Rotate(Vector3(0, dx * -2.0f * speed, 0));
+    }
+}
+
+}  // namespace carrom

@@ -1,0 +1,84 @@
+// Runs of the game on one data folder for the saved-match tests: each Run() is a new run of the program (a new
+// Engine on the standard scene), with a hook between building the scene and the start-ups.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "core/AIControl.h"
+#include "core/Push.h"
+#include "core/SavedMatch.h"
+#include "scene/StandardScene.h"
+
+namespace carrom::testing {
+
+inline std::shared_ptr<PlayerObject> MakePlayer(const char* name, const char* type, const char* colour) {
+    auto p = std::make_shared<PlayerObject>();
+    p->playername = name;
+    p->playertype = type;
+    p->playerColour = colour;
+    return p;
+}
+
+class RunsTest : public ::testing::Test {
+public:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+protected:
+    RunsTest() {
+        dataDir_ = std::filesystem::temp_directory_path() /
+                   ("carrom-resume-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dataDir_);
+        std::filesystem::create_directories(dataDir_);
+        Application::persistentDataPath = dataDir_.string();
+        scene::RegisterGameClasses();
+    }
+    ~RunsTest() override {
+        engine_.reset();
+        Input::Reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
+
+    // A new run of the program on the same data folder; the start-ups run in its first frame.
+    void Run(const std::function<void()>& beforeStart = {}) {
+        engine_.reset();
+        Random::InitState(11);
+        engine_ = std::make_unique<Engine>(scene::BuildStandardScene);
+        if (beforeStart) beforeStart();
+        engine_->Frame(0.0f);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine_->Frame(kFrame);
+    }
+    void Seconds(double s) { Frames(static_cast<int>(s / kFrame + 0.5)); }
+
+    Engine& engine() { return *engine_; }
+    GameObject* Find(const std::string& name) { return engine_->scene().FindAny(name); }
+    bool Active(const std::string& name) {
+        GameObject* go = Find(name);
+        EXPECT_NE(go, nullptr) << name;
+        return go && go->activeInHierarchy();
+    }
+    Push* StrikerPush() { return Find("CueDisk")->GetComponent<Push>(); }
+
+    std::filesystem::path DataDir() const { return dataDir_; }
+    std::string MatchFile() const { return SavedMatch::PlayerInfoPath(); }
+    std::string VersionFile() const { return SavedMatch::VersionInfoPath(); }
+    static std::string Bytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+private:
+    std::filesystem::path dataDir_;
+    std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace carrom::testing
