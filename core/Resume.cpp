@@ -6,6 +6,7 @@
 #include "core/AIControl.h"
 #include "core/Push.h"
 #include "core/SavedMatch.h"
+#include "menus/Quit.h"
 #include "menus/VoumeUpdater.h"
 #include "online/PhotonControl.h"
 #include "opponent/striker_collision.h"
@@ -177,13 +178,19 @@ Routine Push::MoveCameraBack_reloadversion(GameObject* GO, float time) {
 
     // 9. Freestyle score display.
     if (push && GameMode() == "freestyle") {
-        if (!push->board_score_title) push->board_score_title = FindComponent<Text>("board_score_title");
-        if (!push->black_piece_icon) push->black_piece_icon = FindAny("black_piece_icon");
-        if (!push->white_piece_icon) push->white_piece_icon = FindAny("white_piece_icon");
-        if (!push->freestyle_whiteplayername_display)
-            push->freestyle_whiteplayername_display = FindComponent<Text>("freestyle_whiteplayername_display");
-        if (!push->freestyle_blackplayername_display)
-            push->freestyle_blackplayername_display = FindComponent<Text>("freestyle_blackplayername_display");
+        // Unset references are the menu controller's: the same score title, icons and name displays.
+        const Quit* menus = nullptr;
+        for (const auto& go : push->gameObject->scene->objects())
+            if (const Quit* q = go->GetComponent<Quit>(); q && !menus && q->board_score_title) menus = q;
+        if (menus) {
+            if (!push->board_score_title) push->board_score_title = menus->board_score_title;
+            if (!push->black_piece_icon) push->black_piece_icon = menus->black_piece_icon;
+            if (!push->white_piece_icon) push->white_piece_icon = menus->white_piece_icon;
+            if (!push->freestyle_whiteplayername_display)
+                push->freestyle_whiteplayername_display = menus->freestyle_whiteplayername_display;
+            if (!push->freestyle_blackplayername_display)
+                push->freestyle_blackplayername_display = menus->freestyle_blackplayername_display;
+        }
         if (push->board_score_title) push->board_score_title->text = "Board Score";
         Show(push->black_piece_icon, false);
         Show(push->white_piece_icon, false);

@@ -207,6 +207,39 @@ TEST_F(ResumeTest, TheComputerPlaysNextAfterTheResumeWhenItWasToMove) {
     EXPECT_TRUE(AIControl::turntaken) << "and the computer takes its turn";
 }
 
+TEST_F(ResumeTest, AFreestyleMatchShowsBoardScoresAndNames) {
+    struct Case {
+        const char* name;
+        bool twoPlayers;
+        const char* white;
+        const char* black;
+    };
+    for (const Case& c : {Case{"againstTheComputer", false, "Player", "AI"}, Case{"twoPlayers", true, "Ann", "Bo"}}) {
+        SCOPED_TRACE(c.name);
+        Run();
+        StartGame(c.twoPlayers);
+        VoumeUpdater::SoundVol->game_mode = "freestyle";
+        VoumeUpdater::SoundVol->player1_displayname = "Ann";
+        VoumeUpdater::SoundVol->player2_displayname = "Bo";
+        VoumeUpdater::SaveSettings();
+        PlayHalfABoard(Push::stored_data->player1, false);
+        Run();
+        ResumeAndWait();
+        EXPECT_EQ(Find("board_score_title")->GetComponent<Text>()->text, "Board Score");
+        EXPECT_FALSE(Active("black_piece_icon"));
+        EXPECT_FALSE(Active("white_piece_icon"));
+        EXPECT_EQ(Find("whiteplayername_display")->GetComponent<Text>()->text, c.white);
+        EXPECT_EQ(Find("blackplayername_display")->GetComponent<Text>()->text, c.black);
+        if (!c.twoPlayers) {
+            // Any piece is the computer's: all black and white pieces, then the queen.
+            ASSERT_EQ(AIControl::AIpiecearray.size(), 19u);
+            EXPECT_EQ(AIControl::AIpiecearray.front()->tag, "black");
+            EXPECT_EQ(AIControl::AIpiecearray[9]->tag, "white");
+            EXPECT_EQ(AIControl::AIpiecearray.back(), Find("Queen"));
+        }
+    }
+}
+
 TEST_F(ResumeTest, ANameListedTwiceTakesItsFirstEntryBothTimes) {
     Run();
     StartGame(false);
