@@ -16,6 +16,9 @@ void Push::InitialiseProcess() {
     moving_horizontal = false;
     board_flipped = false;
     flipturncolour = "white";
+    otherplayer.clear();
+    player1colour.clear();
+    player2colour.clear();
     centregrid.clear();
     validplacements.clear();
 }
@@ -121,6 +124,9 @@ void Push::DumpState(Json& o) {
     o["flipped_position"] = dump::Vec(flipped_position);
     o["board_flipped"] = board_flipped;
     o["flipturncolour"] = flipturncolour;
+    o["otherplayer"] = otherplayer;
+    o["player1colour"] = player1colour;
+    o["player2colour"] = player2colour;
     o["centregrid"] = dump::Vecs(centregrid);
     o["validplacements"] = dump::Vecs(validplacements);
     if (Engine::current) {

@@ -3,6 +3,7 @@
 // offer, the next board, the main menu and leaving the app.
 #include "core/AIControl.h"
 #include "core/Push.h"
+#include "core/Restart2.h"
 #include "core/SavedMatch.h"
 #include "menus/Quit.h"
 #include "menus/VoumeUpdater.h"
@@ -33,6 +34,8 @@ void SetPlayers(const char* p2name, const char* p2type) {
 }
 
 void SetColours(const char* p1, const char* p2) {
+    Push::player1colour = p1;
+    Push::player2colour = p2;
     Rules::player1->playerColour = p1;
     Rules::player2->playerColour = p2;
     if (Push::stored_data->player1) Push::stored_data->player1->playerColour = p1;
@@ -104,6 +107,7 @@ void Quit::ShowTossMessage(const std::string& text) {
 void Quit::VsComputer() {
     SetShown(ios_button, true);
     Push::stored_data->two_player = false;
+    Push::otherplayer = "AI";
     SetPlayers("AI", "AI");
     if (dropdown) AIControl::ai_difficulty = dropdown->value();
     const NullableString& mode = VoumeUpdater::SoundVol->game_mode;
@@ -212,6 +216,7 @@ void Quit::TwoPlayer() {
     SetShown(white_piece_icon, true);
     SetShown(black_piece_icon, true);
     Push::stored_data->two_player = true;
+    Push::otherplayer = "player2";
     SetPlayers("player2", "player");
     Deactivate("Image");
     menulock = false;
@@ -245,6 +250,7 @@ void Quit::Set_player_names() {
 
     SetShown(ios_button, true);
     Push::stored_data->two_player = true;
+    Push::otherplayer = "player2";
     SetPlayers("player2", "player");
     Deactivate("Image");
     menulock = false;
@@ -274,16 +280,16 @@ void Quit::Set_game_mode() {
 
 void Quit::ReloadGame() {
     SetShown(ingamemenu, true);
-    // Putting the saved match back on the board (the striker's Load_Persistant_Data) belongs to the resume
-    // routine, which is not in the game yet; until it is, accepting the offer shows the in-game panel only.
+    if (GameObject* disc = GameObject::Find("CueDisk")) {
+        if (auto* push = disc->GetComponent<Push>()) push->Load_Persistant_Data();
+    }
     SetShown(reloadmenu, false);
     HideRackRotation();
     Deactivate("Image");
 }
 
 void Quit::DontReloadGame() {
-    // The match reset (Restart2::reset_details, which deletes the saved match) is not in the game yet; the fresh
-    // first scene is still loaded.
+    Restart2::reset_details();  // deletes the saved match
     LoadFirstScene();
 }
 

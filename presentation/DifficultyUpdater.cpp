@@ -51,4 +51,12 @@ void DifficultyUpdater::UpdateBoardSelection() {
     VoumeUpdater::SaveSettings();
 }
 
+void DifficultyUpdater::updateDifficulty() {
+    auto* dropdown = gameObject->GetComponent<Dropdown>();
+    if (!dropdown || !VoumeUpdater::SoundVol) return;
+    // The computer's current difficulty is set when the settings load and when a game starts, not here.
+    VoumeUpdater::SoundVol->ai_difficulty = dropdown->value();
+    VoumeUpdater::SaveSettings();
+}
+
 }  // namespace carrom

@@ -28,6 +28,8 @@ public:
     // Bound to the change events of the room and board-style dropdowns.
     void UpdateRoomSelection();
     void UpdateBoardSelection();
+    // Stores the computer difficulty chosen in the dropdown on this object and saves the settings.
+    void updateDifficulty();
 
     bool WantsUpdates() const override { return false; }
 

@@ -7,6 +7,7 @@
 #include "menus/Controlreminderscript.h"
 #include "menus/VoumeUpdater.h"
 #include "menus/sound_updater.h"
+#include "presentation/DifficultyUpdater.h"
 #include "scene/SceneConstants.h"
 
 namespace carrom::scene {
@@ -122,6 +123,11 @@ void BuildSettings(Scene& s) {
     settings->game_mode_dropdown = MakeDropdown(s, "game_mode_dropdown", main, {0, 50}, {"Standard", "Freestyle"});
     settings->dropdowndifficulty =
         MakeDropdown(s, "dropdowndifficulty", main, {0, -10}, {"Beginner", "Medium", "Expert"}, kInitialDifficulty);
+    if (GameObject* go = settings->dropdowndifficulty->gameObject) {
+        auto* updater = go->AddComponent<DifficultyUpdater>();
+        settings->dropdowndifficulty->onValueChanged.AddListener("DifficultyUpdater.updateDifficulty",
+                                                                [updater] { updater->updateDifficulty(); });
+    }
     Label(s, "player_rating_title", main, {-90, -90}, {200, 40}, "Player Rating");
     settings->player_rating = Label(s, "player_rating", main, {90, -90}, {160, 40}, "0", 28);
     settings->mainmenu = main;

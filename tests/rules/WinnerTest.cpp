@@ -93,7 +93,9 @@ TEST_P(BoardEnd, ScoresAndShowsTheMenu) {
     rules_->CheckForWinner();
 
     const std::string menu = c.menu;
-    EXPECT_EQ(Rules::board_winner, !menu.empty());
+    const bool gameOver = menu == "gameovermenu";
+    // A game over ends with the match reset: totals, scores and the board's winner flag go back to nothing.
+    EXPECT_EQ(Rules::board_winner, menu == "nextboardmenu");
     EXPECT_EQ(rules_->round_finished, !menu.empty());
     EXPECT_EQ(Active("nextboardmenu"), menu == "nextboardmenu");
     EXPECT_EQ(Active("gameovermenu"), menu == "gameovermenu");
@@ -107,13 +109,13 @@ TEST_P(BoardEnd, ScoresAndShowsTheMenu) {
     EXPECT_EQ(TextOf("WhiteBoardScore"), "");
     EXPECT_EQ(TextOf("BlackBoardScore"), "");
     if (freestyle) {
-        EXPECT_EQ(Pocket::whitegamescore, c.whiteTotalAfter);
-        EXPECT_EQ(Pocket::blackgamescore, c.blackTotalAfter);
+        EXPECT_EQ(Pocket::whitegamescore, gameOver ? 0 : c.whiteTotalAfter);
+        EXPECT_EQ(Pocket::blackgamescore, gameOver ? 0 : c.blackTotalAfter);
         EXPECT_EQ(TextOf("WhiteGameScore"), std::to_string(c.whiteTotalAfter));
         EXPECT_EQ(TextOf("BlackGameScore"), std::to_string(c.blackTotalAfter));
     } else {
-        EXPECT_EQ(record->white_gamescore, c.whiteTotalAfter);
-        EXPECT_EQ(record->black_gamescore, c.blackTotalAfter);
+        EXPECT_EQ(record->white_gamescore, gameOver ? 0 : c.whiteTotalAfter);
+        EXPECT_EQ(record->black_gamescore, gameOver ? 0 : c.blackTotalAfter);
         const bool whiteWon = c.board.shooter == "white";
         EXPECT_EQ(TextOf(whiteWon ? "WhiteGameScore" : "BlackGameScore"),
                   std::to_string(whiteWon ? c.whiteTotalAfter : c.blackTotalAfter));
@@ -139,9 +141,9 @@ TEST_P(BoardEnd, ScoresAndShowsTheMenu) {
     } else {
         EXPECT_TRUE(Push::stored_data->extra_reset);
         EXPECT_EQ(VoumeUpdater::SoundVol->games_played, 1);
-        if (!freestyle)
-            EXPECT_EQ(c.board.shooter == "white" ? Pocket::whitegamescore : Pocket::blackgamescore,
-                      c.board.shooter == "white" ? c.whiteTotalAfter : c.blackTotalAfter);
+        EXPECT_EQ(Pocket::whitegamescore + Pocket::blackgamescore, 0);
+        EXPECT_FALSE(std::filesystem::exists(DataDir() / "PlayerInfo.dat"));  // the finished match is not kept
+        EXPECT_FALSE(Rules::player1->playername.has_value() && !Rules::player1->playername->empty());
     }
 }
 

@@ -106,6 +106,8 @@ TEST_F(SavedMatchTest, UpdatePersistantDataEmptiesTheListsInPlaceOrCreatesThem) 
                           {"someMissing", true, false, true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Each case is a fresh start: the previous case's unjudged match would be discarded at start-up.
+        std::filesystem::remove(dataDir_ / "PlayerInfo.dat");
         SetUpBoard();
         Persistant& d = *Push::stored_data;
         auto junk = [](bool present, auto& list, auto value) {

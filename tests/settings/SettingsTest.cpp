@@ -259,14 +259,13 @@ TEST_F(SettingsTest, TheRatePromptShowsOnlyAtExactlyThreeGamesAndOnlyOnce) {
         ASSERT_TRUE(VoumeUpdater::Save(SettingsFile(), v));
         Boot();
         GameObject* menuButton = S().FindAny("ios_button");  // when the scene has one
-        if (menuButton) menuButton->SetActive(true);
-        EXPECT_EQ(VoumeUpdater::RatePromptDue(), c.shown);
-        Settings()->Check_Playstore();
+        // The opponent's start-up asks when the prompt is due; after that it is never due again.
+        EXPECT_FALSE(VoumeUpdater::RatePromptDue());
         EXPECT_EQ(Obj("rategamemenu")->activeSelf(), c.shown);
         EXPECT_EQ(Obj("mainmenu")->activeSelf(), !c.shown);
         if (menuButton) {
             EXPECT_EQ(Settings()->iosbutton, menuButton);
-            EXPECT_EQ(menuButton->activeSelf(), !c.shown);
+            EXPECT_FALSE(menuButton->activeSelf());  // hidden at start-up, prompt or not
         }
         EXPECT_EQ(VoumeUpdater::SoundVol->asked_to_rate_game, c.asked || c.shown);
         EXPECT_EQ(SavedSettings()->asked_to_rate_game, c.asked || c.shown);

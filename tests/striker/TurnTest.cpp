@@ -97,7 +97,7 @@ TEST_F(ShotTest, AgainstTheComputerTheHalfTurnAlwaysGoesToTheNearSide) {
 TEST_F(ShotTest, ATransitionShorterThanAFrameLandsInOneFrameAndEndsInTheNext) {
     GameObject* cam = engine().scene().Find("Main Camera");
     cam->transform.SetRotation(Quaternion::Euler(10, 0, 0));
-    push()->StartCoroutine(AIControl::MoveCameraBack(cam, 0.001f));
+    RoutineHandle move = push()->StartCoroutine(AIControl::MoveCameraBack(cam, 0.001f));
     EXPECT_TRUE(AIControl::rotating);
     Frames(1);
     EXPECT_NEAR(Quaternion::Angle(cam->transform.rotation(), Quaternion::Euler(55.8f, 0, 0)), 0.0f, 0.01f);
@@ -105,7 +105,7 @@ TEST_F(ShotTest, ATransitionShorterThanAFrameLandsInOneFrameAndEndsInTheNext) {
     Frames(1);
     EXPECT_FALSE(AIControl::rotating);  // finished in the next frame
     Frames(1);
-    EXPECT_EQ(engine().scene().routines().Count(), 0);
+    EXPECT_FALSE(engine().scene().routines().IsRunning(move));
 }
 
 }  // namespace

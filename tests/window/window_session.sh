@@ -48,12 +48,19 @@ import -window root "$OUT/start.png" || fail "cannot take a screenshot"
 SD=$(convert "$OUT/start.png" -format '%[fx:int(1000*standard_deviation)]' info:)
 [ "$SD" -gt 40 ] || fail "the picture is nearly flat (standard deviation $SD/1000)"
 
+# Into a game as a player does: "Play vs Computer", then "White"; the view comes down to the board.
+click_at() { xdotool mousemove "$1" "$2"; sleep 0.2; xdotool click 1; sleep 0.5; }
+click_at 435 190
+click_at 500 380
+sleep 3
+import -window root "$OUT/game.png" || fail "cannot take the game screenshot"
+
 # The board is where a player sits before it: plywood-coloured patches between the near baseline and the near
-# rail, below any menu (light, warm, yellowish: unlike the frame, the floor or the interface).
+# rail (light, warm, yellowish: unlike the frame, the floor or the interface).
 board_patch() {  # GEOMETRY -> prints "r g b"
-    convert "$OUT/start.png" -crop "$1" -resize '1x1!' -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:
+    convert "$OUT/game.png" -crop "$1" -resize '1x1!' -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:
 }
-for patch in 160x20+560+548 60x20+430+560 60x20+790+560; do
+for patch in 160x20+560+495 60x20+470+495 60x20+750+495; do
     set -- $(board_patch "$patch")
     R=$1 G=$2 B=$3
     echo "board patch $patch: $R $G $B"
@@ -79,7 +86,7 @@ import -window root "$OUT/dragged.png" || fail "cannot take the second screensho
 
 # The orbit camera turns the view with the drag: a large part of the picture changes (the clock's hand alone
 # would change only a few pixels).
-CHANGED=$(compare -metric AE -fuzz 6% "$OUT/start.png" "$OUT/dragged.png" null: 2>&1 | cut -d' ' -f1)
+CHANGED=$(compare -metric AE -fuzz 6% "$OUT/game.png" "$OUT/dragged.png" null: 2>&1 | cut -d' ' -f1)
 echo "pixels changed by the drag: $CHANGED"
 [ "${CHANGED%.*}" -gt 20000 ] || fail "the view did not change with a drag across the board ($CHANGED pixels)"
 
