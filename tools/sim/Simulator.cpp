@@ -155,8 +155,10 @@ private:
         sim_ += kFrame;
         gameTime_ += kFrame;
         res_.simSeconds += kFrame;
-        if (due && AIControl::turntaken)
+        if (due && AIControl::turntaken) {
             res_.decisionMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            if (opt_.trace) TraceDecision();
+        }
         Observe();
     }
 
@@ -189,6 +191,14 @@ private:
         for (GameObject* g : seenPocketed_)
             if (opt_.freestyle ? IsPieceTag(g->tag) : g->tag == shooterColour_) ++own;
         if (shooterIsHuman_) {
+            ++board_.shots.human;
+            board_.humanScoring += own > 0;
+        } else {
+            ++board_.shots.computer;
+            board_.computerOwn += own;
+            board_.computerScoring += own > 0;
+        }
+        if (shooterIsHuman_) {
             ++res_.shots.human;
             res_.humanOwnPocketed += own;
             res_.humanScoringShots += own > 0;
@@ -217,11 +227,32 @@ private:
                   << " " << shooterColour_ << " own=" << own << " caught=" << seenPocketed_.size()
                   << " striker_in=" << seenStriker_ << " foul=" << Rules::fouled << " on_board=" << onBoard
                   << left << " next=" << Str(Rules::currentplayer ? Rules::currentplayer->playername : NullableString())
-                  << " striker=(" << s.x << "," << s.z << ")\n";
+                  << " striker=(" << s.x << "," << s.z << ")";
+        std::cerr << "\n";
+    }
+
+    // The computer's candidates and its choice, read from its class-wide records.
+    void TraceDecision() {
+        const auto& options = AIControl::CurrentShotOptions;
+        std::cerr << "game " << game_ << " decision: " << options.size() << " candidates";
+        int best = AIControl::BestCandidate(options);
+        if (best >= 0) {
+            const ShotOptions& o = *options[best];
+            std::cerr << ", chose " << o.shot_type << " at " << (o.targetpiece ? o.targetpiece->name : "?")
+                      << " score " << o.shot_difficulty << " aim (" << o.target_vector.x << "," << o.target_vector.z
+                      << ") from (" << o.cueposition.x << "," << o.cueposition.z << ")";
+        }
+        std::cerr << "\n";
     }
 
     void EndBoard() {
         ++res_.boards;
+        res_.endedShots.computer += board_.shots.computer;
+        res_.endedShots.human += board_.shots.human;
+        res_.endedComputerOwnPocketed += board_.computerOwn;
+        res_.endedComputerScoringShots += board_.computerScoring;
+        res_.endedHumanScoringShots += board_.humanScoring;
+        board_ = BoardCounts{};
         boardEnded_ = true;
         int winner = 0;  // +1 white, -1 black, 0 none
         if (opt_.freestyle) {
@@ -293,6 +324,10 @@ private:
     std::vector<std::string> breaks_;
     double sim_ = 0, gameTime_ = 0, fireAt_ = 0, lastFire_ = 0;
     int turns_ = 0, boardTurns_ = 0;
+    struct BoardCounts {
+        SideCount shots;
+        long computerOwn = 0, computerScoring = 0, humanScoring = 0;
+    } board_;
     bool inFlight_ = false, boardEnded_ = false;
     bool shooterIsHuman_ = false;
     std::string shooterColour_;

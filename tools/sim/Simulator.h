@@ -31,6 +31,10 @@ struct SimResults {
     SideCount shots, boardsWon, gamesWon;
     long computerOwnPocketed = 0, computerScoringShots = 0, computerFouls = 0;
     long humanOwnPocketed = 0, humanScoringShots = 0, humanFouls = 0;
+    // The same counts over the boards that ended (a stuck, capped board repeats one failing shot for hundreds of
+    // turns and would swamp the rates).
+    SideCount endedShots;
+    long endedComputerOwnPocketed = 0, endedComputerScoringShots = 0, endedHumanScoringShots = 0;
     std::vector<double> decisionMs;
     double simSeconds = 0, wallSeconds = 0;
     std::vector<std::string> invariantBreaks;
