@@ -6,6 +6,7 @@
 
 #include "core/AIControl.h"
 #include "core/DumpHelpers.h"
+#include "core/Push.h"
 #include "core/SupportFunctions.h"
 #include "menus/VoumeUpdater.h"
 #include "online/PhotonControl.h"
@@ -137,11 +138,7 @@ void Pocket::FixedUpdate() {
     audioplayed = true;
     pocketed_in_turn->discpotted = true;
     if (auto* col = go->GetComponent<Collider>()) col->isTrigger = true;
-    for (const char* tag : {"Player", "cylinder"}) {
-        for (GameObject* o : GameObject::FindGameObjectsWithTag(tag)) {
-            if (auto* r = o->GetComponent<Renderer>()) r->enabled = false;
-        }
-    }
+    SetStrikerRenderers(false);
 }
 
 void Pocket::DumpState(Json& o) {
