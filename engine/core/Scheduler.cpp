@@ -56,9 +56,10 @@ RoutineHandle Scheduler::Start(Component* owner, Routine routine) {
     state->leaf = state->root;
     state->root.promise().state = state.get();
     RoutineState& s = *state;
+    const RoutineHandle id = s.id;  // a routine that ends at once is freed inside Resume
     routines_.push_back(std::move(state));
     Resume(s);
-    return s.id;
+    return id;
 }
 
 void Scheduler::Resume(RoutineState& s) {

@@ -41,6 +41,22 @@ struct Fixture : ::testing::Test {
     Host* host() { return engine.scene().FindAny("host")->GetComponent<Host>(); }
 };
 
+TEST_F(Fixture, ARoutineThatEndsAtOnceIsGoneWhenStartReturns) {
+    struct Quick : Component {
+        int runs = 0;
+        Routine Once() {
+            ++runs;
+            co_return;
+        }
+    };
+    auto* q = host()->gameObject->AddComponent<Quick>();
+    RoutineHandle h = q->StartCoroutine(q->Once());
+    EXPECT_NE(h, 0u);
+    EXPECT_EQ(q->runs, 1);
+    EXPECT_FALSE(engine.scene().routines().IsRunning(h));
+    EXPECT_EQ(engine.scene().routines().Count(), 0);
+}
+
 TEST_F(Fixture, StartRunsAtOnceUntilTheFirstWait) {
     host()->StartCoroutine(host()->Wait(1.0));
     EXPECT_EQ(host()->log, std::vector<std::string>{"begin"});
