@@ -31,11 +31,6 @@ void Pocket::Start() {
     striker = GameObject::Find("CueDisk");
 }
 
-static Vector3 NearestOnLine(const Vector3& linePnt, const Vector3& lineDir, const Vector3& pnt) {
-    Vector3 u = lineDir.normalized();
-    return linePnt + u * Vector3::Dot(pnt - linePnt, u);
-}
-
 void Pocket::place_pocket_phantoms() {
     float y = AIControl::disclevelYaxis;
     Vector3 q = transform().position();
@@ -44,16 +39,16 @@ void Pocket::place_pocket_phantoms() {
     const Vector3 right = Vector3::right(), forward = Vector3::forward();
     Vector3 topLeftPoint = level(AIControl::reboundpocket3);
 
-    topmirrorpoint = NearestOnLine(topLeftPoint, AIControl::TopMirror, q);
+    topmirrorpoint = AIControl::NearestPointOnLine(topLeftPoint, AIControl::TopMirror, q);
     top_magnitude = (topmirrorpoint - q).magnitude();
     topboard_position = topmirrorpoint + forward * top_magnitude;
-    leftmirrorpoint = NearestOnLine(topLeftPoint, AIControl::LeftMirror, q);
+    leftmirrorpoint = AIControl::NearestPointOnLine(topLeftPoint, AIControl::LeftMirror, q);
     left_magnitude = (leftmirrorpoint - q).magnitude();
     leftboard_position = leftmirrorpoint - right * left_magnitude;
-    rightmirrorpoint = NearestOnLine(level(AIControl::reboundpocket4), AIControl::RightMirror, q);
+    rightmirrorpoint = AIControl::NearestPointOnLine(level(AIControl::reboundpocket4), AIControl::RightMirror, q);
     right_magnitude = (rightmirrorpoint - q).magnitude();
     rightboard_position = rightmirrorpoint + right * right_magnitude;
-    bottommirrorpoint = NearestOnLine(level(AIControl::reboundpocket2), AIControl::BottomMirror, q);
+    bottommirrorpoint = AIControl::NearestPointOnLine(level(AIControl::reboundpocket2), AIControl::BottomMirror, q);
     bottom_magnitude = (bottommirrorpoint - q).magnitude();
     bottomboard_position = bottommirrorpoint - forward * bottom_magnitude;
     phantompositions = {topboard_position, leftboard_position, rightboard_position, bottomboard_position};

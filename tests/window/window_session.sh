@@ -6,42 +6,9 @@ set -u
 CARROM=$1
 CLOSER=$2
 OUT=$3
-for tool in Xvfb xdotool import convert compare; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
-done
-rm -rf "$OUT"
-mkdir -p "$OUT"
-DATA=$(mktemp -d)
-XPID=""
-GPID=""
-cleanup() {
-    [ -n "$GPID" ] && kill "$GPID" 2>/dev/null
-    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
-    rm -rf "$DATA"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    [ -f "$OUT/carrom.log" ] && { echo "--- the game's output:"; grep -v '^ALSA' "$OUT/carrom.log" | tail -20; }
-    exit 1
-}
-
-# A free display number: no lock file and no socket.
-N=90
-while [ -e "/tmp/.X$N-lock" ] || [ -e "/tmp/.X11-unix/X$N" ]; do N=$((N + 1)); done
-Xvfb ":$N" -screen 0 1280x720x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
-XPID=$!
-export DISPLAY=":$N"
-i=0
-until xdotool getdisplaygeometry >/dev/null 2>&1; do
-    i=$((i + 1)); [ $i -gt 50 ] && fail "Xvfb did not start on :$N"; sleep 0.1
-done
-
-"$CARROM" --data-dir "$DATA" >"$OUT/carrom.log" 2>&1 &
-GPID=$!
-timeout 20 xdotool search --sync --name '^Carrom$' >/dev/null 2>&1 || fail "no window titled Carrom appeared"
-sleep 3  # the first frames (the board's picture is drawn at start)
-kill -0 "$GPID" 2>/dev/null || fail "the game ended on its own"
+TOOLS="Xvfb xdotool import convert compare"
+. "$(dirname "$0")/session_common.sh"
+start_game
 import -window root "$OUT/start.png" || fail "cannot take a screenshot"
 
 # Not blank: a picture of a room has contrast.
@@ -57,11 +24,8 @@ import -window root "$OUT/game.png" || fail "cannot take the game screenshot"
 
 # The board is where a player sits before it: plywood-coloured patches between the near baseline and the near
 # rail (light, warm, yellowish: unlike the frame, the floor or the interface).
-board_patch() {  # GEOMETRY -> prints "r g b"
-    convert "$OUT/game.png" -crop "$1" -resize '1x1!' -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:
-}
 for patch in 160x20+560+495 60x20+470+495 60x20+750+495; do
-    set -- $(board_patch "$patch")
+    set -- $(patch "$OUT/game.png" "$patch")
     R=$1 G=$2 B=$3
     echo "board patch $patch: $R $G $B"
     [ "$R" -gt 80 ] && [ $((G * 100)) -gt $((R * 78)) ] && [ "$R" -ge "$G" ] && [ $((R - B)) -gt 15 ] && [ $((G - B)) -gt 8 ] ||

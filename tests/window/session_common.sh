@@ -1,0 +1,42 @@
+# Shared by the window sessions: a virtual screen, the game on it, and how a session fails or cleans up.
+# Source it after setting CARROM, OUT and TOOLS (the commands the session needs); it starts nothing itself.
+for tool in $TOOLS; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
+done
+rm -rf "$OUT"
+mkdir -p "$OUT"
+DATA=$(mktemp -d)
+XPID=""
+GPID=""
+cleanup() {
+    [ -n "$GPID" ] && kill "$GPID" 2>/dev/null
+    [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
+    rm -rf "$DATA"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    [ -f "$OUT/carrom.log" ] && { echo "--- the game's output:"; grep -v '^ALSA' "$OUT/carrom.log" | tail -20; }
+    exit 1
+}
+# The mean colour of a patch of a screenshot: "r g b" in 0..255.
+patch() {  # FILE GEOMETRY
+    convert "$1" -crop "$2" -resize '1x1!' -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:
+}
+# Xvfb on a free display number (no lock file and no socket), then the game's window on it.
+start_game() {
+    N=90
+    while [ -e "/tmp/.X$N-lock" ] || [ -e "/tmp/.X11-unix/X$N" ]; do N=$((N + 1)); done
+    Xvfb ":$N" -screen 0 1280x720x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
+    XPID=$!
+    export DISPLAY=":$N"
+    i=0
+    until xdotool getdisplaygeometry >/dev/null 2>&1; do
+        i=$((i + 1)); [ $i -gt 50 ] && fail "Xvfb did not start on :$N"; sleep 0.1
+    done
+    "$CARROM" --data-dir "$DATA" >"$OUT/carrom.log" 2>&1 &
+    GPID=$!
+    timeout 20 xdotool search --sync --name '^Carrom$' >/dev/null 2>&1 || fail "no window titled Carrom appeared"
+    sleep 3  # the first frames (the board's picture is drawn at start)
+    kill -0 "$GPID" 2>/dev/null || fail "the game ended on its own"
+}
