@@ -110,7 +110,9 @@ void AIControl::fix_pockets() {
     pocket4 = Vector3(pocket4.x + a, y, pocket4.z + b);
     float dF2 = distance(pocket3, Vector3::forward(), dF);
     float dL2 = distance(pocket3, Vector3::left(), dL);
-    float a2 = dL2 + s / 2, b2 = dF2 + s / 2;
+    // The mirror lines run where the striker's centre turns at a rail: half a striker inside the rail faces.
+    // (Lines beyond the faces put every image a whole striker too far out, and rebounds missed by 2.2 units.)
+    float a2 = dL2 - s / 2, b2 = dF2 - s / 2;
     reboundpocket3 = Vector3(pocket3.x - a2, pocket3.y, pocket3.z + b2);
     reboundpocket2 = Vector3(pocket2.x - a2, pocket3.y, pocket2.z - b2);
     reboundpocket4 = Vector3(pocket4.x + a2, pocket3.y, pocket4.z + b2);

@@ -46,13 +46,13 @@ TEST_F(SceneTest, PocketsSitAFixedDistanceFromBothRails) {
     }
 }
 
-TEST_F(SceneTest, MirrorLinesRunAlongTheRailsBeyondThemByHalfTheStrikerScale) {
+TEST_F(SceneTest, MirrorLinesRunWhereTheStrikersCentreTurnsAtTheRails) {
     float s = Find("AIController")->GetComponent<AIControl>()->cuecollider_radius;
     EXPECT_FLOAT_EQ(s, scene::kStrikerDiameter);
-    EXPECT_NEAR(AIControl::reboundpocket3.x, -kSurfaceHalf - s / 2, 1e-4);
-    EXPECT_NEAR(AIControl::reboundpocket3.z, kSurfaceHalf + s / 2, 1e-4);
-    EXPECT_NEAR(AIControl::reboundpocket2.z, -kSurfaceHalf - s / 2, 1e-4);
-    EXPECT_NEAR(AIControl::reboundpocket4.x, kSurfaceHalf + s / 2, 1e-4);
+    EXPECT_NEAR(AIControl::reboundpocket3.x, -kSurfaceHalf + s / 2, 1e-4);
+    EXPECT_NEAR(AIControl::reboundpocket3.z, kSurfaceHalf - s / 2, 1e-4);
+    EXPECT_NEAR(AIControl::reboundpocket2.z, -kSurfaceHalf + s / 2, 1e-4);
+    EXPECT_NEAR(AIControl::reboundpocket4.x, kSurfaceHalf - s / 2, 1e-4);
     // Directions parallel to the rails, at the disc level.
     EXPECT_NEAR(AIControl::LeftMirror.x, 0, 1e-4);
     EXPECT_GT(AIControl::LeftMirror.z, 0);
@@ -214,13 +214,14 @@ TEST(FixPockets, MovesPocketsToAFixedDistanceFromTheRailsOrAwayWhenNoRailIsHit) 
         ExpectNear(AIControl::pocket1, Vector3(m, 0.1f, -m), "AIControl::pocket1");
         ExpectNear(AIControl::pocket4, Vector3(m, 0.1f, m), "AIControl::pocket4");
         if (c.rails) {
-            // 0.625 from both rails; the mirror points half the striker scale beyond the rail faces.
-            ExpectNear(AIControl::reboundpocket3, Vector3(-6.5f, 0.1f, 6.5f), "AIControl::reboundpocket3");
-            ExpectNear(AIControl::reboundpocket2, Vector3(-6.5f, 0.1f, -6.5f), "AIControl::reboundpocket2");
-            ExpectNear(AIControl::reboundpocket4, Vector3(6.5f, 0.1f, 6.5f), "AIControl::reboundpocket4");
+            // 0.625 from both rails; the mirror points sit where a striker's centre turns: half its scale
+            // inside the rail faces.
+            ExpectNear(AIControl::reboundpocket3, Vector3(-5.5f, 0.1f, 5.5f), "AIControl::reboundpocket3");
+            ExpectNear(AIControl::reboundpocket2, Vector3(-5.5f, 0.1f, -5.5f), "AIControl::reboundpocket2");
+            ExpectNear(AIControl::reboundpocket4, Vector3(5.5f, 0.1f, 5.5f), "AIControl::reboundpocket4");
         } else {
-            // Nothing hit twice: both distances stay 0, the points sit half the scale out from the pockets.
-            ExpectNear(AIControl::reboundpocket3, Vector3(-m - 0.5f, 0.1f, m + 0.5f), "AIControl::reboundpocket3");
+            // Nothing hit twice: both distances stay 0, the points sit half the scale in from the pockets.
+            ExpectNear(AIControl::reboundpocket3, Vector3(-m + 0.5f, 0.1f, m - 0.5f), "AIControl::reboundpocket3");
         }
     }
 }
