@@ -18,6 +18,7 @@
 #include "rules/Pocket.h"
 #include "rules/Rules.h"
 #include "scene/StandardScene.h"
+#include "tests/rules/PocketedPiece.h"
 
 namespace carrom::testing {
 
@@ -104,17 +105,7 @@ protected:
     }
 
     // What the pocket does to a piece that falls in.
-    void Pocketed(const std::string& name, const std::string& pocketer) {
-        GameObject* go = Find(name);
-        auto* rb = go->GetComponent<Rigidbody>();
-        rb->isKinematic = true;
-        rb->useGravity = false;
-        go->GetComponent<Collider>()->isTrigger = true;
-        auto* f = go->GetComponent<striker_collision>();
-        f->pocketed = true;
-        f->pocketer = pocketer;
-        go->transform.SetPosition(f->original_location - Vector3(0, 3, 0));
-    }
+    void Pocketed(const std::string& name, const std::string& pocketer) { PutInPocket(Find(name), pocketer); }
 
     void Lay(const Board& b) {
         SetPlayers(b);

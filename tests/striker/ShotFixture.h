@@ -17,6 +17,7 @@
 #include "rules/Rules.h"
 #include "scene/SceneConstants.h"
 #include "scene/StandardScene.h"
+#include "tests/striker/PlayerPointer.h"
 
 namespace carrom::testing {
 
@@ -89,23 +90,10 @@ public:
     void Seconds(double s) { Frames(static_cast<int>(s / kFrame + 0.5)); }
 
     // The pointer over a world point, one frame per step, as a person's mouse.
-    void PointerOver(const Vector3& world) {
-        Vector3 sp = Camera::main()->WorldToScreenPoint(world);
-        Input::SetMousePosition(Vector2(sp.x, sp.y));
-    }
-    void PressAt(const Vector3& world) {
-        PointerOver(world);
-        Input::SetMouseButton(0, true);
-        Frames(1);
-    }
-    void DragTo(const Vector3& world) {
-        PointerOver(world);
-        Frames(1);
-    }
-    void Release() {
-        Input::SetMouseButton(0, false);
-        Frames(1);
-    }
+    void PointerOver(const Vector3& world) { pointer_.Over(world); }
+    void PressAt(const Vector3& world) { pointer_.PressAt(world); }
+    void DragTo(const Vector3& world) { pointer_.DragTo(world); }
+    void Release() { pointer_.Release(); }
     // Press on the striker, drag to a point in the striker's screen plane, release.
     void DragStriker(const Vector3& to) {
         PressAt(StrikerAt());
@@ -130,6 +118,7 @@ public:
 private:
     std::filesystem::path dataDir_;
     std::unique_ptr<Engine> engine_;
+    PlayerPointer pointer_{[this](int n) { Frames(n); }};
 };
 
 }  // namespace carrom::testing
