@@ -43,8 +43,11 @@ Routine Push::TurnRoutine() {
     else if (PhotonControl::practice_mode) nextplayer = Rules::currentplayer;
     else nextplayer = rules->Assess_Turn_NewStandard();
 
-    // 5. A won board ends the cycle here; the board-end menus take over.
-    if (Rules::board_winner || PhotonControl::photon_board_winner) {
+    // 5. A won board ends the cycle here; the board-end menus take over. A board that ended the game has already
+    // reset the match (board_winner is cleared with it), so the finished round counts too: handing over would save
+    // the finished match again and give the board back to a player behind the game-over menu.
+    const bool roundFinished = rules && rules->round_finished;
+    if (Rules::board_winner || PhotonControl::photon_board_winner || roundFinished) {
         if (PhotonControl::PhotonGame && PhotonControl::photon_board_winner && Pocket::blackgamescore <= 28 &&
             Pocket::whitegamescore <= 28) {
             if (function_race) function_race->text = "Push";
