@@ -36,8 +36,9 @@ inline constexpr float kPieceDrag = 0.3f;
 inline constexpr float kPieceAngularDrag = 2.0f;
 inline constexpr float kDiscBounciness = 0.9f;      // disc on disc: 0.81 combined
 inline constexpr float kDiscFriction = 0.3f;
-inline constexpr float kRailBounciness = 0.7f;      // disc on rail: 0.63 combined
-inline constexpr float kRailFriction = 0.5f;
+inline constexpr float kRailBounciness = 0.95f;     // disc on rail: 0.855 combined
+inline constexpr float kRailFriction = 0.1f;
+inline constexpr float kBoardFriction = 0.5f;       // the surface collider's own friction
 inline constexpr float kRattleDepth = 0.04f;        // a disc that dropped less than this over a hole can still ride out
 inline constexpr int kPhysicsSubsteps = 4;          // 200 Hz solver
 

@@ -62,7 +62,7 @@ Vector3 HoleCentre(int pocketIndex) {  // pocket1 bottom-right, pocket2 bottom-l
 
 void BuildBoard(Scene& s, Collider*& surface) {
     GameObject* board = Make(s, "Board", nullptr, Vector3(0, kSurfaceY - kBoardThickness / 2, 0));
-    surface = StaticBox(board, Vector3(2 * kSurfaceHalf, kBoardThickness, 2 * kSurfaceHalf), kRailFriction, 0.0f);
+    surface = StaticBox(board, Vector3(2 * kSurfaceHalf, kBoardThickness, 2 * kSurfaceHalf), kBoardFriction, 0.0f);
     Visual(board, "board", Color(0.93f, 0.82f, 0.62f), "plywood",
            {{"half", kSurfaceHalf}, {"thickness", kBoardThickness}, {"holeRadius", kHoleRadius},
             {"holeCentre", kHoleCentre}});
