@@ -4,6 +4,7 @@
 #include "core/AIControl.h"
 #include "core/Push.h"
 #include "core/SavedMatch.h"
+#include "menus/Quit.h"
 #include "menus/VoumeUpdater.h"
 #include "rules/Pocket.h"
 #include "rules/Rules.h"
@@ -51,6 +52,7 @@ void StartMatchVsComputer(Scene& scene, const MatchChoice& c) {
     settings.ai_difficulty = c.difficulty;
     settings.controls_reminder = 1;
     AIControl::ai_difficulty = c.difficulty;
+    VoumeUpdater::SaveSettings();  // as the menus do: the next board's scene reads them back
 
     const bool humanWhite = c.freestyle || c.humanWhite;
     auto p1 = MakePlayer("player1", "player", humanWhite ? "white" : "black");
@@ -83,37 +85,10 @@ bool NextBoardPending() {
     return Rules::board_winner && Push::stored_data && Push::stored_data->loadnextgame && Push::stored_data->nextboardmenu;
 }
 
-void LoadNextBoard() {
-    Push::stored_data->nextboardmenu = false;
-    Push::Save(SavedMatch::PlayerInfoPath(), Push::stored_data);
-    SceneManager::LoadScene(0);
-}
-
-void ResumeNextBoard(Scene& scene) {
-    if (AIControl::colorselected) return;  // the start-up resumed the match itself
-    Persistant& d = *Push::stored_data;
-    d.loadnextgame = false;
-    Pocket::pocketed_in_turn = std::make_shared<GameTracker>();
-    Pocket::CurrentGameTracker.clear();
-    AIControl::breakshot = d.ai_break;
-    Pocket::whitegamescore = d.white_gamescore;
-    Pocket::blackgamescore = d.black_gamescore;
-    Rules::player1 = d.player1;
-    Rules::player2 = d.player2;
-    Rules::currentplayer = d.currentplayer;
-    const bool firstIsP1 = d.currentplayer && d.player1 && d.currentplayer->playerColour == d.player1->playerColour;
-    Rules::opponentplayer = firstIsP1 ? d.player2 : d.player1;
-    Push::flipturncolour = d.currentplayer && d.currentplayer->playerColour ? *d.currentplayer->playerColour : "white";
-    const bool standard = VoumeUpdater::SoundVol->game_mode == "standard";
-    const bool aiWhite = d.player2 && d.player2->playerColour == "white";
-    if (standard) AIControl::AIpiecearray = Concat(aiWhite ? AIControl::WhiteGeeties : AIControl::BlackGeeties, {AIControl::queengeetie});
-    else AIControl::AIpiecearray = Concat(Concat(AIControl::BlackGeeties, AIControl::WhiteGeeties), {AIControl::queengeetie});
-    AIControl::turntaken = false;
-    AIControl::colorselected = true;
-    AIControl::mainmenuactive = false;
-    HideRackControls(scene);
-    ShowPlayControls();
-    StrikerOnBaseline();
+void LoadNextBoard(Scene& scene) {
+    GameObject* menus = scene.FindAny("MenuController");
+    Quit* quit = menus ? menus->GetComponent<Quit>() : nullptr;
+    if (quit) quit->LoadNextGame();
 }
 
 }  // namespace carrom::sim

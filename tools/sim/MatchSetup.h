@@ -1,5 +1,5 @@
-// A match against the computer set up as the new-game actions leave it, and the start of the next board the way
-// the next-board menu's action starts it; used by carrom-sim and its tests.
+// A match against the computer set up as the new-game actions leave it, and the next-board menu's action; used by
+// carrom-sim and its tests.
 #pragma once
 #include <memory>
 
@@ -22,11 +22,8 @@ void StartMatchVsComputer(Scene& scene, const MatchChoice& choice);
 
 // True when the running board has ended with the next-board menu (the game goes on).
 bool NextBoardPending();
-// The next-board action's steps: clear the menu flag, save the match, reload the scene.
-void LoadNextBoard();
-// After the reload's start-ups: the saved-match start-up that resumes a record marked for the next board is not
-// part of the game yet, so this lays the next board out as it would (players, totals, breaker), unless the
-// start-up has already done so.
-void ResumeNextBoard(Scene& scene);
+// The next-board menu's action: the game saves the match and reloads the scene, whose start-up lays out the next
+// board and hands it to its breaker over the next frames.
+void LoadNextBoard(Scene& scene);
 
 }  // namespace carrom::sim

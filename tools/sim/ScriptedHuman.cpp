@@ -37,6 +37,12 @@ bool PathClear(const std::vector<Disc>& discs, const Vector3& a, const Vector3& 
         if (d.go != skip && DistanceToSegment(d.at, a, b) < gap) return false;
     return true;
 }
+// Where a disc sent from `from` straight at `to` touches a disc at `to`, `reach` being their two radii.
+Vector3 Contact(const Vector3& from, const Vector3& to, float reach) {
+    Vector3 d = to - from;
+    float len = d.magnitude();
+    return len > reach ? to - d * (reach / len) : from;
+}
 bool OnBoard(GameObject* g) {
     auto* sc = g->GetComponent<striker_collision>();
     return sc && !sc->pocketed;
@@ -121,11 +127,45 @@ ShotPlan ScriptedHuman::Plan() const {
             Vector3 T = Flat(t->transform.position());
             for (float x : free) {
                 Vector3 S(x, 0, baseZ);
-                if (T.z - S.z < 0.3f || !PathClear(discs, S, T, rS + rP + kClearance, t)) continue;
+                // The striker's path ends where it touches the piece: a neighbour behind the piece is no obstacle.
+                if (T.z - S.z < 0.3f || !PathClear(discs, S, Contact(S, T, rS + rP), rS + rP + kClearance, t)) continue;
                 float run = (T - S).magnitude();
                 if (run < bestRun) {
                     bestRun = run;
                     best = ShotPlan{t, Vector3(), false, x, T, 6.0f};
+                }
+            }
+        }
+    }
+    if (!best.target) {
+        // Nothing in reach straight on: a rebound off the far or a side rail, as a person would play a piece that
+        // sits on or behind the baseline or behind other pieces. The striker's centre turns half a striker
+        // inside the rail faces, so it aims at the target's image across that line.
+        const float L = scene::kSurfaceHalf - rS;
+        float bestRun = 1e9f;
+        for (GameObject* t : targets) {
+            Vector3 T = Flat(t->transform.position());
+            const Vector3 images[] = {Vector3(T.x, 0, 2 * L - T.z), Vector3(-2 * L - T.x, 0, T.z),
+                                      Vector3(2 * L - T.x, 0, T.z)};
+            for (int rail = 0; rail < 3; ++rail) {
+                const Vector3& I = images[rail];
+                for (float x : free) {
+                    Vector3 S(x, 0, baseZ);
+                    Vector3 d = I - S;
+                    if (d.z < 0.3f) continue;
+                    // Where the run meets the rail line.
+                    float k = rail == 0 ? (L - S.z) / d.z : ((rail == 1 ? -L : L) - S.x) / d.x;
+                    if (!(k > 0 && k < 1)) continue;
+                    Vector3 B = S + d * k;
+                    if (std::fabs(rail == 0 ? B.x : B.z) > L - 1.5f) continue;  // not into a corner pocket
+                    if (!PathClear(discs, S, B, rS + rP + kClearance, nullptr) ||
+                        !PathClear(discs, B, Contact(B, T, rS + rP), rS + rP + kClearance, t))
+                        continue;
+                    float run = d.magnitude();
+                    if (run < bestRun) {
+                        bestRun = run;
+                        best = ShotPlan{t, Vector3(), false, x, I, 7.0f};
+                    }
                 }
             }
         }
@@ -176,6 +216,14 @@ bool ScriptedHuman::Play(const ShotPlan& plan) {
         Input::SetMouseButton(0, false);
         Frames(1);
     };
+    // Before a break the rack can be turned; two taps beside the board leave it as it lies, as a person does.
+    for (int tap = 0; tap < 4 && push->arrow && push->arrow->activeInHierarchy(); ++tap) {
+        PointerAt(Vector3(scene::kSurfaceHalf + 4.0f, 0, 0));
+        Frames(2);
+        Input::SetMouseButton(0, true);
+        Frames(2);
+        release();
+    }
     // A strike mode left over from an earlier tap: a tap away from the striker ends it.
     if (push->aimmode == 1) {
         PointerAt(Vector3(0, 0, 0));
@@ -188,6 +236,9 @@ bool ScriptedHuman::Play(const ShotPlan& plan) {
     // 1. Drag the striker along the baseline to its point.
     if (!PressOnStriker()) {
         release();
+        failure = std::string("the press to move the striker did not take it") +
+                  (push->arrow && push->arrow->activeInHierarchy() ? " (the rack arrow is still shown)" : "") +
+                  (push->ios_button && !push->ios_button->activeInHierarchy() ? " (the play controls are hidden)" : "");
         return false;
     }
     Frames(18);  // longer than a tap
@@ -204,10 +255,16 @@ bool ScriptedHuman::Play(const ShotPlan& plan) {
     // 2. Tap it into strike mode.
     if (!PressOnStriker()) {
         release();
+        failure = "the tap did not take the striker";
         return false;
     }
     release();
-    if (push->aimmode != 1) return false;
+    if (push->aimmode != 1) {
+        Vector3 at = striker->transform.position();
+        failure = "the tap left the striker out of strike mode at x=" + std::to_string(at.x) + " (planned " +
+                  std::to_string(plan.strikerX) + "), touching " + std::to_string(push->touching_geeti) + " pieces";
+        return false;
+    }
 
     // 3. Pull back, away from the aim point, and let go; the hand is not quite steady.
     Vector3 s = striker->transform.position();
@@ -222,6 +279,7 @@ bool ScriptedHuman::Play(const ShotPlan& plan) {
     Frames(25);  // the next press is not a tap of the same
     if (!PressOnStriker()) {
         release();
+        failure = "the press to pull back did not take the striker";
         return false;
     }
     Frames(6);
@@ -233,12 +291,15 @@ bool ScriptedHuman::Play(const ShotPlan& plan) {
     Frames(8);  // past the tap time before letting go
     release();
     auto* rb = striker->GetComponent<Rigidbody>();
-    return !rb->isKinematic && !push->routinehasfinished;
+    if (!rb->isKinematic && !push->routinehasfinished) return true;
+    failure = "the release did not strike";
+    return false;
 }
 
 bool ScriptedHuman::TakeShot() {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (Play(Plan())) return true;
+        last = Plan();
+        if (Play(last)) return true;
         Frames(30);
     }
     return false;

@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 #include <random>
+#include <string>
 
 #include "core/Common.h"
 
@@ -35,6 +36,10 @@ public:
     // A person's unsteady hand: the spread of the aim (degrees) and of the pull (fraction). Zero plays exactly.
     float aimSpreadDegrees = 1.0f;
     float pullSpread = 0.08f;
+    // The plan of the last shot taken (for the trace).
+    ShotPlan last;
+    // Why the last Play() did not fire.
+    std::string failure;
 
 private:
     void Frames(int n);

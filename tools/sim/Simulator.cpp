@@ -27,6 +27,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kJudgeWithin = 30.0;  // simulated seconds from a fire to its judgement
 constexpr double kShootWithin = 30.0;  // simulated seconds from a hand-over to the next fire
+constexpr int kNextBoardFrames = 600;      // frames for the next board to be laid out and handed to its breaker
 using Clock = std::chrono::steady_clock;
 
 std::string Str(const NullableString& s) { return s.value_or(""); }
@@ -61,6 +62,8 @@ public:
         choice.humanWhite = game_ % 2 == 0;  // standard: the colours alternate; white breaks
         choice.humanStartsToss = Random::Range(1, 3) == 1;
         StartMatchVsComputer(engine_->scene(), choice);
+        humanWhite_ = HumanIsWhite();
+        gamesPlayedAtStart_ = VoumeUpdater::SoundVol ? VoumeUpdater::SoundVol->games_played : 0;
         boardStartWhite_ = Push::stored_data->white_gamescore;
         boardStartBlack_ = Push::stored_data->black_gamescore;
         lastFire_ = sim_;
@@ -77,7 +80,7 @@ public:
                 Frames(30);  // a person looks at the board before moving
                 if (!HumanToPlay()) continue;
                 if (!human_.TakeShot()) {
-                    Break("game " + std::to_string(game_) + ": the scripted human could not fire");
+                    Break("game " + std::to_string(game_) + ": the scripted human could not fire (" + human_.failure + ")");
                     break;
                 }
                 continue;
@@ -85,11 +88,9 @@ public:
             Step();
             if (boardEnded_) {
                 boardEnded_ = false;
-                if (GameOver()) {
+                if (gameWinner_ != 0) {
                     ++res_.games;
-                    const bool whiteWon = opt_.freestyle ? Pocket::whitegamescore >= 400
-                                                         : Push::stored_data->white_gamescore >= 29;
-                    ((whiteWon == HumanIsWhite()) ? res_.gamesWon.human : res_.gamesWon.computer)++;
+                    ((gameWinner_ > 0) == humanWhite_ ? res_.gamesWon.human : res_.gamesWon.computer)++;
                     break;
                 }
                 if (opt_.boards > 0 && res_.boards >= opt_.boards) {
@@ -100,9 +101,13 @@ public:
                     Break("game " + std::to_string(game_) + ": a board ended with neither menu");
                     break;
                 }
-                LoadNextBoard();
-                engine_->Frame(0.0f);  // the reloaded scene's start-ups
-                ResumeNextBoard(engine_->scene());
+                LoadNextBoard(engine_->scene());
+                // The reloaded scene resumes the match itself; the breaker may play once it has.
+                for (int f = 0; f < kNextBoardFrames && !AIControl::colorselected; ++f) Step();
+                if (!AIControl::colorselected) {
+                    Break("game " + std::to_string(game_) + ": the next board did not start");
+                    break;
+                }
                 boardStartWhite_ = Push::stored_data->white_gamescore;
                 boardStartBlack_ = Push::stored_data->black_gamescore;
                 boardTurns_ = 0;
@@ -210,8 +215,47 @@ private:
             res_.computerFouls += Rules::fouled;
         }
         if (opt_.trace) Trace(own);
+        // A won game shows its menu and resets the match at once (players, scores and the winner flag cleared),
+        // so the game's end is read from the menu and the texts it left.
+        if (GameOver()) {
+            EndGame();
+            return;
+        }
         CheckBoard();
         if (Rules::board_winner) EndBoard();
+    }
+
+    // Game over: the winner's text, the totals shown, the reset match and the statistics saved.
+    void EndGame() {
+        Rules* r = RulesComponent();
+        const std::string text = r->gamewinnertext ? r->gamewinnertext->text : "";
+        int white = -1, black = -1;
+        try {
+            white = std::stoi(r->white_gamescore ? r->white_gamescore->text : "");
+            black = std::stoi(r->black_gamescore ? r->black_gamescore->text : "");
+        } catch (const std::exception&) {
+            Break("game over without both game totals shown");
+        }
+        const int target = opt_.freestyle ? 400 : 29;
+        int winner = 0;
+        // Freestyle against the computer: the person is white.
+        if (text == (opt_.freestyle ? "Player Wins Game" : "WHITE WINS GAME")) winner = 1;
+        else if (text == (opt_.freestyle ? "AI Wins Game" : "BLACK WINS GAME")) winner = -1;
+        if (winner == 0) {
+            Break("game over with the winner's text \"" + text + "\"");
+            winner = white >= black ? 1 : -1;
+        } else if ((winner > 0 ? white : black) < target) {
+            Break("game over with \"" + text + "\" at " + std::to_string(white) + " to " + std::to_string(black));
+        }
+        if (!opt_.freestyle && (winner > 0 ? white - boardStartWhite_ : black - boardStartBlack_) < 1)
+            Break("the last board of a game added nothing to the winner's total");
+        if (Push::stored_data->white_gamescore != 0 || Push::stored_data->black_gamescore != 0 || Rules::board_winner)
+            Break("the match was not reset at game over");
+        if (VoumeUpdater::SoundVol && VoumeUpdater::SoundVol->games_played != gamesPlayedAtStart_ + 1)
+            Break("games played went from " + std::to_string(gamesPlayedAtStart_) + " to " +
+                  std::to_string(VoumeUpdater::SoundVol->games_played) + " in one game");
+        gameWinner_ = winner;
+        CountBoard(winner);
     }
 
     void Trace(int own) {
@@ -228,6 +272,11 @@ private:
                   << " striker_in=" << seenStriker_ << " foul=" << Rules::fouled << " on_board=" << onBoard
                   << left << " next=" << Str(Rules::currentplayer ? Rules::currentplayer->playername : NullableString())
                   << " striker=(" << s.x << "," << s.z << ")";
+        if (shooterIsHuman_) {
+            const ShotPlan& p = human_.last;
+            std::cerr << " plan=" << (p.target ? p.target->name : "none") << (p.cut ? " cut" : " plain") << " from_x="
+                      << p.strikerX << " aim=(" << p.aimPoint.x << "," << p.aimPoint.z << ") dist=" << p.aimDistance;
+        }
         std::cerr << "\n";
     }
 
@@ -246,14 +295,6 @@ private:
     }
 
     void EndBoard() {
-        ++res_.boards;
-        res_.endedShots.computer += board_.shots.computer;
-        res_.endedShots.human += board_.shots.human;
-        res_.endedComputerOwnPocketed += board_.computerOwn;
-        res_.endedComputerScoringShots += board_.computerScoring;
-        res_.endedHumanScoringShots += board_.humanScoring;
-        board_ = BoardCounts{};
-        boardEnded_ = true;
         int winner = 0;  // +1 white, -1 black, 0 none
         if (opt_.freestyle) {
             if (Pocket::whitescore != Pocket::blackscore) winner = Pocket::whitescore > Pocket::blackscore ? 1 : -1;
@@ -267,7 +308,22 @@ private:
                 Break("board totals moved by " + std::to_string(gw) + " (white) and " + std::to_string(gb) +
                       " (black); one side gains 1 to 14");
         }
-        if (winner != 0) (((winner > 0) == HumanIsWhite()) ? res_.boardsWon.human : res_.boardsWon.computer)++;
+        CountBoard(winner);
+    }
+
+    void CountBoard(int winner) {
+        if (opt_.trace)
+            std::cerr << "game " << game_ << " board " << res_.boards + 1 << " ends: "
+                      << (winner == 0 ? "no winner" : winner > 0 ? "white wins" : "black wins") << "\n";
+        ++res_.boards;
+        res_.endedShots.computer += board_.shots.computer;
+        res_.endedShots.human += board_.shots.human;
+        res_.endedComputerOwnPocketed += board_.computerOwn;
+        res_.endedComputerScoringShots += board_.computerScoring;
+        res_.endedHumanScoringShots += board_.humanScoring;
+        board_ = BoardCounts{};
+        boardEnded_ = true;
+        if (winner != 0) (((winner > 0) == humanWhite_) ? res_.boardsWon.human : res_.boardsWon.computer)++;
     }
 
     // Every piece once, each either pocketed or on the board, every position a number, scores in range.
@@ -334,6 +390,9 @@ private:
     std::vector<GameObject*> seenPocketed_;
     bool seenStriker_ = false;
     int boardStartWhite_ = 0, boardStartBlack_ = 0;
+    bool humanWhite_ = false;
+    int gameWinner_ = 0;  // +1 white, -1 black once the game is over
+    int gamesPlayedAtStart_ = 0;
 };
 }  // namespace
 
