@@ -28,10 +28,10 @@ SimRun RunSim(const std::string& args) {
 }
 
 // Play is chaotic: builds that round differently (an optimised and a sanitizer build) play other games from the
-// same seed, and a board can stall with pieces neither side can reach (reported as a capped board). So a few
-// seeds run; each must report every figure and break nothing but the cap, and at least one must end its board.
+// same seed, and a board can stall with pieces neither side can reach (reported apart, as a stalled board). So a
+// few seeds run; each must report every figure and break nothing, and at least one must end its board.
 TEST(SimTool, AShortSeededRunReportsEveryFigureAndNoBrokenInvariant) {
-    int clean = 0;
+    int ended = 0;
     for (int seed : {2, 3, 4}) {
         SCOPED_TRACE(seed);
         SimRun r = RunSim("--boards 1 --max-turns 150 --seed " + std::to_string(seed) + " --difficulty 2");
@@ -39,24 +39,42 @@ TEST(SimTool, AShortSeededRunReportsEveryFigureAndNoBrokenInvariant) {
         ASSERT_FALSE(j.is_discarded()) << r.out;
         for (const char* key : {"games", "boards", "shots", "computer_pocket_rate", "computer_scoring_shot_share",
                                 "computer_foul_rate", "boards_won", "games_won", "decision_ms", "sim_speed",
-                                "invariant_breaks"})
+                                "invariant_breaks", "stalled_boards"})
             EXPECT_TRUE(j.contains(key)) << key;
-        for (const auto& b : j["invariant_breaks"])
-            EXPECT_NE(b.get<std::string>().find("capped after"), std::string::npos) << b.dump();
+        EXPECT_TRUE(j["invariant_breaks"].empty()) << j["invariant_breaks"].dump();
+        EXPECT_EQ(r.status, 0);
         EXPECT_GT(j["shots"]["computer"].get<int>(), 0);
         EXPECT_GT(j["shots"]["human"].get<int>(), 0);
-        if (!j["invariant_breaks"].empty()) {
-            EXPECT_EQ(r.status, 1);  // a broken invariant is never reported as success
+        if (j["boards"] != 1) {
+            EXPECT_EQ(j["stalled_boards"].size(), 1u) << r.out;  // the board neither ended nor was reported
             continue;
         }
-        ++clean;
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(j["boards"], 1);
+        ++ended;
         EXPECT_EQ(j["boards_won"]["computer"].get<int>() + j["boards_won"]["human"].get<int>(), 1);
         EXPECT_GT(j["decision_ms"]["count"].get<int>(), 0);
         break;  // one board played to its end is what this shows
     }
-    EXPECT_GE(clean, 1);
+    EXPECT_GE(ended, 1);
+}
+
+// A whole game against the strongest computer, board after board through the next-board action, to the game-over
+// menu; the sim checks the winner's text, the totals, the reset match and the statistics at the end.
+TEST(SimTool, AGamePlaysToItsEnd) {
+    int finished = 0;
+    for (int seed : {5, 6, 7}) {
+        SCOPED_TRACE(seed);
+        SimRun r = RunSim("--games 1 --seed " + std::to_string(seed) + " --difficulty 2");
+        nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << r.out;
+        EXPECT_TRUE(j["invariant_breaks"].empty()) << j["invariant_breaks"].dump();
+        if (j["games"] != 1) continue;  // a stalled board
+        ++finished;
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(j["games_won"]["computer"].get<int>() + j["games_won"]["human"].get<int>(), 1);
+        EXPECT_GE(j["boards"].get<int>(), 3);  // 29 points take three boards at the least (14 at most per board)
+        break;
+    }
+    EXPECT_GE(finished, 1);
 }
 
 TEST(SimTool, BadArgumentsExitWithTwo) {

@@ -136,6 +136,7 @@ int main(int argc, char** argv) {
         {"wall_seconds", r.wallSeconds},
         {"sim_speed", Ratio(r.simSeconds, r.wallSeconds)},
         {"invariant_breaks", r.invariantBreaks},
+        {"stalled_boards", r.stalledBoards},
     };
     std::cout << out.dump(2) << "\n";
     return r.invariantBreaks.empty() ? 0 : 1;

@@ -69,11 +69,15 @@ public:
         lastFire_ = sim_;
 
         bool keepGoing = true;
+        bool stalled = false;
         while (true) {
             if (!breaks_.empty()) break;
             if (boardTurns_ >= opt_.maxTurnsPerBoard) {
-                Break("board " + std::to_string(res_.boards + 1) + " capped after " + std::to_string(boardTurns_) +
-                      " turns");
+                std::ostringstream o;
+                o << "board " << res_.boards + 1 << " still going after " << boardTurns_ << " turns (seed " << opt_.seed
+                  << ", game " << game_ << ")";
+                res_.stalledBoards.push_back(o.str());
+                stalled = true;
                 break;
             }
             if (HumanToPlay()) {
@@ -123,7 +127,7 @@ public:
         engine_.reset();
         Input::Reset();
         for (auto& b : breaks_) res_.invariantBreaks.push_back(b);
-        if (!breaks_.empty()) ++res_.abandonedGames;
+        if (!breaks_.empty() || stalled) ++res_.abandonedGames;
         return keepGoing;
     }
 
@@ -182,7 +186,7 @@ private:
             seenStriker_ = false;
             return;
         }
-        const bool judged = push->routinehasfinished || Rules::board_winner;
+        const bool judged = push->routinehasfinished || Rules::board_winner || GameOver();
         if (!judged) {
             if (sim_ - fireAt_ > kJudgeWithin) {
                 Break("a shot was not judged within " + std::to_string(int(kJudgeWithin)) + " s");
@@ -356,7 +360,10 @@ private:
                 continue;
             }
             const float edge = scene::kSurfaceHalf + 0.05f;
-            if (std::fabs(p.x) > edge || std::fabs(p.z) > edge || p.y < -0.3f || p.y > 1.5f) {
+            // A piece still dropping through a hole when the turn is judged is caught by the pocket after it.
+            const float hx = std::fabs(p.x) - scene::kHoleCentre, hz = std::fabs(p.z) - scene::kHoleCentre;
+            const bool inHole = hx * hx + hz * hz < scene::kHoleRadius * scene::kHoleRadius && p.y > scene::kNetTopY - 1;
+            if (!inHole && (std::fabs(p.x) > edge || std::fabs(p.z) > edge || p.y < -0.3f || p.y > 1.5f)) {
                 std::ostringstream o;
                 o << "piece " << g->name << " is lost: not pocketed but at (" << p.x << ", " << p.y << ", " << p.z << ")";
                 Break(o.str());

@@ -27,7 +27,8 @@ struct SideCount {
 struct SimResults {
     int games = 0;            // finished games
     int boards = 0;           // ended boards
-    int abandonedGames = 0;   // games given up at a broken invariant
+    int abandonedGames = 0;   // games given up at a broken invariant or a stalled board
+    std::vector<std::string> stalledBoards;  // boards still going at the turn cap: neither side could finish them
     SideCount shots, boardsWon, gamesWon;
     long computerOwnPocketed = 0, computerScoringShots = 0, computerFouls = 0;
     long humanOwnPocketed = 0, humanScoringShots = 0, humanFouls = 0;
