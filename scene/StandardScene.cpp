@@ -178,10 +178,10 @@ void BuildStriker(Scene& s, Collider* surface) {
     push->executionOrder = kOrderStriker;
     push->strength = kStrikerStrength;
     push->speed = kStrikerKeySpeed;
-    push->aim_disc_material = {"striker", Color(0.96f, 0.95f, 0.9f)};
-    push->strike_disc_material = {"striker", Color(0.55f, 0.95f, 0.5f)};
-    push->aim_disc_cover_material = {"striker_cover", Color(0.3f, 0.55f, 0.85f)};
-    push->strike_disc_cover_material = {"striker_cover", Color(0.25f, 0.85f, 0.3f)};
+    push->aim_disc_material = {"striker", Color(0.96f, 0.95f, 0.9f), ""};
+    push->strike_disc_material = {"striker", Color(0.55f, 0.95f, 0.5f), ""};
+    push->aim_disc_cover_material = {"striker_cover", Color(0.3f, 0.55f, 0.85f), ""};
+    push->strike_disc_cover_material = {"striker_cover", Color(0.25f, 0.85f, 0.3f), ""};
 
     GameObject* cover = Make(s, "StrikerCover", &disc->transform, Vector3(0, 0.5f, 0), Vector3::one());
     cover->tag = "cylinder";

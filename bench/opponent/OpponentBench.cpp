@@ -24,6 +24,9 @@ namespace {
 std::atomic<long> gAllocations{0};
 }  // namespace
 
+// The counting replacements allocate with malloc and free with free. GCC sees the replaced new inline beside a
+// free and takes the pair for a mismatch, which it is not.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;

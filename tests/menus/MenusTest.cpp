@@ -56,7 +56,9 @@ TEST_F(MenusTest, GameModeChoosesTheFlow) {
         else quit().TwoPlayer();
         bool startsAtOnce = std::string(c.shownAfter).empty();
         EXPECT_EQ(AIControl::colorselected, startsAtOnce);
-        if (!startsAtOnce) EXPECT_TRUE(Shown(c.shownAfter));
+        if (!startsAtOnce) {
+            EXPECT_TRUE(Shown(c.shownAfter));
+        }
         EXPECT_FALSE(Shown("mainmenu"));
         std::string title = Find("board_score_title")->GetComponent<Text>()->text;
         bool freestyle = c.vsComputer ? startsAtOnce : !startsAtOnce;

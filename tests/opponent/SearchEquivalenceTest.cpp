@@ -85,7 +85,9 @@ TEST_F(OpponentSearchEquivalence, FastSearchChoosesTheLiteralShotOnRandomBoards)
         }
         int fb = AIControl::BestCandidate(fast), lb = AIControl::BestCandidate(lit);
         ASSERT_EQ(fb, lb);
-        if (fb >= 0) EXPECT_EQ(fast[fb]->shot_difficulty, lit[lb]->shot_difficulty);
+        if (fb >= 0) {
+            EXPECT_EQ(fast[fb]->shot_difficulty, lit[lb]->shot_difficulty);
+        }
         if (HasFailure()) break;
     }
     // The corpus reaches every kind the search can produce, so the comparison covers each generator.

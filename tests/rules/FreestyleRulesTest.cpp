@@ -119,7 +119,9 @@ TEST_P(FreestyleJudgement, Judges) {
     EXPECT_EQ(Rules::fouled, *c.foul != 0);
     EXPECT_EQ(rules_->foulMessage, c.foul);
     EXPECT_EQ(Active("FoulPanel"), *c.foul != 0);
-    if (*c.foul) EXPECT_EQ(TextOf("FoulText"), c.foul);
+    if (*c.foul) {
+        EXPECT_EQ(TextOf("FoulText"), c.foul);
+    }
     EXPECT_EQ(PutBack(), c.back);
     for (auto& n : c.back) ExpectOnFreeGridPoint(n);
     EXPECT_EQ(Pocket::whitescore, c.whiteScore);

@@ -22,11 +22,6 @@ struct StandardCase {
 void PrintTo(const StandardCase& c, std::ostream* os) { *os << c.name; }
 
 
-std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 Board B(std::function<void(Board&)> f) {
     Board b;
     f(b);
