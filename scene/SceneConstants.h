@@ -30,7 +30,7 @@ inline constexpr float kQueenHomeX = 0.0f, kQueenHomeZ = 0.0f;  // the queen's h
 
 // Sliding on a powdered board: Coulomb friction as a deceleration, plus a little drag.
 inline constexpr float kGravity = 9.81f * 26.7f;    // 9.81 m/s^2 in board units
-inline constexpr float kSlidingFriction = 0.18f;    // board-to-disc friction coefficient
+inline constexpr float kSlidingFriction = 0.22f;    // board-to-disc friction coefficient
 inline constexpr float kSpinFriction = 6.0f;        // spin lost per second (rad/s per s)
 inline constexpr float kPieceDrag = 0.3f;
 inline constexpr float kPieceAngularDrag = 2.0f;

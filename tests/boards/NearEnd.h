@@ -41,7 +41,7 @@ engine::Vector3 ShotStrikerSpot();
 engine::Vector3 ShotPieceSpot();
 engine::Vector3 ShotPocket();
 // How far the finger pulls back from the striker for the deciding shot (in board units, along the board).
-inline constexpr float kShotPull = 3.0f;
+inline constexpr float kShotPull = 3.5f;
 
 // One run of the game driven the way a person drives it: frames, and the menu controls a person can use.
 class Player {
