@@ -104,16 +104,21 @@ void VoumeUpdater::ApplyZenAtStartUp() {
     Show(moresettings_backgroundoptions, 1);
 }
 
-void VoumeUpdater::ApplyBoardStyle(bool artisan) {
-    if (Artisan_board_design) Artisan_board_design->SetActive(artisan);
-    if (Artisan_Board_frame) Artisan_Board_frame->SetActive(artisan);
-    if (OG_board_design) OG_board_design->SetActive(!artisan);
-    if (OG_Board_frame) {
+void VoumeUpdater::ShowBoardStyle(GameObject* artisanDesign, GameObject* artisanFrame, GameObject* firstDesign,
+                                  GameObject* firstFrame, bool artisan) {
+    if (artisanDesign) artisanDesign->SetActive(artisan);
+    if (artisanFrame) artisanFrame->SetActive(artisan);
+    if (firstDesign) firstDesign->SetActive(!artisan);
+    if (firstFrame) {
         // The first frame stays active; only its renderers are switched.
         std::vector<Renderer*> renderers;
-        OG_Board_frame->GetComponentsInChildren<Renderer>(renderers, true);
+        firstFrame->GetComponentsInChildren<Renderer>(renderers, true);
         for (Renderer* r : renderers) r->enabled = !artisan;
     }
+}
+
+void VoumeUpdater::ApplyBoardStyle(bool artisan) {
+    ShowBoardStyle(Artisan_board_design, Artisan_Board_frame, OG_board_design, OG_Board_frame, artisan);
     Show(main_menu_board_options, artisan ? 1 : 0);
     Show(board_options, artisan ? 1 : 0);
 }

@@ -55,6 +55,9 @@ public:
 
     static void InitialiseProcess() { SoundVol = std::make_shared<VolumeMemory>(); }
     static void DumpState(Json& out);
+    // The board's two looks: the artisan design and frame, or the first design and frame.
+    static void ShowBoardStyle(GameObject* artisanDesign, GameObject* artisanFrame, GameObject* firstDesign,
+                               GameObject* firstFrame, bool artisan);
 
 private:
     void FirstRun();

@@ -6,6 +6,7 @@
 
 #include "core/AIControl.h"
 #include "core/Push.h"
+#include "core/SupportFunctions.h"
 #include "menus/VoumeUpdater.h"
 #include "opponent/striker_collision.h"
 #include "rules/Pocket.h"
@@ -18,18 +19,6 @@ bool Active(GameObject* go) { return go && go->activeInHierarchy(); }
 bool Is(const NullableString& s, const char* v) { return s && *s == v; }
 striker_collision* Sc(GameObject* g) { return g ? g->GetComponent<striker_collision>() : nullptr; }
 
-// The computer's shot power from the striker's and the piece's runs and the cut angle.
-float ShotForce(const Vector3& playerdisc, const Vector3& target, const Vector3& target_pocket, float shot_angle) {
-    float a = (playerdisc - target).magnitude();
-    float b = (target - target_pocket).magnitude();
-    float m = a + b;
-    if (m > 21) m = 20;
-    else if (m < 2) m = 2;
-    float f = 8.4139f * m - 0.0982f * m * m + 15.378f;
-    if (a < 12) f = f + f * (0.0034f * m * m - 0.0827f * a + 0.5506f);
-    if (shot_angle < 168) f = f * 1.3f;
-    return std::min(f, 400.0f);
-}
 
 std::string Vec1(const Vector3& v) {
     std::ostringstream o;
@@ -201,7 +190,8 @@ void AIControl::TakeTurn() {
                 chosen->target_vector.z *= 1 + r;
             }
             bool cut = chosen->shot_type == "straight" || chosen->shot_type == "canon";
-            float f = cut ? ShotForce(chosen->cueposition, chosen->target_vector, chosen->targetpocket, chosen->shotangle)
+            float f = cut ? SupportFunctions::Shot_Force_Calculator(chosen->cueposition, chosen->target_vector,
+                                                                    chosen->targetpocket, chosen->shotangle)
                           : 350.0f;
             shotforce = f;
             TriggerShot(chosen);

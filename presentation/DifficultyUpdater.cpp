@@ -37,15 +37,7 @@ void DifficultyUpdater::UpdateBoardSelection() {
     if (!own) return;
     bool artisan = own->value() == kArtisan;
     VoumeUpdater::SoundVol->board_style = artisan ? 1 : 0;
-    if (Artisan_board_design) Artisan_board_design->SetActive(artisan);
-    if (Artisan_Board_frame) Artisan_Board_frame->SetActive(artisan);
-    if (OG_board_design) OG_board_design->SetActive(!artisan);
-    if (OG_Board_frame) {
-        // The first frame is switched by its renderers, not its active flag.
-        std::vector<Renderer*> renderers;
-        OG_Board_frame->GetComponentsInChildren<Renderer>(renderers, true);
-        for (Renderer* r : renderers) r->enabled = !artisan;
-    }
+    VoumeUpdater::ShowBoardStyle(Artisan_board_design, Artisan_Board_frame, OG_board_design, OG_Board_frame, artisan);
 
     Mirror(PauseMenuShown() ? main_menu_boardselection_dropdown : pause_menu_boardselection_dropdown, artisan);
     VoumeUpdater::SaveSettings();

@@ -51,7 +51,9 @@ protected:
     }
     // Chooses a value, going through another first so that the change event fires.
     static void Choose(Dropdown* d, int value) {
-        if (d->value() == value) ASSERT_TRUE(d->SetValue(value == 0 ? 1 : 0));
+        if (d->value() == value) {
+            ASSERT_TRUE(d->SetValue(value == 0 ? 1 : 0));
+        }
         ASSERT_TRUE(d->SetValue(value));
     }
 

@@ -101,7 +101,9 @@ TEST_P(RestartChecks, StartUpHandlesTheSavedMatch) {
 
     EXPECT_EQ(reloaded, c.reloaded);
     // A discarded match leaves no computer break behind; an older version's match is only removed.
-    if (c.reloaded && c.versionFile) EXPECT_FALSE(aiBreakAfterCheck);
+    if (c.reloaded && c.versionFile) {
+        EXPECT_FALSE(aiBreakAfterCheck);
+    }
     EXPECT_EQ(fs::exists(MatchFile()), c.fileKept);
     EXPECT_EQ(Active("reloadgamemenu"), c.offer);
     EXPECT_EQ(Active("nextgamemenu_"), c.nextBoardMenu);
@@ -114,7 +116,9 @@ TEST_P(RestartChecks, StartUpHandlesTheSavedMatch) {
 
     const std::string aside = SavedMatch::SetAsidePath(MatchFile());
     EXPECT_EQ(fs::exists(aside), c.saved == Saved::Unreadable);
-    if (c.saved == Saved::Unreadable) EXPECT_EQ(Bytes(aside), garbage) << "an unreadable match is kept as it was";
+    if (c.saved == Saved::Unreadable) {
+        EXPECT_EQ(Bytes(aside), garbage) << "an unreadable match is kept as it was";
+    }
 
     if (c.nextBoardMenu) {
         EXPECT_TRUE(Push::stored_data->nextboardmenu) << "the saved record becomes the current one";
