@@ -2,24 +2,16 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-
 #include "core/AIControl.h"
 #include "scene/StandardScene.h"
 #include "tests/opponent/BoardStates.h"
+#include "tests/common/TempDataFolder.h"
 
 namespace carrom::testing {
 
 class OpponentTest : public ::testing::Test {
 protected:
     OpponentTest() {
-        dataDir_ = std::filesystem::temp_directory_path() /
-                   ("carrom-opponent-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dataDir_);
-        Application::persistentDataPath = dataDir_.string();
         Random::InitState(1);
         scene::RegisterGameClasses();
         engine_ = std::make_unique<Engine>(scene::BuildStandardScene);
@@ -28,8 +20,6 @@ protected:
     }
     ~OpponentTest() override {
         engine_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
     }
     Engine& engine() { return *engine_; }
     AIControl& ai() { return *ai_; }
@@ -51,7 +41,7 @@ protected:
     }
 
 private:
-    std::filesystem::path dataDir_;
+    TempDataFolder data_{"carrom-opponent"};
     std::unique_ptr<Engine> engine_;
     AIControl* ai_ = nullptr;
 };

@@ -2,14 +2,13 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
-#include <random>
 
 #include "core/Common.h"
 #include "menus/VoumeUpdater.h"
 #include "scene/StandardScene.h"
+#include "tests/common/TempDataFolder.h"
 
 namespace carrom::testing {
 
@@ -27,18 +26,8 @@ protected:
         Frame();
     }
 
-    void SetUp() override {
-        std::random_device rd;
-        dataDir_ = std::filesystem::temp_directory_path() / ("carrom-pres-" + std::to_string(rd()));
-        std::filesystem::create_directories(dataDir_);
-        savedPath_ = Application::persistentDataPath;
-        Application::persistentDataPath = dataDir_.string();
-    }
     void TearDown() override {
         engine_.reset();
-        Application::persistentDataPath = savedPath_;
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
     }
 
     // A player who has chosen the furnished room before: a first run starts in the zen setting instead.
@@ -48,7 +37,7 @@ protected:
         record->game_mode = "standard";
         record->volume = 1;
         record->controls_reminder = 1;
-        ASSERT_TRUE(VoumeUpdater::Save(dataDir_.string() + "/Sound.dat", record));
+        ASSERT_TRUE(VoumeUpdater::Save(data_.path().string() + "/Sound.dat", record));
     }
 
     void Frame(float dt = kDt) { engine_->Frame(dt); }
@@ -59,9 +48,8 @@ protected:
         return go;
     }
 
+    TempDataFolder data_{"carrom-pres"};
     std::unique_ptr<Engine> engine_;
-    std::filesystem::path dataDir_;
-    std::string savedPath_;
 };
 
 }  // namespace carrom::testing

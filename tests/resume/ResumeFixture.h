@@ -3,8 +3,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +12,7 @@
 #include "core/Push.h"
 #include "core/SavedMatch.h"
 #include "scene/StandardScene.h"
+#include "tests/common/TempDataFolder.h"
 
 namespace carrom::testing {
 
@@ -31,19 +30,11 @@ public:
 
 protected:
     RunsTest() {
-        dataDir_ = std::filesystem::temp_directory_path() /
-                   ("carrom-resume-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataDir_);
-        std::filesystem::create_directories(dataDir_);
-        Application::persistentDataPath = dataDir_.string();
         scene::RegisterGameClasses();
     }
     ~RunsTest() override {
         engine_.reset();
         Input::Reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
     }
 
     // A new run of the program on the same data folder; the start-ups run in its first frame.
@@ -68,7 +59,7 @@ protected:
     }
     Push* StrikerPush() { return Find("CueDisk")->GetComponent<Push>(); }
 
-    std::filesystem::path DataDir() const { return dataDir_; }
+    std::filesystem::path DataDir() const { return data_.path(); }
     std::string MatchFile() const { return SavedMatch::PlayerInfoPath(); }
     std::string VersionFile() const { return SavedMatch::VersionInfoPath(); }
     static std::string Bytes(const std::string& path) {
@@ -77,7 +68,7 @@ protected:
     }
 
 private:
-    std::filesystem::path dataDir_;
+    TempDataFolder data_{"carrom-resume"};
     std::unique_ptr<Engine> engine_;
 };
 

@@ -3,8 +3,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <filesystem>
 #include <ostream>
@@ -19,6 +17,7 @@
 #include "rules/Rules.h"
 #include "scene/StandardScene.h"
 #include "tests/rules/PocketedPiece.h"
+#include "tests/common/TempDataFolder.h"
 
 namespace carrom::testing {
 
@@ -43,12 +42,6 @@ struct Board {
 class RulesTest : public ::testing::Test {
 protected:
     RulesTest() {
-        dataDir_ = std::filesystem::temp_directory_path() /
-                   ("carrom-rules-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataDir_);
-        std::filesystem::create_directories(dataDir_);
-        Application::persistentDataPath = dataDir_.string();
         Random::InitState(7);
         scene::RegisterGameClasses();
         engine_ = std::make_unique<Engine>(scene::BuildStandardScene);
@@ -58,8 +51,6 @@ protected:
     }
     ~RulesTest() override {
         engine_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
     }
 
     GameObject* Find(const std::string& name) {
@@ -70,7 +61,7 @@ protected:
     striker_collision* Flags(const std::string& name) { return Find(name)->GetComponent<striker_collision>(); }
     bool Active(const std::string& name) { return Find(name)->activeSelf(); }
     std::string TextOf(const std::string& name) { return Find(name)->GetComponent<Text>()->text; }
-    const std::filesystem::path& DataDir() const { return dataDir_; }
+    const std::filesystem::path& DataDir() const { return data_.path(); }
 
     // The board after a break: every piece on a ring well clear of the centre grid, at its resting height.
     void Scatter() {
@@ -183,7 +174,7 @@ protected:
     std::set<std::string> before_;
 
 private:
-    std::filesystem::path dataDir_;
+    TempDataFolder data_{"carrom-rules"};
     std::unique_ptr<Engine> engine_;
 
 protected:

@@ -2,24 +2,16 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-
 #include "core/AIControl.h"
 #include "scene/SceneConstants.h"
 #include "scene/StandardScene.h"
+#include "tests/common/TempDataFolder.h"
 
 namespace carrom::testing {
 
 class SceneTest : public ::testing::Test {
 protected:
     SceneTest() {
-        dataDir_ = std::filesystem::temp_directory_path() /
-                   ("carrom-scene-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dataDir_);
-        Application::persistentDataPath = dataDir_.string();
         Random::InitState(1);
         scene::RegisterGameClasses();
         engine_ = std::make_unique<Engine>(scene::BuildStandardScene);
@@ -27,8 +19,6 @@ protected:
     }
     ~SceneTest() override {
         engine_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
     }
     Engine& engine() { return *engine_; }
     GameObject* Find(const std::string& name) { return engine_->scene().FindAny(name); }
@@ -37,7 +27,7 @@ protected:
     }
 
 private:
-    std::filesystem::path dataDir_;
+    TempDataFolder data_{"carrom-scene"};
     std::unique_ptr<Engine> engine_;
 };
 

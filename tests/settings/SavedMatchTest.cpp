@@ -107,7 +107,7 @@ TEST_F(SavedMatchTest, UpdatePersistantDataEmptiesTheListsInPlaceOrCreatesThem) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // Each case is a fresh start: the previous case's unjudged match would be discarded at start-up.
-        std::filesystem::remove(dataDir_ / "PlayerInfo.dat");
+        std::filesystem::remove(data_.path() / "PlayerInfo.dat");
         SetUpBoard();
         Persistant& d = *Push::stored_data;
         auto junk = [](bool present, auto& list, auto value) {
@@ -238,14 +238,14 @@ bool InChild(const std::function<bool()>& fn, std::string& console) {
 
 TEST_F(SavedMatchTest, ASaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
     Boot();
-    const auto folder = dataDir_ / "readonly";
+    const auto folder = data_.path() / "readonly";
     std::filesystem::create_directories(folder);
     const std::string file = (folder / "PlayerInfo.dat").string();
     auto old = samples::MakeMatch(4);
     ASSERT_TRUE(Push::Save(file, old));
     const auto oldBytes = ReadBytes(file);
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
-    ASSERT_EQ(::chmod(dataDir_.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(data_.path().c_str(), 0755), 0);
 
     auto newer = samples::MakeMatch(9);
     std::string console;

@@ -2,10 +2,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -14,6 +11,7 @@
 #include "core/records/Records.h"
 #include "menus/VoumeUpdater.h"
 #include "scene/StandardScene.h"
+#include "tests/common/TempDataFolder.h"
 
 namespace carrom::testing {
 
@@ -22,13 +20,6 @@ protected:
     static constexpr float kDt = 0.02f;
 
     void SetUp() override {
-        dataDir_ = std::filesystem::temp_directory_path() /
-                   ("carrom-settings-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dataDir_);
-        std::filesystem::create_directories(dataDir_);
-        savedPath_ = Application::persistentDataPath;
-        Application::persistentDataPath = dataDir_.string();
         Debug::history.clear();
         savedSink_ = Debug::sink;
         Debug::sink = [](const std::string&) {};  // kept in history only
@@ -36,10 +27,6 @@ protected:
     void TearDown() override {
         engine_.reset();
         Debug::sink = savedSink_;
-        Application::persistentDataPath = savedPath_;
-        std::error_code ec;
-        std::filesystem::permissions(dataDir_, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(dataDir_, ec);
     }
 
     // Builds the scene and runs the start-ups.
@@ -62,7 +49,7 @@ protected:
     }
     VoumeUpdater* Settings() { return Get<VoumeUpdater>("SettingsController"); }
 
-    std::string Path(const std::string& name) const { return (dataDir_ / name).string(); }
+    std::string Path(const std::string& name) const { return (data_.path() / name).string(); }
     std::string SettingsFile() const { return Path("Sound.dat"); }
     static void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
         std::ofstream(path, std::ios::binary)
@@ -89,11 +76,10 @@ protected:
         return all;
     }
 
+    TempDataFolder data_{"carrom-settings"};
     std::unique_ptr<Engine> engine_;
-    std::filesystem::path dataDir_;
 
 private:
-    std::string savedPath_;
     std::function<void(const std::string&)> savedSink_;
 };
 

@@ -1,9 +1,7 @@
 // The scripted human plays through the pointer only: it places, taps, pulls and fires, and an easy piece goes in.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <filesystem>
 
 #include "core/AIControl.h"
 #include "core/Push.h"
@@ -13,6 +11,7 @@
 #include "scene/StandardScene.h"
 #include "tools/sim/MatchSetup.h"
 #include "tools/sim/ScriptedHuman.h"
+#include "tests/common/TempDataFolder.h"
 
 namespace carrom::testing {
 namespace {
@@ -22,11 +21,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 class ScriptedHumanTest : public ::testing::Test {
 protected:
     ScriptedHumanTest() : human_([this] { engine_->Frame(kFrame); }, kFrame) {
-        dataDir_ = std::filesystem::temp_directory_path() /
-                   ("carrom-sim-human-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dataDir_);
-        Application::persistentDataPath = dataDir_.string();
         Random::InitState(5);
         scene::RegisterGameClasses();
         engine_ = std::make_unique<Engine>(scene::BuildStandardScene);
@@ -38,8 +32,6 @@ protected:
     ~ScriptedHumanTest() override {
         Input::Reset();
         engine_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine_->Frame(kFrame);
@@ -62,9 +54,9 @@ protected:
     }
     GameObject* Striker() { return AIControl::playerdisc; }
 
+    TempDataFolder data_{"carrom-sim-human"};
     std::unique_ptr<Engine> engine_;
     sim::ScriptedHuman human_;
-    std::filesystem::path dataDir_;
 };
 
 TEST_F(ScriptedHumanTest, PlacesTapsPullsAndFiresThroughThePointer) {

@@ -1,10 +1,7 @@
 // A started standard scene with a game set up as the new-game actions leave it, and a player's pointer.
 #pragma once
-#include <unistd.h>
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 #include "core/AIControl.h"
 #include "core/Push.h"
@@ -18,6 +15,7 @@
 #include "scene/SceneConstants.h"
 #include "scene/StandardScene.h"
 #include "tests/striker/PlayerPointer.h"
+#include "tests/common/TempDataFolder.h"
 
 namespace carrom::testing {
 
@@ -34,11 +32,6 @@ public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     explicit ShotTest(bool twoPlayers = false) {
-        dataDir_ = std::filesystem::temp_directory_path() /
-                   ("carrom-shot-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dataDir_);
-        Application::persistentDataPath = dataDir_.string();
         Random::InitState(3);
         scene::RegisterGameClasses();
         engine_ = std::make_unique<Engine>(scene::BuildStandardScene);
@@ -48,8 +41,6 @@ public:
     ~ShotTest() override {
         Input::Reset();
         engine_.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
     }
 
     // As a new game against the computer (or of two players) leaves the board: the player moves first as white.
@@ -116,7 +107,7 @@ public:
     }
 
 private:
-    std::filesystem::path dataDir_;
+    TempDataFolder data_{"carrom-shot"};
     std::unique_ptr<Engine> engine_;
     PlayerPointer pointer_{[this](int n) { Frames(n); }};
 };
