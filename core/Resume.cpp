@@ -62,10 +62,34 @@ void AIControl::FindSavedMatchMenus() {
     fill(menuImage, {"Image"});
 }
 
+namespace {
+// The record in memory is a match under way whose next board was asked for in this run of the program (the
+// striker's start-up has just emptied its turn history, as at every scene load).
+bool InMemoryNextBoard() {
+    const auto& d = Push::stored_data;
+    return d && d->loadnextgame && !d->nextboardmenu && !d->extra_reset && !d->gamewon && !d->photon_game;
+}
+}  // namespace
+
 void AIControl::Restart_Checks() {
     const std::string matchPath = SavedMatch::PlayerInfoPath();
     // 1-2. A file that cannot be read is set aside (never deleted) and counts as no saved match.
     std::shared_ptr<Persistant> R = SavedMatch::LoadOrSetAside(matchPath);
+    auto nextBoard = [this] {  // the next board of a running game: straight on, no menu
+        Show(mainmenu, false);
+        mainmenuactive = false;
+        Show(menuImage, false);
+        if (Push* push = Striker()) push->Load_Persistant_Data();
+        Show(ios_button, true);
+    };
+    // The next board of a match under way reloads the scene, and the match record lives on in memory across it. When
+    // the file could not be written or read back, that record is the match: starting without it would lose it.
+    if (!R && InMemoryNextBoard()) {
+        Debug::Log("saved match " + matchPath +
+                   " is missing or unreadable; the next board goes on from the match in memory");
+        nextBoard();
+        return;
+    }
     if (!R) {
         // No saved match: nothing from an older version can be here any more, so this version's marker is written
         // now. Otherwise the first match interrupted after a fresh install would be discarded as an old one.
@@ -91,11 +115,7 @@ void AIControl::Restart_Checks() {
         }
         if (!R->gamewon && !R->photon_game) {
             if (R->loadnextgame) {
-                Show(mainmenu, false);
-                mainmenuactive = false;
-                Show(menuImage, false);
-                if (Push* push = Striker()) push->Load_Persistant_Data();
-                Show(ios_button, true);
+                nextBoard();
                 return;
             }
             if (!File::Exists(SavedMatch::VersionInfoPath())) {
@@ -167,8 +187,10 @@ Routine Push::MoveCameraBack_reloadversion(GameObject* GO, float time) {
             if (auto* r = push->arrow->GetComponent<MeshRenderer>()) r->enabled = true;
     }
 
-    // 8. The saved match. It was readable at start-up; if it is gone or damaged now the fresh board stays.
+    // 8. The saved match. It was readable at start-up; if it is gone or damaged now the fresh board stays, unless
+    // this is the next board of the match in memory, which carries on as it is.
     std::shared_ptr<Persistant> loaded = Load(SavedMatch::PlayerInfoPath());
+    if (!loaded && InMemoryNextBoard()) loaded = stored_data;
     if (!loaded) {
         Debug::Log("the saved match could not be read again; the board starts fresh");
         co_return;

@@ -135,6 +135,18 @@ TEST_P(NextBoard, NextBoardStartsAFreshRackOfTheSameGame) {
     EXPECT_EQ(saved->black_gamescore, GetParam().blackOut);
 }
 
+// A data folder that takes no more writes (a full disk, a removed folder): the match record in memory carries the
+// game on to its next board instead of the main menu.
+TEST_P(NextBoard, NextBoardGoesOnWhenTheMatchCannotBeSaved) {
+    PlayToTheBoardEnd();
+    ASSERT_TRUE(player().Shown("nextboardmenu"));
+    fs::remove(MatchFile());
+    fs::create_directories(fs::path(MatchFile()) / "in-the-way");  // neither written nor read back
+    ClickOrFail("Next Board");
+    Seconds(2.5);
+    ExpectTheNextBoard();
+}
+
 TEST_P(NextBoard, ARestartAtTheBoardEndShowsItsMenuAgain) {
     PlayToTheBoardEnd();
     ASSERT_TRUE(player().Shown("nextboardmenu"));
