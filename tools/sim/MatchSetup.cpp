@@ -3,10 +3,8 @@
 
 #include "core/AIControl.h"
 #include "core/Push.h"
-#include "core/SavedMatch.h"
 #include "menus/Quit.h"
 #include "menus/VoumeUpdater.h"
-#include "rules/Pocket.h"
 #include "rules/Rules.h"
 
 namespace carrom::sim {
