@@ -288,7 +288,11 @@ Routine Push::MoveCameraBack_reloadversion(GameObject* GO, float time) {
             GameObject* queen = AIControl::queengeetie ? AIControl::queengeetie : FindAny("Queen");
             if (auto* sc = queen ? queen->GetComponent<striker_collision>() : nullptr) {
                 sc->covered = true;
+                // The record keeps the covering colour; under the freestyle rules the queen names the player.
                 sc->who_covered = Str(d.who_covered);
+                if (GameMode() == "freestyle")
+                    for (const auto& p : {d.player1, d.player2})
+                        if (p && Colour(p) == sc->who_covered) sc->who_covered = Str(p->playername);
             }
             if (Rules* rules = FindComponent<Rules>("AIController"))
                 Show(Str(d.who_covered) == "white" ? rules->white_owns_pink : rules->black_owns_pink, true);

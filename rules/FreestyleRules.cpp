@@ -89,6 +89,8 @@ void Rules::Freestyle_CoverQueen() {
     q->who_covered = NameOf(currentplayer);
     BoardScoreOf(currentplayer) += 50;
     Show(ColourOf(currentplayer) == "white" ? white_owns_pink : black_owns_pink, true);
+    // Saved as the standard cover saves it (the colour), so a resumed board shows the right indicator.
+    Push::stored_data->who_covered = ColourOf(currentplayer);
 }
 
 }  // namespace carrom

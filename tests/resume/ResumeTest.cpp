@@ -240,6 +240,43 @@ TEST_F(ResumeTest, AFreestyleMatchShowsBoardScoresAndNames) {
     }
 }
 
+// A freestyle cover is saved with the covering player's colour: the resumed board shows that player's indicator
+// and the queen names that player again.
+TEST_F(ResumeTest, AFreestyleQueenCoverComesBackWithItsPlayer) {
+    struct Case {
+        bool player1Covers;
+        const char* shown;
+        const char* hidden;
+        const char* coverer;
+    };
+    for (const Case& c : {Case{true, "WhiteOwnsPink", "BlackOwnsPink", "player1"},
+                          Case{false, "BlackOwnsPink", "WhiteOwnsPink", "AI"}}) {
+        SCOPED_TRACE(c.coverer);
+        Run();
+        StartGame(false);
+        VoumeUpdater::SoundVol->game_mode = "freestyle";
+        VoumeUpdater::SaveSettings();
+        PlayHalfABoard(Push::stored_data->player1, false);
+        auto* queen = Flags(Find("Queen"));
+        queen->covered = false;
+        queen->who_covered.clear();
+        Push::stored_data->who_covered.reset();
+        queen->pocketed = true;
+        Rules::currentplayer = c.player1Covers ? Rules::player1 : Rules::player2;
+        Find("AIController")->GetComponent<Rules>()->Freestyle_CoverQueen();
+        EXPECT_EQ(queen->who_covered, c.coverer);
+        Push::Update_Persistant_Data(Rules::currentplayer);
+
+        Run();
+        ResumeAndWait();
+        queen = Flags(Find("Queen"));
+        EXPECT_TRUE(queen->covered);
+        EXPECT_EQ(queen->who_covered, c.coverer);
+        EXPECT_TRUE(Active(c.shown));
+        EXPECT_FALSE(Active(c.hidden));
+    }
+}
+
 TEST_F(ResumeTest, ANameListedTwiceTakesItsFirstEntryBothTimes) {
     Run();
     StartGame(false);

@@ -129,6 +129,8 @@ TEST_P(FreestyleJudgement, Judges) {
     EXPECT_EQ(QueenState(), c.queen);
     if (std::string(c.queen) == "covered") {
         EXPECT_EQ(Flags("Queen")->who_covered, *Rules::currentplayer->playername);
+        // The saved match keeps the colour, as the standard cover does, for the resumed indicator.
+        EXPECT_EQ(Push::stored_data->who_covered.value_or(""), c.board.shooter);
         EXPECT_TRUE(Active(c.board.shooter == "white" ? "WhiteOwnsPink" : "BlackOwnsPink"));
     }
     EXPECT_EQ(next, c.shooterAgain ? Rules::currentplayer : Rules::opponentplayer);
