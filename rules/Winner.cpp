@@ -42,8 +42,9 @@ void Rules::CheckForWinner() {
         SetText(whitescoredisplay, "");
         SetText(blackscoredisplay, "");
 
+        // The higher total wins when both pass 400 on one board; white only on equal totals.
         std::string winner;
-        if (Pocket::whitegamescore >= 400) winner = "white";
+        if (Pocket::whitegamescore >= 400 && Pocket::whitegamescore >= Pocket::blackgamescore) winner = "white";
         else if (Pocket::blackgamescore >= 400) winner = "black";
         if (!winner.empty()) {
             Show(gameovermenu, true);

@@ -68,6 +68,10 @@ const WinnerCase kCases[] = {
     {"FreestyleExactly400EndsTheGame", Freestyle(200, 150), 200, 0, "gameovermenu", "Player Wins Game", 400, 0},
     {"FreestyleComputerWins", Freestyle(100, 250), 0, 150, "gameovermenu", "AI Wins Game", 0, 400},
     {"FreestyleBothAt400WhiteWins", Freestyle(200, 200), 200, 200, "gameovermenu", "Player Wins Game", 400, 400},
+    // Both past 400 after one board: the higher total wins, white only on equal totals.
+    {"FreestyleBothPast400HigherTotalWins", Freestyle(150, 150), 250, 310, "gameovermenu", "AI Wins Game", 400, 460},
+    {"FreestyleBothPast400WhiteHigherWins", Freestyle(150, 150), 300, 260, "gameovermenu", "Player Wins Game", 450,
+     410},
     {"FreestyleTwoPlayersWhiteNamed", Freestyle(250, 0, false), 200, 0, "gameovermenu", "Ann Wins Game", 450, 0},
     {"FreestyleTwoPlayersBlackNamed", Freestyle(0, 250, false), 0, 390, "gameovermenu", "Bob Wins Game", 0, 640},
 };
