@@ -84,12 +84,16 @@ void Rules::ReturnSystem_new() {
         for (GameObject* piece : turn) {
             if (piece->CompareTag(finished)) {
                 Returnpiece(piece);
+                sentBackByFoul_.push_back(piece);
                 break;
             }
         }
     }
     for (GameObject* piece : turn) {
-        if (!mine.empty() && piece->CompareTag(mine)) Returnpiece(piece);
+        if (!mine.empty() && piece->CompareTag(mine)) {
+            Returnpiece(piece);
+            sentBackByFoul_.push_back(piece);
+        }
     }
     Check_Underboard();
     int ownPocketed = mine == "white" ? white_underboardcount : mine == "black" ? black_underboardcount : 0;

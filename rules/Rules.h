@@ -77,6 +77,8 @@ private:
     // The saved turn list holds more than one turn and the one before the current turn lists the queen.
     bool QueenInPreviousSavedTurn() const;
     PhotonControl* photon = nullptr;
+    // Pieces of the turn being judged that its foul has already sent back: they cannot pay a debt as well.
+    std::vector<GameObject*> sentBackByFoul_;
 };
 
 }  // namespace carrom

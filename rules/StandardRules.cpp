@@ -50,6 +50,7 @@ PlayerRef Rules::Assess_Turn_NewStandard() {
     fouled = false;
     foulMessage.clear();
     lastPieceFoul = false;
+    sentBackByFoul_.clear();
     white_underboardcount = black_underboardcount = 0;
     in_turn_whitescore = in_turn_blackscore = 0;
     const std::string mine = ColourOf(currentplayer);
@@ -86,8 +87,10 @@ PlayerRef Rules::Assess_Turn_NewStandard() {
         if (q && q->pocketed && !q->covered) Returnpiece(queen);
     }
 
-    // 7. Pieces owed to the board are paid from this turn's pieces, whoever pocketed them.
+    // 7. Pieces owed to the board are paid from this turn's pieces, whoever pocketed them. A piece the foul has
+    // already put back pays nothing: otherwise a foul with one's first own piece would owe nothing at all.
     for (GameObject* piece : turn) {
+        if (Contains(sentBackByFoul_, piece)) continue;
         if (piece->CompareTag("white") && Pocket::owedwhitepieces > 0) {
             Returnpiece(piece);
             --Pocket::owedwhitepieces;

@@ -44,11 +44,27 @@ const StandardCase kCases[] = {
          b.inTurn = {"White4", "White5"};
      }),
      "Foul - Striker pocketed", {"White1", "White4", "White5"}, 0, 0, 2, 0, "board", true},
-    {"StrikerWithFirstOwnPieceSettlesTheNewDebtAtOnce", B([](Board& b) {
+    // The piece the foul puts back is not also the payment of the foul's own debt.
+    {"StrikerWithFirstOwnPieceReturnsItAndOwesOne", B([](Board& b) {
          b.strikerIn = true;
          b.inTurn = {"White1"};
      }),
-     "Foul - Striker pocketed", {"White1"}, 0, 0, 0, 0, "board", true},
+     "Foul - Striker pocketed", {"White1"}, 1, 0, -1, 0, "board", true},
+    {"StrikerWithOwnPieceWhileOwingAddsToTheDebt", B([](Board& b) {
+         b.owedWhite = 1;
+         b.whiteScore = -1;
+         b.strikerIn = true;
+         b.inTurn = {"White2"};
+     }),
+     "Foul - Striker pocketed", {"White2"}, 2, 0, -2, 0, "board", true},
+    {"NoFreePointFoulPieceStaysPocketedAndPaysNoDebt", B([](Board& b) {
+         b.owedWhite = 1;
+         b.whiteScore = -1;
+         b.strikerIn = true;
+         b.inTurn = {"White1"};
+         b.noFreePoint = true;
+     }),
+     "Foul - Striker pocketed", {}, 1, 0, 1, 0, "board", true},
     {"StrikerAloneReturnsFirstOwnPieceInBoardOrder", B([](Board& b) {
          b.mineBefore = {"White3", "White2"};
          b.whiteScore = 2;
