@@ -283,6 +283,10 @@ void ShotSearch::VisiblePockets() {
 
 void ShotSearch::Index(Candidate& cand) {
     const striker_collision& sc = *pieces_[cand.piece].sc;
+    for (int j = 0; j < 4; ++j) {
+        cand.cornerBoard[j] = RegionFromName(ai_.CheckWhichBoard(sc.cornerphantompositions[j], "piece"));
+        cand.hyperBoard[j] = RegionFromName(ai_.CheckWhichBoard(sc.hyperphantompositions[j], "piece"));
+    }
     for (int p = 0; p < 4; ++p) {
         cand.visible[p].fill(false);
         cand.lastAny[p].fill(-1);
@@ -514,7 +518,7 @@ void ShotSearch::RailShots(Candidate& cand, int p, bool rebound, bool bank, bool
             if (!AngleAbove(G - A, G - S, 140, kCos139, alpha)) continue;
             for (int j = 0; j < 4; ++j) {
                 const Vector3 K = sc.cornerphantompositions[j];
-                if (MemoClear(memo[5 + j], K, kAll, kCornerRegion[j])) {
+                if (MemoClear(memo[5 + j], K, kAll, cand.cornerBoard[j])) {
                     float score = scoring::Mean(scoring::AngleTerm(h, alpha),
                                                 scoring::RailDistanceValue(h, (K - A).magnitude()));
                     Add("corner_rebound", G, pc.go, A, alpha, score * ai_.cornerreboundweighting);
@@ -531,7 +535,7 @@ void ShotSearch::RailShots(Candidate& cand, int p, bool rebound, bool bank, bool
             float alpha = 0;
             if (!AngleAbove(G - A, G - S, 120, kCos119, alpha)) continue;
             for (int j = 0; j < 4; ++j) {
-                if (MemoClear(memo[9 + j], sc.hyperphantompositions[j], kHyper, kHyperRegion[j])) {
+                if (MemoClear(memo[9 + j], sc.hyperphantompositions[j], kHyper, cand.hyperBoard[j])) {
                     float score = scoring::Mean(scoring::AngleTerm(h, alpha),
                                                 scoring::RailDistanceValue(h, (G - A).magnitude()));
                     Add("double_rebound", G, pc.go, A, alpha, score * ai_.doublereboundweighting);

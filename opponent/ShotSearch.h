@@ -72,6 +72,10 @@ private:
         std::vector<int> canonsAtImage[4][4][4];  // [pocket][single slot][piece image]: pocket and image match
         std::vector<Region> canonRegion;      // region of each Canons entry's canon position
         std::vector<bool> canonPhantom;       // VectorIsPhantom of each Canons entry's canon position
+        // The region each corner and double image of the piece resolves to by position. It is not always the
+        // image's own: for a piece whose centre lies beyond a mirror line (against a rail) a corner image can
+        // coincide with a single image, which the look-up names first.
+        std::array<Region, 4> cornerBoard{}, hyperBoard{};
     };
 
     // Obstacle points of every scope and region, gathered once per turn.
