@@ -18,7 +18,7 @@
 #include "rules/Rules.h"
 #include "scene/StandardScene.h"
 #include "tests/opponent/BoardStates.h"
-#include "tests/opponent/LiteralSearch.h"
+#include "tests/opponent/ReferenceSearch.h"
 
 namespace {
 std::atomic<long> gAllocations{0};
@@ -74,16 +74,12 @@ struct World {
         ai->TakeTurn();
         ai->StopAllCoroutines();
     }
-    void DecideLiteral(const BoardState& s) {
+    void DecideReference(const BoardState& s) {
         testing::ApplyState(*ai, s);
-        testing::LiteralSearch literal(*ai);
-        literal.visiblepockets();
+        testing::ReferenceSearch reference(*ai);
         ai->FindCandidatePositions();
-        for (const Vector3& p : ai->list) {
-            AIControl::playerdisc->transform.SetPosition(p);
-            literal.Shotselection();
-        }
-        benchmark::DoNotOptimize(AIControl::BestCandidate(AIControl::CurrentShotOptions));
+        for (const Vector3& p : ai->list) reference.SearchAt(p);
+        benchmark::DoNotOptimize(reference.shots().size());
     }
 };
 World& TheWorld() {
@@ -129,11 +125,11 @@ void Corpus(benchmark::State& state, F decide) {
 void BM_TakeTurn(benchmark::State& state) {
     Corpus(state, [](World& w, const BoardState& s) { w.Decide(s); });
 }
-void BM_LiteralSearch(benchmark::State& state) {
-    Corpus(state, [](World& w, const BoardState& s) { w.DecideLiteral(s); });
+void BM_ReferenceSearch(benchmark::State& state) {
+    Corpus(state, [](World& w, const BoardState& s) { w.DecideReference(s); });
 }
 BENCHMARK(BM_TakeTurn)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_LiteralSearch)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReferenceSearch)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

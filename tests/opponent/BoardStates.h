@@ -22,9 +22,13 @@ struct BoardState {
 };
 
 enum class Phase { Opening, Mid, End, Any };
+// Where the pieces lie: spread over the board; a few against the rails, their centres between the mirror lines
+// (half a striker inside the rails) and the rails, where a piece's image across its rail is the piece itself;
+// or most of them packed round the centre.
+enum class Layout { Spread, Rails, CrowdedCentre };
 
 inline BoardState RandomState(std::uint32_t seed, Phase phase = Phase::Any, int crowdBaseline = -1, int rules = -1,
-                              int advanced = -1) {
+                              int advanced = -1, Layout layout = Layout::Spread) {
     std::mt19937 rng(seed);
     auto uni = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
     auto coin = [&] { return std::uniform_int_distribution<int>(0, 1)(rng) == 1; };
@@ -53,6 +57,16 @@ inline BoardState RandomState(std::uint32_t seed, Phase phase = Phase::Any, int 
                             ? Vector3(uni(-2.2f, 2.2f), 0, uni(-2.2f, 2.2f))
                             : (crowd && k < 3) ? Vector3(uni(-6, 6), 0, uni(6.2f, 8.0f))
                                                : Vector3(uni(-8.6f, 8.6f), 0, uni(-8.6f, 8.6f));
+            if (layout == Layout::Rails && k % 3 != 2 && tries < 150) {
+                // Against a rail: from a little inside the mirror line to touching the rail.
+                const float along = uni(-8.4f, 8.4f);
+                const float across = uni(9.1f, scene::kSurfaceHalf - scene::kPieceDiameter / 2);
+                const int rail = std::uniform_int_distribution<int>(0, 3)(rng);
+                p = rail < 2 ? Vector3(along, 0, rail == 0 ? across : -across)
+                             : Vector3(rail == 2 ? across : -across, 0, along);
+            } else if (layout == Layout::CrowdedCentre && k < 14 && tries < 150) {
+                p = Vector3(uni(-2.6f, 2.6f), 0, uni(-2.6f, 2.6f));
+            }
             bool ok = true;
             for (const Vector3& q : placed) ok = ok && (p - q).magnitude() >= 0.9f;
             if (ok) {

@@ -1,99 +1,121 @@
-// The fast search against its plain reference on seeded random boards: the same lists per piece, the same
-// candidates in the same order with the same scores, hence the same chosen shot.
+// The game's shot search against the independent reference on seeded random boards: pieces spread out, against
+// the rails (beyond the mirror lines) and packed round the centre, the striker on its scanned baseline points and
+// away from them. Both must give the same lists per piece and the same candidates in the same order with the
+// same scores, hence the same chosen shot.
 #include <map>
 
-#include "tests/opponent/LiteralSearch.h"
 #include "tests/opponent/OpponentFixture.h"
+#include "tests/opponent/ReferenceSearch.h"
 
 namespace carrom::testing {
 namespace {
 
-struct PieceLists {
-    std::vector<Ghostpoint> ghosts;
-    std::vector<Canons> canons;
-    std::vector<Vector3> visible;
+constexpr float kTol = 1e-4f;
+
+bool Near(const Vector3& a, const Vector3& b) {
+    return std::fabs(a.x - b.x) <= kTol && std::fabs(a.y - b.y) <= kTol && std::fabs(a.z - b.z) <= kTol;
+}
+
+void ExpectSameLists(const striker_collision& game, const ReferenceSearch::Lists& ref, const std::string& where) {
+    ASSERT_EQ(game.visisblepockets.size(), ref.visible.size()) << where;
+    for (size_t i = 0; i < ref.visible.size(); ++i) EXPECT_TRUE(Near(game.visisblepockets[i], ref.visible[i])) << where;
+    ASSERT_EQ(game.ghostpoint.size(), ref.ghosts.size()) << where;
+    for (size_t i = 0; i < ref.ghosts.size(); ++i) {
+        EXPECT_TRUE(Near(game.ghostpoint[i].pocket, ref.ghosts[i].pocket)) << where << " aim point " << i;
+        EXPECT_TRUE(Near(game.ghostpoint[i].ghostpoint, ref.ghosts[i].ghost)) << where << " aim point " << i;
+        EXPECT_TRUE(Near(game.ghostpoint[i].piecevector, ref.ghosts[i].piecevector)) << where << " aim point " << i;
+    }
+    ASSERT_EQ(game.Canons.size(), ref.canons.size()) << where;
+    for (size_t i = 0; i < ref.canons.size(); ++i) {
+        const Canons& g = game.Canons[i];
+        const ReferenceSearch::Canon& r = ref.canons[i];
+        EXPECT_EQ(g.canonpiece, r.canonpiece) << where << " canon " << i;
+        EXPECT_TRUE(Near(g.pocket, r.pocket)) << where << " canon " << i;
+        EXPECT_TRUE(Near(g.ghostpoint, r.ghost)) << where << " canon " << i;
+        EXPECT_TRUE(Near(g.targetghost, r.targetghost)) << where << " canon " << i;
+        EXPECT_TRUE(Near(g.canonvector, r.canonvector)) << where << " canon " << i;
+        EXPECT_TRUE(Near(g.targetpiecevector, r.targetpiecevector)) << where << " canon " << i;
+        EXPECT_NEAR(g.shotangle, r.shotangle, kTol) << where << " canon " << i;
+        EXPECT_EQ(g.canontype, r.canontype) << where << " canon " << i;
+    }
+}
+
+struct Corpus {
+    const char* name;
+    Layout layout;
+    int boards;
 };
 
-bool Same(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+class OpponentSearchEquivalence : public OpponentTest, public ::testing::WithParamInterface<Corpus> {};
 
-void ExpectSameLists(const PieceLists& fast, const striker_collision& lit, const std::string& where) {
-    ASSERT_EQ(fast.visible.size(), lit.visisblepockets.size()) << where;
-    for (size_t i = 0; i < fast.visible.size(); ++i) EXPECT_TRUE(Same(fast.visible[i], lit.visisblepockets[i])) << where;
-    ASSERT_EQ(fast.ghosts.size(), lit.ghostpoint.size()) << where;
-    for (size_t i = 0; i < fast.ghosts.size(); ++i) {
-        EXPECT_TRUE(Same(fast.ghosts[i].pocket, lit.ghostpoint[i].pocket)) << where;
-        EXPECT_TRUE(Same(fast.ghosts[i].ghostpoint, lit.ghostpoint[i].ghostpoint)) << where;
-        EXPECT_TRUE(Same(fast.ghosts[i].piecevector, lit.ghostpoint[i].piecevector)) << where;
-    }
-    ASSERT_EQ(fast.canons.size(), lit.Canons.size()) << where;
-    for (size_t i = 0; i < fast.canons.size(); ++i) {
-        const Canons &f = fast.canons[i], &l = lit.Canons[i];
-        EXPECT_EQ(f.canonpiece, l.canonpiece) << where;
-        EXPECT_TRUE(Same(f.ghostpoint, l.ghostpoint)) << where;
-        EXPECT_TRUE(Same(f.canonvector, l.canonvector)) << where;
-        EXPECT_EQ(f.shotangle, l.shotangle) << where;
-        EXPECT_EQ(f.canontype, l.canontype) << where;
-    }
-}
-
-using OpponentSearchEquivalence = OpponentTest;
-
-TEST_F(OpponentSearchEquivalence, FastSearchChoosesTheLiteralShotOnRandomBoards) {
-    LiteralSearch literal(ai());
+TEST_P(OpponentSearchEquivalence, GameSearchMatchesTheReference) {
+    const Corpus& corpus = GetParam();
     std::map<std::string, int> kinds;
-    for (std::uint32_t seed = 0; seed < 1000; ++seed) {
+    int beyondMirror = 0;
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<float> across(-6.5f, 6.5f), upDown(-7.5f, 7.5f);
+    for (int b = 0; b < corpus.boards; ++b) {
+        const std::uint32_t seed = 10000u * static_cast<std::uint32_t>(corpus.layout) + static_cast<std::uint32_t>(b);
         SCOPED_TRACE("seed " + std::to_string(seed));
-        BoardState s = RandomState(seed);
+        BoardState s = RandomState(seed, Phase::Any, -1, -1, -1, corpus.layout);
         ApplyState(ai(), s);
-        Vector3 before = AIControl::playerdisc->transform.position();
+        for (GameObject* g : AIControl::allgeeties) {
+            const Vector3 p = g->transform.position();
+            beyondMirror += !Sc(g)->pocketed && (std::fabs(p.x) > 9.35f || std::fabs(p.z) > 9.35f);
+        }
 
         ai().visiblepockets();
-        std::vector<PieceLists> lists;
-        for (GameObject* g : AIControl::AIpiecearray) {
-            auto* sc = Sc(g);
-            lists.push_back({sc->ghostpoint, sc->Canons, sc->visisblepockets});
-        }
+        ReferenceSearch ref(ai());  // reads the board with the striker where the game's pass saw it
+        ASSERT_EQ(ref.lists().size(), AIControl::AIpiecearray.size());
+        for (size_t a = 0; a < AIControl::AIpiecearray.size(); ++a)
+            ExpectSameLists(*Sc(AIControl::AIpiecearray[a]), ref.lists()[a], AIControl::AIpiecearray[a]->name);
+
+        // The scanned baseline points, then two points elsewhere on the board.
         ai().FindCandidatePositions();
         std::vector<Vector3> positions = ai().list;
-        ai().SearchCandidatePositions();
-        auto fast = AIControl::CurrentShotOptions;
-        size_t fastBankCanons = ai().Canonbankshots.size();
-
-        AIControl::CurrentShotOptions.clear();
-        ai().Canonbankshots.clear();
-        AIControl::playerdisc->transform.SetPosition(before);
-        literal.visiblepockets();
-        for (size_t a = 0; a < AIControl::AIpiecearray.size(); ++a)
-            ExpectSameLists(lists[a], *Sc(AIControl::AIpiecearray[a]), AIControl::AIpiecearray[a]->name);
+        for (int k = 0; k < 2; ++k) positions.push_back(Vector3(across(rng), AIControl::playerdisc->transform.position().y, upDown(rng)));
         for (const Vector3& p : positions) {
             AIControl::playerdisc->transform.SetPosition(p);
-            literal.Shotselection();
+            ai().Shotselection();
+            ref.SearchAt(p);
         }
-        const auto& lit = AIControl::CurrentShotOptions;
-        ASSERT_EQ(fast.size(), lit.size());
-        EXPECT_EQ(fastBankCanons, ai().Canonbankshots.size());
-        for (size_t i = 0; i < fast.size(); ++i) {
-            const ShotOptions &f = *fast[i], &l = *lit[i];
-            ASSERT_EQ(f.shot_type, l.shot_type) << "candidate " << i;
-            EXPECT_TRUE(Same(f.target_vector, l.target_vector)) << "candidate " << i;
-            EXPECT_TRUE(Same(f.cueposition, l.cueposition)) << "candidate " << i;
-            EXPECT_TRUE(Same(f.targetpocket, l.targetpocket)) << "candidate " << i;
-            EXPECT_EQ(f.targetpiece, l.targetpiece) << "candidate " << i;
-            EXPECT_EQ(f.shotangle, l.shotangle) << "candidate " << i;
-            EXPECT_EQ(f.shot_difficulty, l.shot_difficulty) << "candidate " << i;
-            ++kinds[f.shot_type];
+        const auto& game = AIControl::CurrentShotOptions;
+        const auto& shots = ref.shots();
+        ASSERT_EQ(game.size(), shots.size());
+        EXPECT_EQ(static_cast<int>(ai().Canonbankshots.size()), ref.bankCanons());
+        for (size_t i = 0; i < shots.size(); ++i) {
+            const ShotOptions& g = *game[i];
+            const ReferenceSearch::Shot& r = shots[i];
+            ASSERT_EQ(g.shot_type, r.type) << "candidate " << i;
+            EXPECT_TRUE(Near(g.target_vector, r.aim)) << "candidate " << i;
+            EXPECT_TRUE(Near(g.cueposition, r.cue)) << "candidate " << i;
+            EXPECT_TRUE(Near(g.targetpocket, r.pocket)) << "candidate " << i;
+            EXPECT_EQ(g.targetpiece, r.piece) << "candidate " << i;
+            EXPECT_NEAR(g.shotangle, r.angle, kTol) << "candidate " << i;
+            EXPECT_NEAR(g.shot_difficulty, r.score, kTol) << "candidate " << i;
+            ++kinds[r.type];
         }
-        int fb = AIControl::BestCandidate(fast), lb = AIControl::BestCandidate(lit);
-        ASSERT_EQ(fb, lb);
-        if (fb >= 0) {
-            EXPECT_EQ(fast[fb]->shot_difficulty, lit[lb]->shot_difficulty);
-        }
+        int best = -1;
+        for (size_t i = 0; i < shots.size(); ++i)
+            if (best < 0 || shots[i].score > shots[best].score) best = static_cast<int>(i);
+        EXPECT_EQ(AIControl::BestCandidate(game), best);
         if (HasFailure()) break;
     }
-    // The corpus reaches every kind the search can produce, so the comparison covers each generator.
-    for (const char* kind : {"straight", "canon", "rebound", "canon_rebound", "bank", "corner_rebound", "double_rebound"})
-        EXPECT_GT(kinds[kind], 0) << kind;
+    // The corpus reaches what it is meant to: every kind of shot, and pieces beyond the mirror lines.
+    std::vector<const char*> expected = {"straight", "canon", "rebound", "canon_rebound", "bank", "corner_rebound",
+                                         "double_rebound"};
+    if (corpus.layout == Layout::Rails) {
+        expected.push_back("bank_canon");
+        EXPECT_GT(beyondMirror, corpus.boards);
+    }
+    for (const char* kind : expected) EXPECT_GT(kinds[kind], 0) << kind;
 }
+
+INSTANTIATE_TEST_SUITE_P(Boards, OpponentSearchEquivalence,
+                         ::testing::Values(Corpus{"Spread", Layout::Spread, 700},
+                                           Corpus{"AgainstTheRails", Layout::Rails, 700},
+                                           Corpus{"CrowdedCentre", Layout::CrowdedCentre, 400}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace carrom::testing
