@@ -7,6 +7,7 @@
 #include "core/Common.h"
 #include "core/records/Version_info.h"
 #include "opponent/OpponentRecords.h"
+#include "opponent/ShotMemory.h"
 
 namespace carrom {
 
@@ -123,14 +124,12 @@ public:
     void SearchCandidatePositions();  // Shotselection at each position of `list`
     // Index of the first candidate with the highest score, or -1 when there is none.
     static int BestCandidate(const std::vector<std::shared_ptr<ShotOptions>>& options);
-    // The candidate to play: the best one, unless the same shot has already been played on this board without
+    // The candidate to play: the best one, unless the same shot has already been struck on this board without
     // moving its target (the board would repeat it for ever); then the best one not yet tried, or -1 when every
-    // candidate has been tried. Remembers the choice.
-    int ChooseCandidate(const std::vector<std::shared_ptr<ShotOptions>>& options);
-    // The shot played when no candidate is left: the first time the plain one (towards the centre, force 150,
-    // from where the scan left the striker); after that each one from another scanned point, in turn straight
-    // at a piece, off the far rail, off a side rail or a softer or firmer touch towards the centre, so that a
-    // board the search cannot finish still moves on. Places the striker; gives the aim point and the force.
+    // candidate has been tried.
+    int ChooseCandidate(const std::vector<std::shared_ptr<ShotOptions>>& options) { return memory_.Choose(options); }
+    // The shot played when no candidate is left (ShotMemory::Fallback): places the striker; gives the aim point
+    // and the force.
     void FallbackShot(Vector3& aim, float& force);
     // From the fifth own piece on, except while the queen stands covered after the computer's own pocketing
     // and fewer than nine pieces are in: the corner and double rebounds are searched.
@@ -175,19 +174,7 @@ public:
     void DoubleReboundShotOptions(GameObject* piece, const Vector3& pocket);
 
 private:
-    // Shots of this board that left their target where it was, and the fallbacks played, since the number of
-    // pieces on the board last changed (a piece pocketed or put back: the board has moved on).
-    struct TriedShot {
-        GameObject* target = nullptr;
-        Vector3 cue, aim, targetAt;
-    };
-    std::vector<TriedShot> tried_;
-    std::shared_ptr<ShotOptions> lastPlayed_;
-    bool lastStruck_ = false;  // the last chosen shot was struck (not stopped before its strike)
-    Vector3 lastTargetAt_;
-    int fallbacks_ = 0;
-    int piecesOnBoard_ = -1;
-    void NoteBoard();
+    ShotMemory memory_;  // tried shots and fallbacks of this board
     std::unique_ptr<ShotSearch> search_;
     RoutineHandle firing_ = 0;
     // ---- end of the computer opponent ---------------------------------------------------------------------

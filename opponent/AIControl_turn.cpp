@@ -127,80 +127,8 @@ int AIControl::BestCandidate(const std::vector<std::shared_ptr<ShotOptions>>& op
     return best;
 }
 
-void AIControl::NoteBoard() {
-    int onBoard = 0;
-    for (GameObject* g : allgeeties)
-        if (striker_collision* sc = Sc(g); sc && !sc->pocketed) ++onBoard;
-    if (onBoard != piecesOnBoard_) {
-        piecesOnBoard_ = onBoard;
-        tried_.clear();
-        fallbacks_ = 0;
-    }
-    // The last shot played: if its target still lies where it lay, the shot did nothing for it.
-    if (lastPlayed_ && lastStruck_ && lastPlayed_->targetpiece) {
-        striker_collision* sc = Sc(lastPlayed_->targetpiece);
-        Vector3 now = lastPlayed_->targetpiece->transform.position();
-        if (sc && !sc->pocketed && (now - lastTargetAt_).magnitude() < 0.05f)
-            tried_.push_back({lastPlayed_->targetpiece, lastPlayed_->cueposition, lastPlayed_->target_vector, now});
-    }
-    lastPlayed_.reset();
-    lastStruck_ = false;
-}
-
-int AIControl::ChooseCandidate(const std::vector<std::shared_ptr<ShotOptions>>& options) {
-    auto triedAlready = [&](const ShotOptions& o) {
-        if (!o.targetpiece) return false;
-        const Vector3 at = o.targetpiece->transform.position();
-        for (const TriedShot& t : tried_)
-            if (t.target == o.targetpiece && (t.targetAt - at).magnitude() < 0.05f &&
-                (t.cue - o.cueposition).magnitude() < 0.05f && (t.aim - o.target_vector).magnitude() < 0.1f)
-                return true;
-        return false;
-    };
-    int best = -1;
-    for (size_t i = 0; i < options.size(); ++i) {
-        if (triedAlready(*options[i])) continue;
-        if (best < 0 || options[i]->shot_difficulty > options[best]->shot_difficulty) best = static_cast<int>(i);
-    }
-    if (best >= 0) {
-        // Kept before the difficulty blur moves its aim point: a repeat is recognised by the shot as chosen.
-        lastPlayed_ = std::make_shared<ShotOptions>(*options[best]);
-        lastTargetAt_ = options[best]->targetpiece ? options[best]->targetpiece->transform.position() : Vector3();
-    }
-    return best;
-}
-
 void AIControl::FallbackShot(Vector3& aim, float& force) {
-    const int k = fallbacks_++;
-    aim = Vector3(0, 0, 0);
-    force = 150;
-    if (k == 0 || list.empty()) return;
-    Transform& t = playerdisc->transform;
-    t.SetPosition(list[static_cast<size_t>(k) % list.size()]);
-    std::vector<GameObject*> targets;
-    for (GameObject* g : AIpiecearray)
-        if (striker_collision* sc = Sc(g); sc && !sc->pocketed) targets.push_back(g);
-    if (targets.empty()) return;
-    GameObject* target = targets[static_cast<size_t>(k / 4) % targets.size()];
-    striker_collision* sc = Sc(target);
-    switch (k % 4) {
-        case 1:  // straight at the piece: whatever lies in the way is moved as well
-            aim = target->transform.position();
-            force = 250;
-            break;
-        case 2:  // off the far rail: reaches a piece behind the baseline or behind others
-            aim = sc->bottomboard_position;
-            force = 400;
-            break;
-        case 3:  // off the side rail nearer to the piece
-            aim = target->transform.position().x < 0 ? sc->leftboard_position : sc->rightboard_position;
-            force = 350;
-            break;
-        default:  // towards the centre, softer or firmer each time round
-            force = 100.0f + 75.0f * static_cast<float>((k / 4) % 4);
-            break;
-    }
-    aim.y = t.position().y;  // level: the whole force goes along the board
+    ShotMemory::Fallback(memory_.NextFallback(), list, AIpiecearray, playerdisc->transform, aim, force);
 }
 
 void AIControl::TakeTurn() {
@@ -213,7 +141,7 @@ void AIControl::TakeTurn() {
     }
     FindCandidatePositions();
     Transform& t = playerdisc->transform;
-    NoteBoard();
+    memory_.NoteBoard(allgeeties);
 
     float fireForce = 150;
     Vector3 fireAim(0, 0, 0);
@@ -304,7 +232,7 @@ Routine AIControl::FireShot(float force, Vector3 direction) {
     Push* push = playerdisc->GetComponent<Push>();
     if (push) push->SetupLine(t.position(), direction);
     playerdiscrb->AddForce(t.forward() * force, ForceMode::Impulse);
-    lastStruck_ = true;
+    memory_.Struck();
     fired = 0;
     if (push) {
         push->ResetLine(t.position(), t.position());
