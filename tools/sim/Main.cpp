@@ -24,6 +24,11 @@ constexpr const char* kUsage =
     "  --rules R          standard or freestyle (default standard)\n"
     "  --data-dir DIR     folder for the settings and saved match (default: a fresh temporary folder, removed)\n"
     "  --max-turns N      turns after which a board counts as stuck (10 to 100000; default 400)\n"
+    "  --opponent P       player 1: scripted (the scripted human), computer (self-play) or physics\n"
+    "                     (shots tried on copies of the board); default scripted\n"
+    "  --opponent-difficulty D  player 1's difficulty when it is the computer: 0, 1 or 2 (default 1)\n"
+    "  --hand-aim DEG     the scripted or physics player's aim spread in tenths of a degree (0 to 100; default 10)\n"
+    "  --hand-pull PCT    and its pull spread in percent (0 to 100; default 8)\n"
     "  --trace            one line per judged shot on stderr\n"
     "  --help             this text\n"
     "Exit status: 0 done, 1 an invariant broke, 2 bad arguments or no usable data folder.\n";
@@ -73,6 +78,14 @@ int main(int argc, char** argv) {
             else if (a == "--difficulty") opt.difficulty = static_cast<int>(Number(a, value(), 0, 2));
             else if (a == "--max-turns") opt.maxTurnsPerBoard = static_cast<int>(Number(a, value(), 10, 100000));
             else if (a == "--trace") opt.trace = true;
+            else if (a == "--opponent-difficulty") opt.opponentDifficulty = static_cast<int>(Number(a, value(), 0, 2));
+            else if (a == "--hand-aim") opt.handAimDegrees = static_cast<float>(Number(a, value(), 0, 100)) / 10.0f;
+            else if (a == "--hand-pull") opt.handPull = static_cast<float>(Number(a, value(), 0, 100)) / 100.0f;
+            else if (a == "--opponent") {
+                opt.opponent = value();
+                if (opt.opponent != "scripted" && opt.opponent != "computer" && opt.opponent != "physics")
+                    throw BadArgs{"--opponent is scripted, computer or physics, not '" + opt.opponent + "'"};
+            }
             else if (a == "--rules") {
                 std::string r = value();
                 if (r != "standard" && r != "freestyle") throw BadArgs{"--rules is standard or freestyle, not '" + r + "'"};
@@ -113,6 +126,10 @@ int main(int argc, char** argv) {
     nlohmann::json out = {
         {"rules", opt.freestyle ? "freestyle" : "standard"},
         {"difficulty", opt.difficulty},
+        {"player1", opt.opponent == "computer"
+                        ? nlohmann::json{{"kind", "computer"}, {"difficulty", opt.opponentDifficulty}}
+                        : nlohmann::json{{"kind", opt.opponent}, {"aim_spread_degrees", opt.handAimDegrees},
+                                         {"pull_spread", opt.handPull}}},
         {"seed", opt.seed},
         {"games", r.games},
         {"boards", r.boards},

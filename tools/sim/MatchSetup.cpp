@@ -17,12 +17,13 @@ std::shared_ptr<PlayerObject> MakePlayer(const char* name, const char* type, con
     return p;
 }
 
-namespace {
 void HideRackControls(Scene& scene) {
     // The rack turn before a break is a presentation step the scripted human skips, as the computer does.
     if (GameObject* a = scene.FindAny("geeties/arrow")) a->SetActive(false);
     for (GameObject* c : scene.FindAllWithTag("cover")) c->SetActive(false);
 }
+
+namespace {
 std::vector<GameObject*> Concat(std::vector<GameObject*> a, const std::vector<GameObject*>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;

@@ -20,6 +20,9 @@ struct MatchChoice {
 // The human is player 1 ("player1"), the computer player 2 ("AI"). Call after the scene's first frame.
 void StartMatchVsComputer(Scene& scene, const MatchChoice& choice);
 
+// Hides the rack-turning controls shown before a break, as a player who leaves the rack as it lies.
+void HideRackControls(Scene& scene);
+
 // True when the running board has ended with the next-board menu (the game goes on).
 bool NextBoardPending();
 // The next-board menu's action: the game saves the match and reloads the scene, whose start-up lays out the next

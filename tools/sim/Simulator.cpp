@@ -18,6 +18,7 @@
 #include "rules/Rules.h"
 #include "scene/SceneConstants.h"
 #include "scene/StandardScene.h"
+#include "tools/sim/ComputerHand.h"
 #include "tools/sim/MatchSetup.h"
 #include "tools/sim/ScriptedHuman.h"
 
@@ -39,6 +40,9 @@ public:
     GameRun(const SimOptions& o, SimResults& r, int gameIndex)
         : opt_(o), res_(r), game_(gameIndex), human_([this] { Step(); }, kFrame, o.seed * 7919u + static_cast<unsigned>(gameIndex) + 17u) {
         human_.power = o.humanPower;
+        human_.aimSpreadDegrees = o.handAimDegrees;
+        human_.pullSpread = o.handPull;
+        if (o.opponent == "computer") hand_ = std::make_unique<ComputerHand>(o.opponentDifficulty);
     }
 
     // Plays one game; a broken invariant abandons it (the next game still runs). False once the board limit is
@@ -79,6 +83,21 @@ public:
                 res_.stalledBoards.push_back(o.str());
                 stalled = true;
                 break;
+            }
+            if (HumanToPlay() && hand_) {
+                // Player 1 as a second computer: it decides at once and strikes 2 seconds later, as the
+                // computer does.
+                Frames(1);
+                if (!HumanToPlay()) continue;
+                HideRackControls(engine_->scene());
+                hand_->Decide(boardTurns_ == 0);
+                Frames(120);
+                if (!HumanToPlay()) {
+                    Break("game " + std::to_string(game_) + ": player 1's turn ended before its strike");
+                    break;
+                }
+                hand_->Strike();
+                continue;
             }
             if (HumanToPlay()) {
                 Frames(30);  // a person looks at the board before moving
@@ -383,6 +402,7 @@ private:
     SimResults& res_;
     int game_;
     ScriptedHuman human_;
+    std::unique_ptr<ComputerHand> hand_;  // player 1 as a second computer (self-play)
     std::unique_ptr<Engine> engine_;
     std::vector<std::string> breaks_;
     double sim_ = 0, gameTime_ = 0, fireAt_ = 0, lastFire_ = 0;

@@ -18,6 +18,12 @@ struct SimOptions {
     int maxTurnsPerBoard = 400;  // a board still going after this many turns is stuck
     float humanPower = 1.0f;
     bool trace = false;      // one line per judged shot on stderr
+    // Player 1: "scripted" (the scripted human, through the pointer), "computer" (the game's own search as a
+    // second computer at opponentDifficulty) or "physics" (shots chosen by trying them on copies of the board).
+    std::string opponent = "scripted";
+    int opponentDifficulty = 1;
+    float handAimDegrees = 1.0f;  // the scripted and physics players' unsteady hand: aim spread (degrees)
+    float handPull = 0.08f;       // and pull spread (fraction)
 };
 
 struct SideCount {
