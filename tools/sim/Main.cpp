@@ -29,6 +29,8 @@ constexpr const char* kUsage =
     "  --opponent-difficulty D  player 1's difficulty when it is the computer: 0, 1 or 2 (default 1)\n"
     "  --hand-aim DEG     the scripted or physics player's aim spread in tenths of a degree (0 to 100; default 10)\n"
     "  --hand-pull PCT    and its pull spread in percent (0 to 100; default 8)\n"
+    "  --shot-quality N   at N of the computer's decisions, try its chosen shot and the physics search's best\n"
+    "                     on copies of the game (0 to 100000; default 0)\n"
     "  --trace            one line per judged shot on stderr\n"
     "  --help             this text\n"
     "Exit status: 0 done, 1 an invariant broke, 2 bad arguments or no usable data folder.\n";
@@ -80,6 +82,7 @@ int main(int argc, char** argv) {
             else if (a == "--trace") opt.trace = true;
             else if (a == "--opponent-difficulty") opt.opponentDifficulty = static_cast<int>(Number(a, value(), 0, 2));
             else if (a == "--hand-aim") opt.handAimDegrees = static_cast<float>(Number(a, value(), 0, 100)) / 10.0f;
+            else if (a == "--shot-quality") opt.qualityPositions = static_cast<int>(Number(a, value(), 0, 100000));
             else if (a == "--hand-pull") opt.handPull = static_cast<float>(Number(a, value(), 0, 100)) / 100.0f;
             else if (a == "--opponent") {
                 opt.opponent = value();
@@ -155,6 +158,13 @@ int main(int argc, char** argv) {
         {"invariant_breaks", r.invariantBreaks},
         {"stalled_boards", r.stalledBoards},
     };
+    if (opt.qualityPositions > 0)
+        out["shot_quality"] = {{"positions", r.qualityPositions},
+                               {"chosen_own_pocketed", Ratio(r.qualityChosen, r.qualityPositions)},
+                               {"best_own_pocketed", Ratio(r.qualityBest, r.qualityPositions)},
+                               {"chosen_striker_pocketed", Ratio(r.qualityChosenFouls, r.qualityPositions)},
+                               {"best_striker_pocketed", Ratio(r.qualityBestFouls, r.qualityPositions)},
+                               {"quality", Ratio(r.qualityChosen, r.qualityBest)}};
     std::cout << out.dump(2) << "\n";
     return r.invariantBreaks.empty() ? 0 : 1;
 }

@@ -20,6 +20,8 @@
 #include "scene/StandardScene.h"
 #include "tools/sim/ComputerHand.h"
 #include "tools/sim/MatchSetup.h"
+#include "tools/sim/PhysicsHand.h"
+#include "tools/sim/PhysicsProbe.h"
 #include "tools/sim/ScriptedHuman.h"
 
 namespace carrom::sim {
@@ -43,6 +45,8 @@ public:
         human_.aimSpreadDegrees = o.handAimDegrees;
         human_.pullSpread = o.handPull;
         if (o.opponent == "computer") hand_ = std::make_unique<ComputerHand>(o.opponentDifficulty);
+        if (o.opponent == "physics")
+            physics_ = std::make_unique<PhysicsHand>(o.handAimDegrees, o.handPull, o.seed * 31u + static_cast<unsigned>(gameIndex));
     }
 
     // Plays one game; a broken invariant abandons it (the next game still runs). False once the board limit is
@@ -83,6 +87,15 @@ public:
                 res_.stalledBoards.push_back(o.str());
                 stalled = true;
                 break;
+            }
+            if (HumanToPlay() && physics_) {
+                // Player 1 chooses through the physics: each shot tried on a copy of the game.
+                Frames(30);
+                if (!HumanToPlay()) continue;
+                HideRackControls(engine_->scene());
+                physics_->Decide(boardTurns_ == 0);
+                physics_->Strike();
+                continue;
             }
             if (HumanToPlay() && hand_) {
                 // Player 1 as a second computer: it decides at once and strikes 2 seconds later, as the
@@ -177,6 +190,7 @@ private:
     void Step() {
         const bool due = !AIControl::turntaken && AIControl::colorselected && Rules::currentplayer &&
                          Rules::currentplayer->playername == "AI";
+        if (due && !AIControl::breakshot && res_.qualityPositions < opt_.qualityPositions) MeasureQuality();
         auto t0 = Clock::now();
         engine_->Frame(kFrame);
         auto t1 = Clock::now();
@@ -188,6 +202,46 @@ private:
             if (opt_.trace) TraceDecision();
         }
         Observe();
+    }
+
+    // The computer is about to decide: its shot, as the game will choose and strike it (over a few draws of the
+    // difficulty's blur), and the physics search's best, each tried on a copy of the game.
+    void MeasureQuality() {
+        AIControl* ai = GameObject::Find("AIController")->GetComponent<AIControl>();
+        const bool standard = !opt_.freestyle;
+        const std::string colour = Str(Rules::player2->playerColour);
+        const int draws = opt_.difficulty == 2 ? 1 : 4;
+        double chosen = 0, chosenFouls = 0;
+        int ran = 0;
+        for (int k = 0; k < draws; ++k) {
+            const unsigned seed = opt_.seed * 104729u + static_cast<unsigned>(res_.qualityPositions * 7 + k);
+            ProbeOutcome o = Probe([&] {
+                Random::InitState(static_cast<int>(seed));
+                for (int f = 0; f < 600 && !(AIControl::turntaken && ai->fired == 0); ++f) engine_->Frame(kFrame);
+                RunFor(2.45);
+            });
+            if (!o.ok) continue;
+            ++ran;
+            chosen += OwnPocketed(o, standard, colour);
+            chosenFouls += o.striker;
+        }
+        std::vector<GameObject*> targets;
+        for (GameObject* g : AIControl::allgeeties) {
+            auto* sc = g->GetComponent<striker_collision>();
+            if (!sc->pocketed && (!standard || g->tag == colour || g->tag == "queen")) targets.push_back(g);
+        }
+        ProbeStrike best;
+        ProbeOutcome bestOutcome;
+        float worth = 0;
+        int tried = 0;
+        const bool found = BestStrike(ai->AIStartVector.z, -1.0f, targets, standard, colour, best, worth, tried, &bestOutcome);
+        if (ran == 0) return;
+        ++res_.qualityPositions;
+        res_.qualityChosen += chosen / ran;
+        res_.qualityChosenFouls += chosenFouls / ran;
+        // The search's best is at least as good as its own plain miss: a position with no shot found counts 0.
+        res_.qualityBest += found ? OwnPocketed(bestOutcome, standard, colour) : 0;
+        res_.qualityBestFouls += found && bestOutcome.striker;
     }
 
     void Observe() {
@@ -403,6 +457,7 @@ private:
     int game_;
     ScriptedHuman human_;
     std::unique_ptr<ComputerHand> hand_;  // player 1 as a second computer (self-play)
+    std::unique_ptr<PhysicsHand> physics_;  // player 1 choosing through the physics
     std::unique_ptr<Engine> engine_;
     std::vector<std::string> breaks_;
     double sim_ = 0, gameTime_ = 0, fireAt_ = 0, lastFire_ = 0;

@@ -24,6 +24,9 @@ struct SimOptions {
     int opponentDifficulty = 1;
     float handAimDegrees = 1.0f;  // the scripted and physics players' unsteady hand: aim spread (degrees)
     float handPull = 0.08f;       // and pull spread (fraction)
+    // Shot quality: at this many of the computer's decisions (breaks aside), its chosen shot and the physics
+    // search's best are each tried on copies of the game.
+    int qualityPositions = 0;
 };
 
 struct SideCount {
@@ -45,6 +48,10 @@ struct SimResults {
     std::vector<double> decisionMs;
     double simSeconds = 0, wallSeconds = 0;
     std::vector<std::string> invariantBreaks;
+    // Shot quality: positions measured, the own pieces the computer's chosen shot pockets (its mean over the
+    // difficulty's blur) and those of the physics search's best shot, summed.
+    int qualityPositions = 0;
+    double qualityChosen = 0, qualityBest = 0, qualityChosenFouls = 0, qualityBestFouls = 0;
 };
 
 SimResults RunSimulation(const SimOptions& options);
