@@ -77,9 +77,42 @@ TEST(SimTool, AGamePlaysToItsEnd) {
     EXPECT_GE(finished, 1);
 }
 
+// Player 1 as a second computer and as the physics-search player: boards play with nothing broken, and the
+// player is named in the output.
+TEST(SimTool, TheOtherPlayersPlayBoardsWithNothingBroken) {
+    for (const char* opponent : {"computer", "physics"}) {
+        SCOPED_TRACE(opponent);
+        SimRun r = RunSim(std::string("--boards 1 --max-turns 60 --seed 3 --difficulty 1 --opponent ") + opponent);
+        nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << r.out;
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(j["invariant_breaks"].empty()) << j["invariant_breaks"].dump();
+        EXPECT_EQ(j["player1"]["kind"], opponent);
+        EXPECT_GT(j["shots"]["human"].get<int>(), 0);
+        EXPECT_GT(j["shots"]["computer"].get<int>(), 0);
+    }
+}
+
+// The shot-quality figure: the computer's chosen shot and the physics search's best, tried at a few decisions.
+TEST(SimTool, ShotQualityIsReported) {
+    SimRun r = RunSim("--boards 1 --max-turns 40 --seed 2 --difficulty 2 --shot-quality 4");
+    nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << r.out;
+    ASSERT_TRUE(j.contains("shot_quality")) << r.out;
+    const auto& q = j["shot_quality"];
+    EXPECT_EQ(q["positions"].get<int>(), 4);
+    for (const char* key : {"chosen_own_pocketed", "best_own_pocketed"}) {
+        EXPECT_GE(q[key].get<double>(), 0.0) << key;
+        EXPECT_LE(q[key].get<double>(), 9.0) << key;
+    }
+    EXPECT_TRUE(q.contains("quality"));
+}
+
 TEST(SimTool, BadArgumentsExitWithTwo) {
     for (const char* args : {"--games 0", "--games", "--games x", "--difficulty 3", "--seed -1", "--rules pool",
-                             "--boards 99999999999", "--bogus", "--data-dir /nonexistent/carrom-sim-folder"}) {
+                             "--boards 99999999999", "--bogus", "--data-dir /nonexistent/carrom-sim-folder",
+                             "--opponent robot", "--opponent-difficulty 3", "--hand-aim 101", "--hand-pull x",
+                             "--shot-quality -1"}) {
         SCOPED_TRACE(args);
         SimRun r = RunSim(args);
         EXPECT_EQ(r.status, 2);

@@ -1,0 +1,106 @@
+// Player 1 as a second computer and as the physics-search player: each decides on the board as it stands, leaves
+// the board and the computer's own records as they were, strikes from the near baseline, and an easy piece goes in.
+#include <gtest/gtest.h>
+
+#include "core/AIControl.h"
+#include "core/Push.h"
+#include "opponent/striker_collision.h"
+#include "rules/Pocket.h"
+#include "rules/Rules.h"
+#include "scene/SceneConstants.h"
+#include "scene/StandardScene.h"
+#include "tests/common/TempDataFolder.h"
+#include "tools/sim/ComputerHand.h"
+#include "tools/sim/MatchSetup.h"
+#include "tools/sim/PhysicsHand.h"
+
+namespace carrom::testing {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class PlayersTest : public ::testing::Test {
+protected:
+    PlayersTest() {
+        Random::InitState(5);
+        scene::RegisterGameClasses();
+        engine_ = std::make_unique<Engine>(scene::BuildStandardScene);
+        engine_->Frame(0.0f);
+        sim::StartMatchVsComputer(engine_->scene(), sim::MatchChoice{});  // player 1 is white and breaks
+    }
+    ~PlayersTest() override {
+        Input::Reset();
+        engine_.reset();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine_->Frame(kFrame);
+    }
+    // Every piece off the board except the listed ones (test set-up, not play).
+    void OnlyPieces(const std::vector<std::pair<const char*, Vector3>>& placed) {
+        for (GameObject* g : AIControl::allgeeties) {
+            auto* sc = g->GetComponent<striker_collision>();
+            sc->pocketed = true;
+            g->GetComponent<Rigidbody>()->isKinematic = true;
+            g->transform.SetPosition(sc->original_location - Vector3(0, 3, 0));
+        }
+        for (const auto& [name, at] : placed) {
+            GameObject* g = engine_->scene().FindAny(name);
+            g->GetComponent<striker_collision>()->pocketed = false;
+            g->GetComponent<Rigidbody>()->isKinematic = false;
+            g->transform.SetPosition(Vector3(at.x, scene::kPieceY, at.z));
+        }
+        AIControl::UpdateGeetiCount();
+        Frames(2);
+    }
+    bool Pocketed(const char* name) {
+        return engine_->scene().FindAny(name)->GetComponent<striker_collision>()->pocketed;
+    }
+
+    TempDataFolder data_{"carrom-sim-players"};
+    std::unique_ptr<Engine> engine_;
+};
+
+TEST_F(PlayersTest, TheSecondComputerDecidesOnTheTurnedBoardAndLeavesItAsItWas) {
+    // White's piece with a clear line to the top-right pocket from the near baseline.
+    OnlyPieces({{"White1", Vector3(6.5f, 0, 6.5f)}, {"Black1", Vector3(-3.0f, 0, 2.0f)}});
+    std::vector<Vector3> before;
+    for (GameObject* g : AIControl::allgeeties) before.push_back(g->transform.position());
+    const auto computersPieces = AIControl::AIpiecearray;
+    AIControl* ai = engine_->scene().FindAny("AIController")->GetComponent<AIControl>();
+    const int score = ai->AIScore;
+
+    sim::ComputerHand hand(2);
+    hand.Decide(false);
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_TRUE(AIControl::allgeeties[i]->transform.position() == before[i]) << AIControl::allgeeties[i]->name;
+    EXPECT_EQ(AIControl::AIpiecearray, computersPieces);
+    EXPECT_EQ(ai->AIScore, score);
+    EXPECT_FALSE(ai->moved);
+    EXPECT_NE(hand.kind, "fallback");
+    EXPECT_NEAR(hand.cue.z, Push::originaldiscposition.z, 0.05f) << "on player 1's baseline";
+    EXPECT_GT(hand.aim.x, 0.0f) << "towards the top-right corner";
+
+    hand.Strike();
+    Frames(200);
+    EXPECT_TRUE(Pocketed("White1"));
+    EXPECT_FALSE(Pocketed("Black1"));
+}
+
+TEST_F(PlayersTest, ThePhysicsPlayerPlaysTheShotItsCopiesFoundBest) {
+    OnlyPieces({{"White1", Vector3(6.5f, 0, 6.5f)}, {"Black1", Vector3(-3.0f, 0, 2.0f)}});
+    std::vector<Vector3> before;
+    for (GameObject* g : AIControl::allgeeties) before.push_back(g->transform.position());
+    sim::PhysicsHand hand(0.0f, 0.0f, 1);  // a steady hand: the shot as tried
+    hand.Decide(false);
+    EXPECT_EQ(hand.kind, "search");
+    EXPECT_GT(hand.tried, 1);
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_TRUE(AIControl::allgeeties[i]->transform.position() == before[i]) << "the copies leave the game alone";
+    EXPECT_TRUE(Pocket::pocketed_in_turn->pocketed_gotis.empty());
+    hand.Strike();
+    Frames(200);
+    EXPECT_TRUE(Pocketed("White1"));
+}
+
+}  // namespace
+}  // namespace carrom::testing
