@@ -157,6 +157,9 @@ int main(int argc, char** argv) {
         {"sim_speed", Ratio(r.simSeconds, r.wallSeconds)},
         {"invariant_breaks", r.invariantBreaks},
         {"stalled_boards", r.stalledBoards},
+        {"computer_no_candidate_decisions", r.computerNoCandidate},
+        {"longest_no_candidate_run", r.longestNoCandidateRun},
+        {"longest_board_turns", r.longestBoardTurns},
     };
     if (opt.qualityPositions > 0)
         out["shot_quality"] = {{"positions", r.qualityPositions},

@@ -2,6 +2,7 @@
 // watched from its fire to its judgement, and the board checked after each judgement.
 #include "tools/sim/Simulator.h"
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <cmath>
@@ -52,6 +53,7 @@ public:
     // Plays one game; a broken invariant abandons it (the next game still runs). False once the board limit is
     // reached.
     bool Play() {
+        firstShotOfBoard_ = true;
         std::error_code ec;
         std::filesystem::remove(SavedMatch::PlayerInfoPath(), ec);  // a new game, not a resumed one
         Random::InitState(static_cast<int>(opt_.seed * 7919u + static_cast<unsigned>(game_)));
@@ -85,6 +87,7 @@ public:
                 o << "board " << res_.boards + 1 << " still going after " << boardTurns_ << " turns (seed " << opt_.seed
                   << ", game " << game_ << ")";
                 res_.stalledBoards.push_back(o.str());
+                res_.longestBoardTurns = std::max(res_.longestBoardTurns, boardTurns_);
                 stalled = true;
                 break;
             }
@@ -190,6 +193,7 @@ private:
     void Step() {
         const bool due = !AIControl::turntaken && AIControl::colorselected && Rules::currentplayer &&
                          Rules::currentplayer->playername == "AI";
+        if (due) firstShotOfBoard_ = AIControl::breakshot;
         if (due && !AIControl::breakshot && res_.qualityPositions < opt_.qualityPositions) MeasureQuality();
         auto t0 = Clock::now();
         engine_->Frame(kFrame);
@@ -199,6 +203,12 @@ private:
         res_.simSeconds += kFrame;
         if (due && AIControl::turntaken) {
             res_.decisionMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+            if (AIControl::CurrentShotOptions.empty() && !firstShotOfBoard_) {
+                ++res_.computerNoCandidate;
+                res_.longestNoCandidateRun = std::max(res_.longestNoCandidateRun, ++noCandidateRun_);
+            } else {
+                noCandidateRun_ = 0;
+            }
             if (opt_.trace) TraceDecision();
         }
         Observe();
@@ -389,6 +399,8 @@ private:
     }
 
     void CountBoard(int winner) {
+        res_.longestBoardTurns = std::max(res_.longestBoardTurns, boardTurns_);
+        noCandidateRun_ = 0;
         if (opt_.trace)
             std::cerr << "game " << game_ << " board " << res_.boards + 1 << " ends: "
                       << (winner == 0 ? "no winner" : winner > 0 ? "white wins" : "black wins") << "\n";
@@ -475,6 +487,8 @@ private:
     bool humanWhite_ = false;
     int gameWinner_ = 0;  // +1 white, -1 black once the game is over
     int gamesPlayedAtStart_ = 0;
+    int noCandidateRun_ = 0;        // the computer's decisions in a row with no candidate, this board
+    bool firstShotOfBoard_ = true;  // the decision due is the computer's break
 };
 }  // namespace
 

@@ -46,6 +46,10 @@ struct SimResults {
     SideCount endedShots;
     long endedComputerOwnPocketed = 0, endedComputerScoringShots = 0, endedHumanScoringShots = 0;
     std::vector<double> decisionMs;
+    // The computer's decisions that found no candidate, the longest run of them in one board, and the most turns
+    // a board took (stalled boards included).
+    long computerNoCandidate = 0;
+    int longestNoCandidateRun = 0, longestBoardTurns = 0;
     double simSeconds = 0, wallSeconds = 0;
     std::vector<std::string> invariantBreaks;
     // Shot quality: positions measured, the own pieces the computer's chosen shot pockets (its mean over the
