@@ -11,6 +11,12 @@ namespace carrom::testing {
 namespace {
 
 constexpr float kTol = 1e-4f;
+// The reference is plain and slow; unoptimised (sanitizer) builds try a quarter of each corpus.
+#ifdef NDEBUG
+constexpr int kShare = 1;
+#else
+constexpr int kShare = 4;
+#endif
 
 bool Near(const Vector3& a, const Vector3& b) {
     return std::fabs(a.x - b.x) <= kTol && std::fabs(a.y - b.y) <= kTol && std::fabs(a.z - b.z) <= kTol;
@@ -54,7 +60,8 @@ TEST_P(OpponentSearchEquivalence, GameSearchMatchesTheReference) {
     int beyondMirror = 0;
     std::mt19937 rng(99);
     std::uniform_real_distribution<float> across(-6.5f, 6.5f), upDown(-7.5f, 7.5f);
-    for (int b = 0; b < corpus.boards; ++b) {
+    const int boards = corpus.boards / kShare;
+    for (int b = 0; b < boards; ++b) {
         const std::uint32_t seed = 10000u * static_cast<std::uint32_t>(corpus.layout) + static_cast<std::uint32_t>(b);
         SCOPED_TRACE("seed " + std::to_string(seed));
         BoardState s = RandomState(seed, Phase::Any, -1, -1, -1, corpus.layout);
@@ -106,7 +113,7 @@ TEST_P(OpponentSearchEquivalence, GameSearchMatchesTheReference) {
                                          "double_rebound"};
     if (corpus.layout == Layout::Rails) {
         expected.push_back("bank_canon");
-        EXPECT_GT(beyondMirror, corpus.boards);
+        EXPECT_GT(beyondMirror, boards);
     }
     for (const char* kind : expected) EXPECT_GT(kinds[kind], 0) << kind;
 }
