@@ -30,7 +30,8 @@ constexpr const char* kUsage =
     "  --hand-aim DEG     the scripted or physics player's aim spread in tenths of a degree (0 to 100; default 10)\n"
     "  --hand-pull PCT    and its pull spread in percent (0 to 100; default 8)\n"
     "  --shot-quality N   at N of the computer's decisions, try its chosen shot and the physics search's best\n"
-    "                     on copies of the game (0 to 100000; default 0)\n"
+    "                     on copies of the game; the run ends with the board in which the Nth is measured\n"
+    "                     (0 to 100000; default 0)\n"
     "  --trace            one line per judged shot on stderr\n"
     "  --help             this text\n"
     "Exit status: 0 done, 1 an invariant broke, 2 bad arguments or no usable data folder.\n";
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
         std::cerr << "carrom-sim: " << e.message << "\n" << kUsage;
         return 2;
     }
-    opt.games = games ? *games : (opt.boards > 0 ? INT_MAX : 1);
+    opt.games = games ? *games : (opt.boards > 0 || opt.qualityPositions > 0 ? INT_MAX : 1);
 
     namespace fs = std::filesystem;
     std::error_code ec;

@@ -132,7 +132,8 @@ public:
                     ((gameWinner_ > 0) == humanWhite_ ? res_.gamesWon.human : res_.gamesWon.computer)++;
                     break;
                 }
-                if (opt_.boards > 0 && res_.boards >= opt_.boards) {
+                const bool measured = opt_.qualityPositions > 0 && res_.qualityPositions >= opt_.qualityPositions;
+                if ((opt_.boards > 0 && res_.boards >= opt_.boards) || measured) {
                     keepGoing = false;
                     break;
                 }
@@ -159,6 +160,7 @@ public:
             }
         }
         if (opt_.boards > 0 && res_.boards >= opt_.boards) keepGoing = false;
+        if (opt_.qualityPositions > 0 && res_.qualityPositions >= opt_.qualityPositions) keepGoing = false;
         engine_.reset();
         Input::Reset();
         for (auto& b : breaks_) res_.invariantBreaks.push_back(b);
