@@ -44,15 +44,7 @@ sleep 2.5
 import -window root "$OUT/after_shot.png" || fail "cannot take a screenshot"
 kill -0 "$GPID" 2>/dev/null || fail "the game ended during the shot"
 
-"$CLOSER" Carrom || fail "could not ask the window to close"
-i=0
-while kill -0 "$GPID" 2>/dev/null; do
-    i=$((i + 1)); [ $i -gt 50 ] && fail "the game did not close within 5 seconds"; sleep 0.1
-done
-wait "$GPID"
-RC=$?
-GPID=""
-[ "$RC" -eq 0 ] || fail "the game exited with status $RC after closing"
+close_game  # the recording is whole once the game has closed its mixer
 
 "$LEVELS" "$OUT/sound.raw" "$MARK" >"$OUT/levels.txt" || fail "cannot read the recording"
 # The first sound after the release, the first knock (a rail: far louder than the roll), and every 50 ms window
