@@ -100,7 +100,12 @@ if [ ${#units[@]} -gt 0 ]; then
   echo "== service units"
   for unit in "${units[@]}"; do
     grep -qx 'DynamicUser=yes' "$unit" || fail "$(basename "$unit") does not run as a dynamic user"
-    systemd-analyze verify --man=no --root="$root" "$unit" || fail "systemd-analyze verify $(basename "$unit")"
+    # Verified with its program looked up in the unpacked root, since the packages are not installed here.
+    mkdir -p "$tmp/units"
+    sed "s|^ExecStart=/|ExecStart=$root/|" "$unit" >"$tmp/units/$(basename "$unit")"
+    # It only warns about unknown or bad settings: any word from it is a failure.
+    said="$(systemd-analyze verify --man=no "$tmp/units/$(basename "$unit")" 2>&1)" && [ -z "$said" ] ||
+      fail "systemd-analyze verify $(basename "$unit"): $said"
     # Exposure 0 (locked down) to 10 (nothing restricted); the threshold is in tenths.
     systemd-analyze security --offline=yes --threshold=25 --no-pager "$unit" | tail -1 ||
       fail "$(basename "$unit") is exposed more than 2.5"
