@@ -40,7 +40,11 @@ inline constexpr float kRailBounciness = 0.95f;     // disc on rail: 0.855 combi
 inline constexpr float kRailFriction = 0.1f;
 inline constexpr float kBoardFriction = 0.5f;       // the surface collider's own friction
 inline constexpr float kRattleDepth = 0.04f;        // a disc that dropped less than this over a hole can still ride out
-inline constexpr int kPhysicsSubsteps = 4;          // 200 Hz solver
+inline constexpr float kHoleLipBounciness = 0.1f;  // a disc tipping into a hole hardly bounces off the pocket's lip
+inline constexpr float kHoleSlideSpeed = 4.0f;     // a disc sunk near a hole's rim slides in off it this fast
+inline constexpr float kHoleWallDrag = 10.0f;      // speed lost per second, as a rate, to a hole's wall and net
+inline constexpr int kPhysicsSubsteps = 4;          // 200 Hz solver at the least
+inline constexpr float kSubstepTravel = 0.1f;       // and more sub-steps, so no disc moves farther than this in one
 
 // Striker control.
 inline constexpr float kStrikerStrength = 40.0f;    // impulse per unit of aim distance
