@@ -69,6 +69,7 @@ struct PhysicsWorld::Record {
     Quaternion planeBase;  // the rotation apart from its turn about y
     float planeY = 0;      // the object's y the vertical extents were last checked at
     std::uint64_t planeVersion = 0;
+    bool castsBehind = false;  // moved by the plane solver since its Bullet object last followed
     std::vector<std::unique_ptr<Footprint>> footprints;
 };
 
@@ -198,6 +199,7 @@ struct PhysicsWorld::Impl {
         if (!c->IsTouching() || !c->IsEnabled()) return;
         Record* a = PlaneContacts::Of(c->GetFixtureA())->record;
         Record* b = PlaneContacts::Of(c->GetFixtureB())->record;
+        if (planeStepTouching.count(PlanePair(std::min(a->serial, b->serial), std::max(a->serial, b->serial)))) return;
         b2WorldManifold m;
         c->GetWorldManifold(&m);
         int points = std::max(1, c->GetManifold()->pointCount);
@@ -409,6 +411,13 @@ void PhysicsWorld::PlaneWriteBack(Record& r) {
     t.SetPosition(Vector3(x.x, r.planeY, x.y));
     t.SetRotation(YawRotation(-r.plane->GetAngle()) * r.planeBase);
     r.planeVersion = r.syncedVersion = t.version();
+    r.castsBehind = true;
+}
+
+// Its Bullet object goes where the plane solver left it, for the casts.
+void PhysicsWorld::FollowForCasts(Record& r) {
+    r.castsBehind = false;
+    Transform& t = r.go->transform;
     if (r.body) {
         btTransform bt;
         bt.setOrigin(ToBt(t.position()));
@@ -467,8 +476,14 @@ void PhysicsWorld::PlaneStep(float dt) {
                 if (comp->started && comp->isActiveAndEnabled()) comp->OnPhysicsSubstep(h);
             }
         }
-        for (Record* r : now) Sync(*r);
+        for (Record* r : now) {
+            if (r->go->transform.version() != r->planeVersion) Sync(*r);
+        }
         refresh();
+    }
+    // Casts wait for the end of the step: the Bullet objects follow only then.
+    for (Record* r : movers) {
+        if (r->castsBehind) FollowForCasts(*r);
     }
 }
 
@@ -815,7 +830,10 @@ void PhysicsWorld::Step(float dt) {
     SnapshotVelocities();
     int n = std::max(1, settings.substeps);
     impl_->stepTouching.clear();
-    impl_->world.stepSimulation(dt, n + 1, dt / n);
+    // Bullet has work only when it moves something: a body that is not plane-locked.
+    bool bulletMoves = std::any_of(impl_->records.begin(), impl_->records.end(),
+                                   [](const auto& kv) { return kv.second->inWorld && kv.second->dynamicInWorld; });
+    if (bulletMoves) impl_->world.stepSimulation(dt, n + 1, dt / n);
     // A contact begins when a pair touches in this step and did not in the previous one, however often it
     // touched and parted between the sub-steps.
     impl_->touching = std::move(impl_->stepTouching);
