@@ -68,6 +68,7 @@ struct PhysicsWorld::Record {
     Vector3 planeScale{-1, -1, -1};
     Quaternion planeBase;  // the rotation apart from its turn about y
     float planeY = 0;      // the object's y the vertical extents were last checked at
+    float planeAngle = 0;  // the plane body's turn the object's rotation was last written for
     std::uint64_t planeVersion = 0;
     bool castsBehind = false;  // moved by the plane solver since its Bullet object last followed
     std::vector<std::unique_ptr<Footprint>> footprints;
@@ -327,6 +328,7 @@ void PhysicsWorld::BuildPlane(Record& r, int kind) {
     }
     r.plane = impl_->plane.CreateBody(&def);
     r.planeKind = kind;
+    r.planeAngle = def.angle;
     r.planeBase = Quaternion::Inverse(YawRotation(yaw)) * q;
     r.planeY = p.y;
     r.planeVersion = t.version();
@@ -392,6 +394,7 @@ void PhysicsWorld::PushToPlane(Record& r) {
     Quaternion q = t.rotation();
     float yaw = YawOf(q);
     r.plane->SetTransform(b2Vec2(p.x, p.z), -yaw);
+    r.planeAngle = -yaw;
     r.planeBase = Quaternion::Inverse(YawRotation(yaw)) * q;
     if (r.planeKind == b2_kinematicBody) {
         r.plane->SetLinearVelocity(b2Vec2(0, 0));
@@ -409,7 +412,10 @@ void PhysicsWorld::PlaneWriteBack(Record& r) {
     b2Vec2 x = r.plane->GetPosition();
     Transform& t = r.go->transform;
     t.SetPosition(Vector3(x.x, r.planeY, x.y));
-    t.SetRotation(YawRotation(-r.plane->GetAngle()) * r.planeBase);
+    if (r.plane->GetAngle() != r.planeAngle) {  // most discs slide without turning
+        r.planeAngle = r.plane->GetAngle();
+        t.SetRotation(YawRotation(-r.planeAngle) * r.planeBase);
+    }
     r.planeVersion = r.syncedVersion = t.version();
     r.castsBehind = true;
 }
