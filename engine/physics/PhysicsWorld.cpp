@@ -1051,6 +1051,11 @@ void PhysicsWorld::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
     if (!ra->body || !rb->body) return;
     ra->body->setIgnoreCollisionCheck(rb->body.get(), ignore);
     rb->body->setIgnoreCollisionCheck(ra->body.get(), ignore);
+    // The plane solver asks its filter again for every pair of these two.
+    for (Record* r : {ra, rb}) {
+        if (!r->plane) continue;
+        for (b2Fixture* f = r->plane->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+    }
     // Drop the pair's cached contacts so that stale points push no more.
     for (Record* r : {ra, rb}) {
         if (r->inWorld && r->body->getBroadphaseHandle()) {

@@ -250,6 +250,22 @@ TEST(PlanePhysics, BodiesMeetOnlyWhereTheirHeightsOverlap) {
     EXPECT_GT(b->GetComponent<Rigidbody>()->velocity().x, 0.0f);
 }
 
+TEST(PlanePhysics, IgnoredPairsPassThroughEachOther) {
+    Engine e([](Scene& s) {
+        Disc(s, "a", {0, 0.1f, 0});
+        Disc(s, "b", {1.0f, 0.1f, 0});
+    });
+    e.Frame(0.0f);
+    auto* a = e.scene().Find("a");
+    auto* b = e.scene().Find("b");
+    a->GetComponent<Rigidbody>()->SetVelocity(Vector3(5, 0, 0));
+    e.Frame(0.02f);  // the pair is known to the solver before it is ignored
+    Physics::IgnoreCollision(a->GetComponent<Collider>(), b->GetComponent<Collider>());
+    for (int i = 0; i < 30; ++i) e.Frame(0.02f);
+    EXPECT_GT(a->transform.position().x, b->transform.position().x + 1);
+    EXPECT_EQ(b->GetComponent<Rigidbody>()->velocity(), Vector3::zero());
+}
+
 TEST(PlanePhysics, SubstepsFillTheStepAndShortenWithSpeed) {
     Engine e([](Scene& s) {
         s.physics().settings.substeps = 4;
