@@ -32,15 +32,27 @@ constexpr float kFullImpulse = 400.0f;
 const float kPieceR = kPieceDiameter / 2;
 
 // The distance a disc's velocity accounts for in one step, summed over the plane solver's sub-steps (left at zero
-// by a physics without them).
+// by a physics without them): in each, the larger of its speeds before and after, since a contact inside a sub-step
+// changes the speed on the way.
 class Travel : public Component {
 public:
     float accounted = 0;
-    void FixedUpdate() override { accounted = 0; }
-    void OnPhysicsSubstep(float dt) override {
-        Vector3 v = gameObject->GetComponent<Rigidbody>()->velocity();
-        accounted += std::hypot(v.x, v.z) * dt;
+    void FixedUpdate() override {
+        accounted = 0;
+        last_ = Speed();
     }
+    void OnPhysicsSubstep(float dt) override {
+        float now = Speed();
+        accounted += std::max(now, last_) * dt;
+        last_ = now;
+    }
+
+private:
+    float Speed() const {
+        Vector3 v = gameObject->GetComponent<Rigidbody>()->velocity();
+        return std::hypot(v.x, v.z);
+    }
+    float last_ = 0;
 };
 
 struct Disc {
@@ -369,9 +381,10 @@ void Runs(Engine& e) {
                 path / (2 * runLength), stopped, railE);
 }
 
-// Physics cost per step with N discs sliding about (the board's friction left out so they keep moving).
-void Cost(Engine& e) {
-    std::printf("  \"cost_us_per_step\": {");
+// Physics cost per step with N discs sliding about at a given speed (the board's friction left out so they keep
+// moving): the median of 400 steps.
+void Cost(Engine& e, float speed, bool last) {
+    std::printf("  \"cost_us_per_step_at_%.0f\": {", speed);
     bool first = true;
     for (int moving : {1, 10, 19}) {
         Fresh(e);
@@ -380,7 +393,7 @@ void Cost(Engine& e) {
         for (size_t i = 0; i < d.size(); ++i) {
             if (static_cast<int>(i) >= moving) continue;
             float a = Random::Range(0.0f, 6.2831f);
-            d[i].rb->SetVelocity(Vector3(std::cos(a), 0, std::sin(a)) * 30.0f);
+            d[i].rb->SetVelocity(Vector3(std::cos(a), 0, std::sin(a)) * speed);
         }
         PhysicsWorld& w = e.scene().physics();
         w.Step(kDt);  // first step builds what it needs
@@ -395,7 +408,7 @@ void Cost(Engine& e) {
                 for (size_t i = 0; i < d.size() && static_cast<int>(i) < moving; ++i) {
                     Vector3 v = d[i].rb->velocity();
                     float sp = Flat(v);
-                    if (sp > 0.01f) d[i].rb->SetVelocity(Vector3(v.x, 0, v.z) * (30.0f / sp));
+                    if (sp > 0.01f) d[i].rb->SetVelocity(Vector3(v.x, 0, v.z) * (speed / sp));
                 }
             }
         }
@@ -403,7 +416,7 @@ void Cost(Engine& e) {
         std::printf("%s\"%d\": %.1f", first ? "" : ", ", moving, us[us.size() / 2]);
         first = false;
     }
-    std::printf("}\n");
+    std::printf("}%s\n", last ? "" : ",");
 }
 
 }  // namespace
@@ -437,7 +450,10 @@ int main(int argc, char** argv) {
     if (parts.find('l') != std::string::npos) LinedUp(e, std::max(1, shots / 4));
     if (parts.find('h') != std::string::npos) HeadOn(e, std::max(10, shots / 10));
     if (parts.find('r') != std::string::npos) Runs(e);
-    if (parts.find('c') != std::string::npos) Cost(e);
+    if (parts.find('c') != std::string::npos) {
+        Cost(e, 30.0f, false);
+        Cost(e, 150.0f, false);
+    }
     std::printf("  \"end\": true\n}\n");
     return 0;
 }
