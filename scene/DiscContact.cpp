@@ -1,66 +1,138 @@
-// Disc contact with the board.
+// Disc contact with the board: friction, and the drop into a hole along the disc's whole path.
 #include "scene/DiscContact.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "scene/SceneConstants.h"
 
 namespace carrom::scene {
 
-int DiscContact::HoleUnder(const Vector3& p) const {
+namespace {
+// Nearest point to c on the segment a-b, in the board plane.
+float SegmentDistance(const Vector3& a, const Vector3& b, const Vector3& c) {
+    float mx = b.x - a.x, mz = b.z - a.z;
+    float mm = mx * mx + mz * mz;
+    float t = mm > 0 ? std::clamp(((c.x - a.x) * mx + (c.z - a.z) * mz) / mm, 0.0f, 1.0f) : 0.0f;
+    return std::hypot(a.x + mx * t - c.x, a.z + mz * t - c.z);
+}
+}  // namespace
+
+int DiscContact::HoleOnPath(const Vector3& from, const Vector3& to) const {
     for (size_t i = 0; i < holes.size(); ++i) {
-        float dx = p.x - holes[i].x, dz = p.z - holes[i].z;
-        if (dx * dx + dz * dz < holeRadius * holeRadius) return static_cast<int>(i);
+        if (SegmentDistance(from, to, holes[i]) < holeRadius) return static_cast<int>(i);
     }
     return -1;
 }
 
+float DiscContact::HoleDistance(const Vector3& p) const {
+    const Vector3& h = holes[static_cast<size_t>(hole_)];
+    return std::hypot(p.x - h.x, p.z - h.z);
+}
+
+void DiscContact::Land() {
+    state_ = State::OnBoard;
+    hole_ = -1;
+    fallSpeed_ = 0;
+    if (collider_) collider_->bounciness = bounciness_;
+}
+
+// Its centre is over the hole's rim: it tips in, and its edge meets the pocket's lip below the rail's cushion,
+// which throws nothing back.
+void DiscContact::StartDrop(int hole) {
+    state_ = State::Dropping;
+    hole_ = hole;
+    fallSpeed_ = 0;
+    if (collider_) collider_->bounciness = kHoleLipBounciness;
+}
+
 // Once it has sunk into a hole the disc cannot leave it sideways: the hole's wall stops it, however fast it came.
-void DiscContact::KeepInsideHole(const Vector3& p) {
-    if (hole_ < 0) return;
+// A disc that sank with its centre near the rim slides in off the rim at a walking pace, not at once.
+void DiscContact::KeepInsideHole(Vector3& p, float dt) {
     const Vector3& h = holes[static_cast<size_t>(hole_)];
     Vector3 d(p.x - h.x, 0, p.z - h.z);
     float room = std::max(0.0f, holeRadius - radius);
-    if (d.magnitude() <= room) return;
-    Vector3 n = d.normalized();
-    transform().SetPosition(Vector3(h.x + n.x * room, p.y, h.z + n.z * room));
+    float distance = d.magnitude();
     auto* rb = gameObject->GetComponent<Rigidbody>();
     Vector3 v = rb->velocity();
-    float out = Vector3::Dot(Vector3(v.x, 0, v.z), n);
-    if (out > 0) v -= n * out;  // the wall takes the outward part
-    rb->SetVelocity(Vector3(v.x * 0.5f, v.y, v.z * 0.5f));
+    Vector3 flat(v.x, 0, v.z);
+    if (distance > room) {
+        Vector3 n = d / distance;
+        float to = std::min(std::max(room, distance - kHoleSlideSpeed * dt), holeRadius - 0.01f);
+        p = Vector3(h.x + n.x * to, p.y, h.z + n.z * to);
+        float out = Vector3::Dot(flat, n);
+        if (out > 0) flat -= n * out;  // the wall takes the outward part
+    }
+    flat *= std::exp(-kHoleWallDrag * dt);
+    rb->SetVelocity(Vector3(flat.x, v.y, flat.z));
 }
 
-void DiscContact::SetFalling(bool f) {
-    falling_ = f;
-    auto* rb = gameObject->GetComponent<Rigidbody>();
-    if (f) rb->constraints &= ~RigidbodyConstraints::FreezePositionY;
-    else rb->constraints |= RigidbodyConstraints::FreezePositionY;
+void DiscContact::Advance(float dt) {
+    Vector3 p = transform().position();
+    if (state_ == State::OnBoard) {
+        int hole = HoleOnPath(last_, p);
+        if (hole < 0) {
+            last_ = p;
+            return;
+        }
+        StartDrop(hole);
+    }
+    // It falls freely from where its centre crossed the rim.
+    fallSpeed_ += kGravity * dt;
+    p.y -= fallSpeed_ * dt;
+    if (state_ == State::Dropping && HoleDistance(p) >= holeRadius) {
+        // Across the hole before it sank: it rides out onto the board.
+        p.y = restY;
+        Land();
+    } else if (state_ == State::Dropping && restY - p.y >= kRattleDepth) {
+        state_ = State::Sunk;
+    }
+    if (state_ == State::Sunk) {
+        if (p.y <= netY) {
+            p.y = netY;
+            fallSpeed_ = 0;
+        }
+        KeepInsideHole(p, dt);
+    }
+    transform().SetPosition(p);
+    last_ = p;
 }
 
 void DiscContact::Start() {
     // A disc lies on the board at its rest height without touching it: the board's collider serves the pointer.
     if (board) Physics::IgnoreCollision(board, gameObject->GetComponent<Collider>(), true);
-    SetFalling(false);
+    collider_ = gameObject->GetComponent<Collider>();
+    if (collider_) bounciness_ = collider_->bounciness;
+    last_ = transform().position();
+    Land();
+}
+
+void DiscContact::OnPhysicsSubstep(float dt) {
+    substepped_ = true;
+    Advance(dt);
 }
 
 void DiscContact::FixedUpdate() {
     auto* rb = gameObject->GetComponent<Rigidbody>();
-    if (!rb || rb->isKinematic) return;
+    if (!rb) return;
     Vector3 p = transform().position();
-    if (falling_) {
-        // Back on the board: it rode out of the hole before it sank, or the game put it back.
-        if (HoleUnder(p) < 0 && p.y >= restY - kRattleDepth) {
-            SetFalling(false);
-            transform().SetPosition(Vector3(p.x, restY, p.z));
-            Vector3 v = rb->velocity();
-            rb->SetVelocity(Vector3(v.x, 0, v.z));
-        } else {
-            if (p.y < restY - kRattleDepth) KeepInsideHole(p);
-            return;  // in the hole: gravity and the hole's wall do the rest
-        }
-    } else if ((hole_ = HoleUnder(p)) >= 0) {
-        SetFalling(true);
+    if (rb->isKinematic) {
+        // Out of play, or held by the game: it starts afresh where the game puts it.
+        Land();
+        last_ = p;
+        substepped_ = false;
+        return;
+    }
+    // A body the plane solver does not move (a caught striker, which no longer collides) drops step by step.
+    if (!substepped_ && state_ != State::OnBoard) Advance(Time::fixedDeltaTime);
+    substepped_ = false;
+    p = transform().position();
+    // The game put it back on the board.
+    if (state_ != State::OnBoard && p.y >= restY - 1e-4f && HoleDistance(p) >= holeRadius) Land();
+    last_ = p;
+    if (state_ != State::OnBoard) return;  // in the hole: its drop and the hole's wall do the rest
+    if (int hole = HoleOnPath(p, p); hole >= 0) {
+        StartDrop(hole);  // placed over a hole: it drops from here
         return;
     }
     if (std::fabs(p.y - restY) > 1e-4f) transform().SetPosition(Vector3(p.x, restY, p.z));

@@ -30,17 +30,22 @@ inline constexpr float kQueenHomeX = 0.0f, kQueenHomeZ = 0.0f;  // the queen's h
 
 // Sliding on a powdered board: Coulomb friction as a deceleration, plus a little drag.
 inline constexpr float kGravity = 9.81f * 26.7f;    // 9.81 m/s^2 in board units
-inline constexpr float kSlidingFriction = 0.22f;    // board-to-disc friction coefficient
+inline constexpr float kSlidingFriction = 0.13f;    // board-to-disc friction coefficient
 inline constexpr float kSpinFriction = 6.0f;        // spin lost per second (rad/s per s)
-inline constexpr float kPieceDrag = 0.3f;
+inline constexpr float kPieceDrag = 0.1f;
 inline constexpr float kPieceAngularDrag = 2.0f;
 inline constexpr float kDiscBounciness = 0.9f;      // disc on disc: 0.81 combined
 inline constexpr float kDiscFriction = 0.3f;
-inline constexpr float kRailBounciness = 0.95f;     // disc on rail: 0.855 combined
+inline constexpr float kRailBounciness = 1.0f;      // disc on rail: 0.9 combined
 inline constexpr float kRailFriction = 0.1f;
 inline constexpr float kBoardFriction = 0.5f;       // the surface collider's own friction
 inline constexpr float kRattleDepth = 0.04f;        // a disc that dropped less than this over a hole can still ride out
-inline constexpr int kPhysicsSubsteps = 4;          // 200 Hz solver
+inline constexpr float kHoleLipBounciness = 0.1f;  // a disc tipping into a hole hardly bounces off the pocket's lip
+inline constexpr float kHoleSlideSpeed = 4.0f;     // a disc sunk near a hole's rim slides in off it this fast
+inline constexpr float kHoleWallDrag = 10.0f;      // speed lost per second, as a rate, to a hole's wall and net
+inline constexpr int kPhysicsSubsteps = 4;          // 200 Hz solver at the least
+inline constexpr float kSubstepTravel = 0.4f;       // and more sub-steps, so no disc moves farther than this in one
+                                                    // (under a radius; contacts are swept to their time of impact)
 
 // Striker control.
 inline constexpr float kStrikerStrength = 40.0f;    // impulse per unit of aim distance

@@ -128,6 +128,7 @@ void MakeDisc(GameObject* go, float mass, Collider* surface) {
     auto* contact = go->AddComponent<DiscContact>();
     contact->board = surface;
     contact->restY = go->transform.position().y;
+    contact->netY = kNetTopY + go->transform.localScale().y / 2;
     for (int i = 0; i < 4; ++i) contact->holes.push_back(HoleCentre(i));
     contact->holeRadius = kHoleRadius;
     contact->radius = 0.5f * go->transform.localScale().x;
@@ -283,6 +284,7 @@ void BuildStandardScene(Scene& s) {
     BuildSettings(s);
     s.physics().settings.gravity = Vector3(0, -kGravity, 0);
     s.physics().settings.substeps = kPhysicsSubsteps;
+    s.physics().settings.maxSubstepTravel = kSubstepTravel;
     Collider* surface = nullptr;
     BuildBoard(s, surface);
     BuildPockets(s);

@@ -29,6 +29,15 @@ struct Outcome {
     std::string fastest;
 };
 
+// Only what lies on the board counts for rest: not a body taken by a pocket, dropping into a hole or caught there
+// (a caught striker no longer collides and is held in the hole).
+bool OnBoard(GameObject* b) {
+    auto* rb = b->GetComponent<Rigidbody>();
+    auto* col = b->GetComponent<Collider>();
+    auto* contact = b->GetComponent<DiscContact>();
+    return !rb->isKinematic && !(col && col->isTrigger) && !(contact && contact->falling());
+}
+
 Outcome Play(Engine& e, std::vector<GameObject*> bodies) {
     Outcome o;
     for (int i = 0; i < kJudgeSteps; ++i) {
@@ -50,8 +59,7 @@ Outcome Play(Engine& e, std::vector<GameObject*> bodies) {
         }
     }
     for (GameObject* b : bodies) {
-        auto* rb = b->GetComponent<Rigidbody>();
-        if (!rb->isKinematic && rb->velocity().magnitude() > kRest) o.allAtRest = false;
+        if (OnBoard(b) && b->GetComponent<Rigidbody>()->velocity().magnitude() > kRest) o.allAtRest = false;
     }
     return o;
 }

@@ -33,6 +33,9 @@ public:
     virtual void Update() {}
     virtual void LateUpdate() {}
     virtual void OnCollisionEnter(const Collision&) {}
+    // After every sub-step of the plane solver that moves this object's body (dt: the sub-step's length), for motion
+    // the game adds on top of the solver's, such as a drop through an opening in the plane.
+    virtual void OnPhysicsSubstep(float /*dt*/) {}
     virtual void OnDestroy() {}
 
     // Starts a routine owned by this component; it runs at once until its first wait.

@@ -1,7 +1,13 @@
-// Bullet integration: bodies made from components, transform sync, queries, collision-begin events.
+// Bullet integration: bodies made from components, transform sync, queries, collision-begin events; and the plane
+// solver on Box2D that moves plane-locked bodies.
+// Sections: records and the swept world (Bullet) · the plane solver (Box2D) · components and shapes · sync ·
+// step and events · casts.
 #include "engine/physics/PhysicsWorld.h"
 
 #include <btBulletDynamicsCommon.h>
+
+#include <initializer_list>  // box2d's headers brace-iterate without it under g++ 12
+#include <box2d/box2d.h>
 
 #include <algorithm>
 #include <cmath>
@@ -41,11 +47,31 @@ struct PhysicsWorld::Record {
     // What the body was last configured from; an unchanged signature and transform make a sync free.
     struct Signature {
         bool dynamic = false, trigger = false, gravity = false, ccd = false;
+        int planeKind = -1;
         float mass = 0, drag = 0, angularDrag = 0, sweptRadius = 0, friction = 0, bounciness = 0;
         unsigned constraints = 0;
         bool operator==(const Signature&) const = default;
     } signature;
     bool configured = false;
+
+    // Its footprint in the plane solver, when it has one (a plane-locked body, or a static or kinematic one that
+    // such bodies can meet).
+    struct Footprint {
+        Record* record;
+        Collider* collider;
+        float low, high;  // vertical extent relative to the object's y
+    };
+    std::uint64_t serial = 0;  // creation order
+    b2Body* plane = nullptr;
+    int planeKind = -1;  // the b2BodyType it was made as, -1 for none
+    float planeKey = -1;
+    Vector3 planeScale{-1, -1, -1};
+    Quaternion planeBase;  // the rotation apart from its turn about y
+    float planeY = 0;      // the object's y the vertical extents were last checked at
+    float planeAngle = 0;  // the plane body's turn the object's rotation was last written for
+    std::uint64_t planeVersion = 0;
+    bool castsBehind = false;  // moved by the plane solver since its Bullet object last followed
+    std::vector<std::unique_ptr<Footprint>> footprints;
 };
 
 // The dynamics world with our own swept motion. A fast body is stopped where its swept sphere first meets a
@@ -117,7 +143,6 @@ struct PhysicsWorld::Impl {
     std::vector<GameObject*> order;  // creation order of records, for deterministic sync
     std::set<std::pair<const void*, const void*>> touching;      // pairs in contact during the last step
     std::set<std::pair<const void*, const void*>> stepTouching;  // pairs in contact in any sub-step of this one
-    bool firstTick = false;
     struct Event {
         GameObject* a;
         GameObject* b;
@@ -129,11 +154,69 @@ struct PhysicsWorld::Impl {
     std::set<std::pair<Collider*, Collider*>> ignored;
     btSphereShape probeShape{0.5f};
     btCollisionObject probe;
+
+    // The plane solver. Box2D's (x, y) are the world's (x, z); a turn by a in Box2D is a turn by -a about +y.
+    struct PlaneContacts : b2ContactFilter, b2ContactListener {
+        Impl* impl = nullptr;
+        float restitutionThreshold = 0.2f;
+        static Record::Footprint* Of(b2Fixture* f) { return reinterpret_cast<Record::Footprint*>(f->GetUserData().pointer); }
+        // Footprints meet only where their vertical extents overlap and the pair is not ignored.
+        bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
+            Record::Footprint* a = Of(fa);
+            Record::Footprint* b = Of(fb);
+            if (!a || !b || a->record == b->record) return false;
+            float ya = a->record->planeY, yb = b->record->planeY;
+            float overlap = std::min(ya + a->high, yb + b->high) - std::max(ya + a->low, yb + b->low);
+            if (overlap <= 1e-3f) return false;
+            auto key = a->collider < b->collider ? std::make_pair(a->collider, b->collider) : std::make_pair(b->collider, a->collider);
+            return impl->ignored.count(key) == 0;
+        }
+        void BeginContact(b2Contact* c) override { impl->NotePlaneContact(c); }
+        // The colliders' own materials, combined by product as everywhere else.
+        void PreSolve(b2Contact* c, const b2Manifold*) override {
+            Collider* a = Of(c->GetFixtureA())->collider;
+            Collider* b = Of(c->GetFixtureB())->collider;
+            c->SetFriction(a->friction * b->friction);
+            c->SetRestitution(a->bounciness * b->bounciness);
+            c->SetRestitutionThreshold(restitutionThreshold);
+        }
+    };
+    b2World plane{b2Vec2(0, 0)};
+    PlaneContacts planeContacts;
+    // Plane pairs by the records' serials, so that events come out in the same order on every run.
+    using PlanePair = std::pair<std::uint64_t, std::uint64_t>;
+    struct PlaneTouch {
+        Record* a;
+        Record* b;
+        Vector3 point, normal;
+    };
+    std::set<PlanePair> planeTouching;                // plane pairs in contact during the last step
+    std::map<PlanePair, PlaneTouch> planeStepTouching;  // in any sub-step of this one, with the first point and normal
+    std::vector<Record*> planeMovers;                 // plane-locked bodies, in creation order
+    bool moversChanged = true;
+    std::uint64_t nextSerial = 0;
+
+    void NotePlaneContact(b2Contact* c) {
+        if (!c->IsTouching() || !c->IsEnabled()) return;
+        Record* a = PlaneContacts::Of(c->GetFixtureA())->record;
+        Record* b = PlaneContacts::Of(c->GetFixtureB())->record;
+        if (planeStepTouching.count(PlanePair(std::min(a->serial, b->serial), std::max(a->serial, b->serial)))) return;
+        b2WorldManifold m;
+        c->GetWorldManifold(&m);
+        int points = std::max(1, c->GetManifold()->pointCount);
+        b2Vec2 p = m.points[0];
+        if (points > 1) p = 0.5f * (m.points[0] + m.points[1]);
+        // The event's normal points from its second body to its first, as Bullet's normal on B does.
+        Vector3 n(-m.normal.x, 0, -m.normal.y);
+        if (b->serial < a->serial) {
+            std::swap(a, b);
+            n = -n;
+        }
+        float y = 0.5f * (a->planeY + b->planeY);
+        planeStepTouching.emplace(PlanePair(a->serial, b->serial), PlaneTouch{a, b, Vector3(p.x, y, p.y), n});
+    }
 };
 
-static void PreTickCallback(btDynamicsWorld* w, btScalar) {
-    static_cast<PhysicsWorld*>(w->getWorldUserInfo())->PreTick();
-}
 static void PostTickCallback(btDynamicsWorld* w, btScalar) {
     static_cast<PhysicsWorld*>(w->getWorldUserInfo())->PostTick();
 }
@@ -142,13 +225,18 @@ PhysicsWorld::PhysicsWorld(Scene* scene) : impl_(std::make_unique<Impl>()), scen
     // Overlaps are pushed apart without adding speed (split impulse), so a packed cluster never explodes.
     impl_->world.getSolverInfo().m_splitImpulse = 1;
     impl_->world.getSolverInfo().m_splitImpulsePenetrationThreshold = -0.001f;
-    impl_->world.setInternalTickCallback(PreTickCallback, this, true);
     impl_->world.setInternalTickCallback(PostTickCallback, this, false);
     impl_->probe.setCollisionShape(&impl_->probeShape);
+    impl_->planeContacts.impl = impl_.get();
+    impl_->plane.SetContactFilter(&impl_->planeContacts);
+    impl_->plane.SetContactListener(&impl_->planeContacts);
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    for (auto& [go, r] : impl_->records) RemoveFromWorld(*r);
+    for (auto& [go, r] : impl_->records) {
+        RemoveFromWorld(*r);
+        DestroyPlane(*r);
+    }
 }
 
 btDynamicsWorld* PhysicsWorld::bullet() { return &impl_->world; }
@@ -164,6 +252,276 @@ PhysicsWorld::Record* PhysicsWorld::ObjectRecord(const btCollisionObject* o) con
     return o ? static_cast<Record*>(o->getUserPointer()) : nullptr;
 }
 
+// ---- The plane solver ----------------------------------------------------------------------------------------
+// Plane-locked bodies move in Box2D, as bullets when they ask for swept collision, among the footprints of the
+// static and kinematic objects around them. A fixed step is cut into sub-steps short enough that no body moves
+// farther than maxSubstepTravel in one, so contacts resolve with the colliders' restitution at any speed; after
+// every sub-step the bodies' components may add motion of their own (OnPhysicsSubstep).
+
+namespace {
+float YawOf(const Quaternion& q) {
+    Vector3 f = q * Vector3(0, 0, 1);
+    return std::atan2(f.x, f.z);
+}
+Quaternion YawRotation(float radians) { return Quaternion::AngleAxis(radians * 57.29578f, Vector3::up()); }
+}  // namespace
+
+b2Body* PhysicsWorld::PlaneBodyOf(const Rigidbody* rb) {
+    auto* r = static_cast<Record*>(rb->handle);
+    return r && r->plane && r->planeKind == b2_dynamicBody ? r->plane : nullptr;
+}
+
+int PhysicsWorld::PlaneKind(Record& r, bool dynamic, bool trigger) const {
+    if (trigger || !r.body) return -1;
+    if (dynamic) {
+        constexpr unsigned kLocked = FreezePositionY | FreezeRotationX | FreezeRotationZ;
+        unsigned k = r.rb->constraints;
+        if ((k & kLocked) != kLocked || (k & (FreezePositionX | FreezePositionZ))) return -1;
+    }
+    // Boxes keep their footprint only while they stand upright; meshes have none. A plane-locked body needs one
+    // for every collider, a fixed object only for those it has.
+    bool upright = (r.go->transform.rotation() * Vector3::up()).y > 0.9999f;
+    bool any = false;
+    for (Collider* c : r.colliders) {
+        if (!c->enabled || c->isTrigger) continue;
+        bool flat = dynamic_cast<MeshCollider*>(c) == nullptr && (upright || dynamic_cast<BoxCollider*>(c) == nullptr);
+        if (!flat && dynamic) return -1;
+        any = any || flat;
+    }
+    if (!any) return -1;
+    return dynamic ? b2_dynamicBody : (r.rb ? b2_kinematicBody : b2_staticBody);
+}
+
+void PhysicsWorld::DestroyPlane(Record& r) {
+    if (!r.plane) return;
+    impl_->plane.DestroyBody(r.plane);
+    r.plane = nullptr;
+    r.planeKind = -1;
+    r.footprints.clear();
+    impl_->moversChanged = true;
+    auto involves = [&](const Impl::PlanePair& k) { return k.first == r.serial || k.second == r.serial; };
+    std::erase_if(impl_->planeTouching, involves);
+    std::erase_if(impl_->planeStepTouching, [&](const auto& kv) { return involves(kv.first); });
+}
+
+void PhysicsWorld::BuildPlane(Record& r, int kind) {
+    b2Vec2 v(0, 0);
+    float w = 0;
+    bool carry = r.plane && r.planeKind == b2_dynamicBody && kind == b2_dynamicBody;
+    if (carry) {
+        v = r.plane->GetLinearVelocity();
+        w = r.plane->GetAngularVelocity();
+    }
+    DestroyPlane(r);
+    if (kind < 0) return;
+    Transform& t = r.go->transform;
+    Vector3 p = t.position();
+    Quaternion q = t.rotation();
+    float yaw = YawOf(q);
+    b2BodyDef def;
+    def.type = static_cast<b2BodyType>(kind);
+    def.position.Set(p.x, p.z);
+    def.angle = -yaw;
+    if (kind == b2_dynamicBody) {
+        def.bullet = r.rb->continuousCollision;
+        def.fixedRotation = (r.rb->constraints & FreezeRotationY) != 0;
+    }
+    r.plane = impl_->plane.CreateBody(&def);
+    r.planeKind = kind;
+    r.planeAngle = def.angle;
+    r.planeBase = Quaternion::Inverse(YawRotation(yaw)) * q;
+    r.planeY = p.y;
+    r.planeVersion = t.version();
+    r.planeKey = r.builtKey;
+    r.planeScale = r.builtScale;
+    Vector3 s = t.lossyScale();
+    Vector3 a(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z));
+    bool upright = (q * Vector3::up()).y > 0.9999f;
+    for (Collider* c : r.colliders) {
+        if (!c->enabled || c->isTrigger) continue;
+        b2CircleShape circle;
+        b2PolygonShape polygon;
+        b2Shape* shape = &circle;
+        b2Vec2 centre(c->center.x * s.x, c->center.z * s.z);
+        circle.m_p = centre;
+        float half = 0;
+        if (auto* cy = dynamic_cast<CylinderCollider*>(c)) {
+            circle.m_radius = cy->radius * std::max(a.x, a.z);
+            half = cy->height * a.y * 0.5f;
+        } else if (auto* sp = dynamic_cast<SphereCollider*>(c)) {
+            circle.m_radius = sp->radius * std::max({a.x, a.y, a.z});
+            half = circle.m_radius;
+        } else if (auto* cap = dynamic_cast<CapsuleCollider*>(c)) {
+            circle.m_radius = cap->radius * std::max(a.x, a.z);
+            half = std::max(cap->height * a.y * 0.5f, circle.m_radius);
+        } else if (auto* box = dynamic_cast<BoxCollider*>(c); box && upright) {
+            polygon.SetAsBox(box->size.x * a.x * 0.5f, box->size.z * a.z * 0.5f, centre, 0);
+            shape = &polygon;
+            half = box->size.y * a.y * 0.5f;
+        } else {
+            continue;
+        }
+        float mid = c->center.y * s.y;
+        auto footprint = std::make_unique<Record::Footprint>(Record::Footprint{&r, c, mid - half, mid + half});
+        b2FixtureDef fd;
+        fd.shape = shape;
+        fd.density = 1;
+        fd.friction = c->friction;
+        fd.restitution = c->bounciness;
+        fd.restitutionThreshold = settings.restitutionThreshold;
+        fd.userData.pointer = reinterpret_cast<std::uintptr_t>(footprint.get());
+        r.plane->CreateFixture(&fd);
+        r.footprints.push_back(std::move(footprint));
+    }
+    if (kind == b2_dynamicBody) {
+        btVector3 inertia(0, 0, 0);
+        r.shape->calculateLocalInertia(r.rb->mass, inertia);
+        b2MassData mass;
+        mass.mass = r.rb->mass;
+        mass.center.SetZero();
+        mass.I = std::max(1e-6f, static_cast<float>(inertia.y()));
+        r.plane->SetMassData(&mass);
+        r.plane->SetLinearVelocity(v);
+        r.plane->SetAngularVelocity(w);
+        impl_->moversChanged = true;
+    }
+}
+
+// The game moved the object: the plane follows, and its vertical extent is checked again.
+void PhysicsWorld::PushToPlane(Record& r) {
+    Transform& t = r.go->transform;
+    Vector3 p = t.position();
+    Quaternion q = t.rotation();
+    float yaw = YawOf(q);
+    r.plane->SetTransform(b2Vec2(p.x, p.z), -yaw);
+    r.planeAngle = -yaw;
+    r.planeBase = Quaternion::Inverse(YawRotation(yaw)) * q;
+    if (r.planeKind == b2_kinematicBody) {
+        r.plane->SetLinearVelocity(b2Vec2(0, 0));
+        r.plane->SetAngularVelocity(0);
+    }
+    if (r.planeKind == b2_dynamicBody) r.plane->SetAwake(true);
+    if (std::fabs(p.y - r.planeY) > 1e-6f) {
+        r.planeY = p.y;
+        for (b2Fixture* f = r.plane->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+    }
+    r.planeVersion = t.version();
+}
+
+void PhysicsWorld::PlaneWriteBack(Record& r) {
+    b2Vec2 x = r.plane->GetPosition();
+    Transform& t = r.go->transform;
+    t.SetPosition(Vector3(x.x, r.planeY, x.y));
+    if (r.plane->GetAngle() != r.planeAngle) {  // most discs slide without turning
+        r.planeAngle = r.plane->GetAngle();
+        t.SetRotation(YawRotation(-r.planeAngle) * r.planeBase);
+    }
+    r.planeVersion = r.syncedVersion = t.version();
+    r.castsBehind = true;
+}
+
+// Its Bullet object goes where the plane solver left it, for the casts.
+void PhysicsWorld::FollowForCasts(Record& r) {
+    r.castsBehind = false;
+    Transform& t = r.go->transform;
+    if (r.body) {
+        btTransform bt;
+        bt.setOrigin(ToBt(t.position()));
+        bt.setRotation(ToBt(t.rotation()));
+        r.body->setWorldTransform(bt);
+        r.body->setInterpolationWorldTransform(bt);
+        if (r.inWorld) impl_->world.updateSingleAabb(r.body.get());
+    }
+}
+
+void PhysicsWorld::PlaneStep(float dt) {
+    auto& movers = impl_->planeMovers;
+    auto refresh = [&] {
+        if (!impl_->moversChanged) return;
+        movers.clear();
+        for (GameObject* go : impl_->order) {
+            Record& r = *impl_->records[go];
+            if (r.plane && r.planeKind == b2_dynamicBody) movers.push_back(&r);
+        }
+        impl_->moversChanged = false;
+    };
+    refresh();
+    if (movers.empty()) return;
+    const int least = std::max(1, settings.substeps);
+    const float travel = std::max(1e-4f, settings.maxSubstepTravel);
+    float remaining = dt;
+    for (int taken = 0; remaining > 0 && !movers.empty(); ++taken) {
+        float fastest = 0;
+        for (Record* r : movers) fastest = std::max(fastest, r->plane->GetLinearVelocity().Length());
+        int left = static_cast<int>(std::ceil(remaining * least / dt - 1e-3f));
+        left = std::max(left, static_cast<int>(std::ceil(remaining * fastest / travel)));
+        left = std::clamp(left, 1, std::max(1, settings.maxSubsteps - taken));
+        float h = left == 1 ? remaining : remaining / static_cast<float>(left);
+        remaining = left == 1 ? 0.0f : remaining - h;
+        for (Record* r : movers) {
+            Rigidbody* rb = r->rb;
+            b2Body* b = r->plane;
+            Vector3 accel = rb->pendingForce_ / rb->mass + (rb->useGravity ? settings.gravity : Vector3::zero());
+            b2Vec2 v = std::exp(-std::max(0.0f, rb->drag) * h) * b->GetLinearVelocity() + h * b2Vec2(accel.x, accel.z);
+            if (v.x != b->GetLinearVelocity().x || v.y != b->GetLinearVelocity().y) b->SetLinearVelocity(v);
+            float w = b->GetAngularVelocity();
+            if (w != 0) b->SetAngularVelocity(w * std::exp(-std::max(0.0f, rb->angularDrag) * h));
+        }
+        impl_->plane.Step(h, 8, 3);
+        ++substeps_;
+        for (b2Contact* c = impl_->plane.GetContactList(); c; c = c->GetNext()) impl_->NotePlaneContact(c);
+        for (Record* r : movers) {
+            if (r->plane->IsAwake()) PlaneWriteBack(*r);
+        }
+        // The game's own motion on top of the solver's; whatever it changed goes back in before the next sub-step.
+        std::vector<Record*> now = movers;
+        for (Record* r : now) {
+            std::vector<Component*> targets;
+            for (auto& comp : r->go->components()) targets.push_back(comp.get());
+            for (Component* comp : targets) {
+                if (comp->started && comp->isActiveAndEnabled()) comp->OnPhysicsSubstep(h);
+            }
+        }
+        for (Record* r : now) {
+            if (r->go->transform.version() != r->planeVersion) Sync(*r);
+        }
+        refresh();
+    }
+    // Casts wait for the end of the step: the Bullet objects follow only then.
+    for (Record* r : movers) {
+        if (r->castsBehind) FollowForCasts(*r);
+    }
+}
+
+void PhysicsWorld::PlaneEvents() {
+    for (auto& [key, touch] : impl_->planeStepTouching) {
+        if (impl_->planeTouching.count(key)) continue;
+        Vector3 va = Moves(touch.a) ? touch.a->preTickVelocity : Vector3::zero();
+        Vector3 vb = Moves(touch.b) ? touch.b->preTickVelocity : Vector3::zero();
+        impl_->events.push_back({touch.a->go, touch.b->go, va - vb, touch.point, touch.normal});
+    }
+    impl_->planeTouching.clear();
+    for (auto& [key, touch] : impl_->planeStepTouching) impl_->planeTouching.insert(key);
+    impl_->planeStepTouching.clear();
+}
+
+bool PhysicsWorld::Moves(const Record* r) const {
+    if (r->plane && r->planeKind == b2_dynamicBody) return true;
+    return r->body && r->inWorld && !r->body->isStaticOrKinematicObject();
+}
+
+void PhysicsWorld::SnapshotVelocities() {
+    // Impact speeds are the approach speeds at the start of the step, before any sub-step resolved them.
+    for (auto& [go, r] : impl_->records) {
+        if (r->plane && r->planeKind == b2_dynamicBody) {
+            b2Vec2 v = r->plane->GetLinearVelocity();
+            r->preTickVelocity = Vector3(v.x, 0, v.y);
+        } else if (r->inWorld && r->body) {
+            r->preTickVelocity = FromBt(r->body->getLinearVelocity());
+        }
+    }
+}
+
 void PhysicsWorld::OnComponentAdded(Component* c) {
     auto* col = dynamic_cast<Collider*>(c);
     auto* rb = dynamic_cast<Rigidbody*>(c);
@@ -172,6 +530,7 @@ void PhysicsWorld::OnComponentAdded(Component* c) {
     if (!slot) {
         slot = std::make_unique<Record>();
         slot->go = c->gameObject;
+        slot->serial = impl_->nextSerial++;
         impl_->order.push_back(c->gameObject);
     }
     if (col) slot->colliders.push_back(col);
@@ -200,6 +559,7 @@ void PhysicsWorld::OnComponentRemoved(Component* c) {
     r.builtKey = -1;
     if (r.colliders.empty() && !r.rb) {
         RemoveFromWorld(r);
+        DestroyPlane(r);
         impl_->order.erase(std::remove(impl_->order.begin(), impl_->order.end(), c->gameObject), impl_->order.end());
         impl_->records.erase(it);
     }
@@ -318,18 +678,25 @@ void PhysicsWorld::Sync(Record& r) {
     bool alive = !go->destroyed && go->activeInHierarchy() && anyEnabled;
     if (!alive) {
         RemoveFromWorld(r);
+        DestroyPlane(r);
         return;
     }
     float key = 0;
     for (Collider* c : r.colliders) key += c->ShapeKey() + (c->enabled ? 1000.0f : 0.0f);
     Vector3 scale = go->transform.lossyScale();
     if (!r.shape || key != r.builtKey || !(scale == r.builtScale)) BuildShape(r);
-    if (!r.body) return;
+    if (!r.body) {
+        DestroyPlane(r);
+        return;
+    }
     btRigidBody* b = r.body.get();
 
     Rigidbody* rb = r.rb;
-    bool dynamic = rb && !rb->isKinematic && rb->mass > 0;
+    bool moving = rb && !rb->isKinematic && rb->mass > 0;
     bool trigger = std::all_of(r.colliders.begin(), r.colliders.end(), [](Collider* c) { return !c->enabled || c->isTrigger; });
+    // A plane-locked body moves in the plane solver; its Bullet object then follows it as a kinematic one.
+    int planeKind = PlaneKind(r, moving, trigger);
+    bool dynamic = moving && planeKind != b2_dynamicBody;
 
     Collider* first = nullptr;
     for (Collider* c : r.colliders) {
@@ -338,6 +705,7 @@ void PhysicsWorld::Sync(Record& r) {
     Record::Signature sig;
     sig.dynamic = dynamic;
     sig.trigger = trigger;
+    sig.planeKind = planeKind;
     if (rb) {
         sig.gravity = rb->useGravity;
         sig.ccd = rb->continuousCollision;
@@ -352,9 +720,28 @@ void PhysicsWorld::Sync(Record& r) {
         sig.bounciness = first->bounciness;
     }
     bool pending = rb && rb->pendingForce_.sqrMagnitude() > 0;
-    if (r.inWorld && r.configured && sig == r.signature && go->transform.version() == r.syncedVersion && !pending) return;
+    if (r.inWorld && r.configured && sig == r.signature && go->transform.version() == r.syncedVersion &&
+        (!r.plane || go->transform.version() == r.planeVersion) && !pending)
+        return;
+    // What the plane body is made from (its materials are read at every contact).
+    bool changed = !r.configured || sig.mass != r.signature.mass || sig.ccd != r.signature.ccd ||
+                   sig.constraints != r.signature.constraints;
     r.signature = sig;
     r.configured = true;
+
+    // A body that starts or stops being plane-locked keeps its velocity.
+    bool carry = false;
+    btVector3 carriedV(0, 0, 0), carriedW(0, 0, 0);
+    if (r.plane && r.planeKind == b2_dynamicBody && planeKind != b2_dynamicBody && dynamic) {
+        b2Vec2 v = r.plane->GetLinearVelocity();
+        carriedV = btVector3(v.x, 0, v.y);
+        carriedW = btVector3(0, -r.plane->GetAngularVelocity(), 0);
+        carry = true;
+    } else if (r.inWorld && r.dynamicInWorld && planeKind == b2_dynamicBody) {
+        carriedV = b->getLinearVelocity();
+        carriedW = b->getAngularVelocity();
+        carry = true;
+    }
 
     int flags = b->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT |
                                            btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -417,6 +804,20 @@ void PhysicsWorld::Sync(Record& r) {
     if (dynamic && rb->pendingForce_.sqrMagnitude() > 0) {
         b->applyCentralForce(ToBt(rb->pendingForce_));
     }
+
+    if (planeKind != r.planeKind || (r.plane && (changed || r.planeKey != r.builtKey || !(r.planeScale == r.builtScale)))) {
+        BuildPlane(r, planeKind);
+    } else if (r.plane && go->transform.version() != r.planeVersion) {
+        PushToPlane(r);
+    }
+    if (carry && r.plane && r.planeKind == b2_dynamicBody) {
+        r.plane->SetLinearVelocity(b2Vec2(carriedV.x(), carriedV.z()));
+        r.plane->SetAngularVelocity(-carriedW.y());
+    } else if (carry && dynamic) {
+        b->setLinearVelocity(carriedV * b->getLinearFactor());
+        b->setAngularVelocity(carriedW * b->getAngularFactor());
+        b->activate(true);
+    }
 }
 
 void PhysicsWorld::SyncAll() {
@@ -432,14 +833,19 @@ void PhysicsWorld::SyncBody(Rigidbody* rb) {
 
 void PhysicsWorld::Step(float dt) {
     SyncAll();
+    SnapshotVelocities();
     int n = std::max(1, settings.substeps);
-    impl_->firstTick = true;
     impl_->stepTouching.clear();
-    impl_->world.stepSimulation(dt, n + 1, dt / n);
+    // Bullet has work only when it moves something: a body that is not plane-locked.
+    bool bulletMoves = std::any_of(impl_->records.begin(), impl_->records.end(),
+                                   [](const auto& kv) { return kv.second->inWorld && kv.second->dynamicInWorld; });
+    if (bulletMoves) impl_->world.stepSimulation(dt, n + 1, dt / n);
     // A contact begins when a pair touches in this step and did not in the previous one, however often it
     // touched and parted between the sub-steps.
     impl_->touching = std::move(impl_->stepTouching);
     impl_->stepTouching.clear();
+    PlaneStep(dt);
+    PlaneEvents();
     for (auto& [go, r] : impl_->records) {
         if (r->rb) r->rb->pendingForce_ = Vector3::zero();
     }
@@ -456,15 +862,6 @@ void PhysicsWorld::WriteBack() {
         go->transform.SetPosition(FromBt(t.getOrigin()));
         go->transform.SetRotation(FromBt(t.getRotation()));
         r.syncedVersion = go->transform.version();
-    }
-}
-
-void PhysicsWorld::PreTick() {
-    // Impact speeds are the approach speeds at the start of the step, before any sub-step resolved them.
-    if (!impl_->firstTick) return;
-    impl_->firstTick = false;
-    for (auto& [go, r] : impl_->records) {
-        if (r->inWorld && r->body) r->preTickVelocity = FromBt(r->body->getLinearVelocity());
     }
 }
 
@@ -487,8 +884,8 @@ void PhysicsWorld::PostTick() {
         Record* rb = ObjectRecord(b);
         if (!ra || !rb) continue;
         const btManifoldPoint& cp = m->getContactPoint(best);
-        Vector3 va = ra->body->isStaticOrKinematicObject() ? Vector3::zero() : ra->preTickVelocity;
-        Vector3 vb = rb->body->isStaticOrKinematicObject() ? Vector3::zero() : rb->preTickVelocity;
+        Vector3 va = Moves(ra) ? ra->preTickVelocity : Vector3::zero();
+        Vector3 vb = Moves(rb) ? rb->preTickVelocity : Vector3::zero();
         impl_->events.push_back({ra->go, rb->go, va - vb, FromBt(cp.getPositionWorldOnB()), FromBt(cp.m_normalWorldOnB)});
     }
 }
@@ -654,6 +1051,11 @@ void PhysicsWorld::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
     if (!ra->body || !rb->body) return;
     ra->body->setIgnoreCollisionCheck(rb->body.get(), ignore);
     rb->body->setIgnoreCollisionCheck(ra->body.get(), ignore);
+    // The plane solver asks its filter again for every pair of these two.
+    for (Record* r : {ra, rb}) {
+        if (!r->plane) continue;
+        for (b2Fixture* f = r->plane->GetFixtureList(); f; f = f->GetNext()) f->Refilter();
+    }
     // Drop the pair's cached contacts so that stale points push no more.
     for (Record* r : {ra, rb}) {
         if (r->inWorld && r->body->getBroadphaseHandle()) {

@@ -1,6 +1,9 @@
-// The scene's rigid-body world on Bullet. Each object with colliders or a Rigidbody is one Bullet object.
-// Transforms changed by the game are pushed into Bullet before every step and query; dynamic bodies write
-// their pose back after each step. Collision-begin events are gathered during the step and handed out after it.
+// The scene's rigid-body world. Each object with colliders or a Rigidbody is one Bullet object, which serves the
+// casts and moves free bodies in three dimensions. Bodies locked to a horizontal plane (no vertical motion, turning
+// only about y) are moved by a plane solver on Box2D instead, with contacts at their time of impact, beside the
+// static and kinematic footprints they can meet; their Bullet objects follow them for the casts. Transforms changed
+// by the game are pushed in before every step and query; moving bodies write their pose back after each step.
+// Collision-begin events are gathered during the step and handed out after it.
 #pragma once
 #include <memory>
 #include <unordered_map>
@@ -13,6 +16,7 @@
 class btCollisionObject;
 class btDynamicsWorld;
 class btRigidBody;
+class b2Body;
 
 namespace engine {
 
@@ -24,7 +28,10 @@ class Collider;
 
 struct PhysicsSettings {
     Vector3 gravity{0, -9.81f, 0};
-    int substeps = 4;  // solver steps per fixed step
+    int substeps = 4;                    // solver steps per fixed step, at the least
+    float maxSubstepTravel = 0.1f;       // the plane solver takes more steps so no body moves farther in one
+    int maxSubsteps = 64;                // and never more than these per fixed step
+    float restitutionThreshold = 0.2f;   // slower approaches in the plane do not bounce, so resting contacts stay calm
 };
 
 class PhysicsWorld {
@@ -56,10 +63,12 @@ public:
     Record* RecordOf(GameObject* go);
     btDynamicsWorld* bullet();
     static btRigidBody* BodyOfRecord(Record* r);
+    // The plane solver's body of a plane-locked Rigidbody, or null when Bullet moves it.
+    b2Body* PlaneBodyOf(const Rigidbody* rb);
     int stepsTaken() const { return steps_; }
+    int substepsTaken() const { return substeps_; }  // plane solver steps in all, for benchmarks
 
-    // Called from Bullet's tick callbacks.
-    void PreTick();
+    // Called from Bullet's tick callback.
     void PostTick();
 
 private:
@@ -69,6 +78,18 @@ private:
     void RemoveFromWorld(Record& r);
     void WriteBack();
     Record* ObjectRecord(const btCollisionObject* o) const;
+    void SnapshotVelocities();
+    bool Moves(const Record* r) const;
+
+    // The plane solver.
+    int PlaneKind(Record& r, bool dynamic, bool trigger) const;
+    void BuildPlane(Record& r, int kind);
+    void DestroyPlane(Record& r);
+    void PushToPlane(Record& r);
+    void PlaneWriteBack(Record& r);
+    void FollowForCasts(Record& r);
+    void PlaneStep(float dt);
+    void PlaneEvents();
 
 public:
     struct CastCandidate;  // one object a cast touched, with where
@@ -82,6 +103,7 @@ private:
     std::unique_ptr<Impl> impl_;
     Scene* scene_;
     int steps_ = 0;
+    int substeps_ = 0;
 };
 
 }  // namespace engine

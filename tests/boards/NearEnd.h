@@ -40,8 +40,9 @@ inline constexpr int kFreestyleBoardPoints = 320;
 engine::Vector3 ShotStrikerSpot();
 engine::Vector3 ShotPieceSpot();
 engine::Vector3 ShotPocket();
-// How far the finger pulls back from the striker for the deciding shot (in board units, along the board).
-inline constexpr float kShotPull = 3.5f;
+// How far the finger pulls back from the striker for the deciding shot (in board units, along the board): the piece
+// drops and the striker, which follows it at half its speed, stops short of the pocket.
+inline constexpr float kShotPull = 2.5f;
 
 // One run of the game driven the way a person drives it: frames, and the menu controls a person can use.
 class Player {

@@ -1,4 +1,5 @@
-// Physics semantics: triggers, kinematic bodies, casts, collision-begin events.
+// Physics semantics: triggers, kinematic bodies, casts, collision-begin events; plane-locked bodies in the plane
+// solver.
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
@@ -151,6 +152,184 @@ TEST(Physics, ImpulseIsAnInstantChangeOfMomentum) {
     rb->AddForce(Vector3(8, 0, 0), ForceMode::Impulse);  // a kinematic body takes no impulse
     Steps(e, 1);
     EXPECT_EQ(e.scene().Find("ball")->transform.position(), Vector3::zero());
+}
+
+// Plane-locked discs: flat cylinders that move only in the x-z plane and turn only about y.
+constexpr unsigned kPlaneLocked = FreezePositionY | FreezeRotationX | FreezeRotationZ;
+
+GameObject* Disc(Scene& s, const std::string& name, Vector3 pos, float bounciness = 0.9f) {
+    auto* go = s.CreateObject(name);
+    go->transform.SetPosition(pos);
+    go->transform.SetLocalScale(Vector3(0.85f, 0.2f, 0.85f));
+    auto* c = go->AddComponent<CylinderCollider>();
+    c->bounciness = bounciness;
+    c->friction = 0.3f;
+    auto* rb = go->AddComponent<Rigidbody>();
+    rb->useGravity = false;
+    rb->constraints = kPlaneLocked;
+    rb->continuousCollision = true;
+    return go;
+}
+
+struct Substeps : Component {
+    int count = 0;
+    float time = 0;
+    void OnPhysicsSubstep(float dt) override {
+        ++count;
+        time += dt;
+    }
+};
+
+// Two discs closing head-on (or off centre) at any speed meet, and never pass through each other; head-on they
+// part with the product of their bouncinesses.
+TEST(PlanePhysics, DiscsNeverPassThroughEachOtherAndBounceWithTheirRestitution) {
+    struct Case {
+        float closing, offset;
+    } cases[] = {{20, 0}, {100, 0}, {300, 0}, {600, 0}, {100, 0.2f}, {300, 0.2f}, {600, 0.4f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("closing " + std::to_string(c.closing) + " offset " + std::to_string(c.offset));
+        Engine e([&](Scene& s) {
+            Disc(s, "a", {-3.3f, 0.1f, 0});
+            Disc(s, "b", {3.3f, 0.1f, c.offset});
+        });
+        e.Frame(0.0f);
+        auto* a = e.scene().Find("a");
+        auto* b = e.scene().Find("b");
+        a->GetComponent<Rigidbody>()->SetVelocity(Vector3(c.closing / 2, 0, 0));
+        b->GetComponent<Rigidbody>()->SetVelocity(Vector3(-c.closing / 2, 0, 0));
+        float closest = 100;
+        for (int i = 0; i < 40; ++i) {
+            e.Frame(0.02f);
+            Vector3 d = a->transform.position() - b->transform.position();
+            closest = std::min(closest, d.magnitude());
+            EXPECT_LT(a->transform.position().x, b->transform.position().x + (c.offset > 0 ? 100.0f : 0.0f));
+        }
+        EXPECT_GT(closest, 0.85f * 0.95f);  // never deeper than a twentieth of a radius
+        if (c.offset == 0) {
+            float parting = b->GetComponent<Rigidbody>()->velocity().x - a->GetComponent<Rigidbody>()->velocity().x;
+            EXPECT_NEAR(parting / c.closing, 0.81f, 0.02f);
+            EXPECT_NEAR(a->transform.position().y, 0.1f, 1e-6);
+        }
+    }
+}
+
+TEST(PlanePhysics, ADiscStopsAtAThinWallAtAnySpeed) {
+    for (float speed : {50.0f, 200.0f, 800.0f}) {
+        SCOPED_TRACE(speed);
+        Engine e([](Scene& s) {
+            Box(s, "wall", {5, 0, 0}, {0.3f, 1, 10})->GetComponent<BoxCollider>()->bounciness = 1.0f;
+            Disc(s, "d", {0, 0.1f, 0}, 0.5f);
+        });
+        e.Frame(0.0f);
+        auto* d = e.scene().Find("d");
+        d->GetComponent<Rigidbody>()->SetVelocity(Vector3(speed, 0, 0));
+        for (int i = 0; i < 10; ++i) {
+            e.Frame(0.02f);
+            EXPECT_LT(d->transform.position().x, 5 - 0.15f - 0.425f + 0.02f);
+        }
+        EXPECT_NEAR(d->GetComponent<Rigidbody>()->velocity().x, -0.5f * speed, 0.01f * speed);  // back off the wall
+    }
+}
+
+TEST(PlanePhysics, BodiesMeetOnlyWhereTheirHeightsOverlap) {
+    Engine e([](Scene& s) {
+        Box(s, "low wall", {3, -1, 0}, {0.3f, 1, 10});  // top at -0.5: under the discs
+        Disc(s, "a", {0, 0.1f, 0});
+        Disc(s, "b", {6, 2.0f, 0});  // well above a
+    });
+    e.Frame(0.0f);
+    auto* a = e.scene().Find("a");
+    a->GetComponent<Rigidbody>()->SetVelocity(Vector3(50, 0, 0));
+    for (int i = 0; i < 10; ++i) e.Frame(0.02f);
+    EXPECT_GT(a->transform.position().x, 8.0f);  // over the wall and under b
+    // Lowered to a's height, b is met.
+    auto* b = e.scene().Find("b");
+    b->transform.SetPosition(Vector3(14, 0.15f, 0));
+    for (int i = 0; i < 20; ++i) e.Frame(0.02f);
+    EXPECT_LT(a->transform.position().x, b->transform.position().x);
+    EXPECT_GT(b->GetComponent<Rigidbody>()->velocity().x, 0.0f);
+}
+
+TEST(PlanePhysics, IgnoredPairsPassThroughEachOther) {
+    Engine e([](Scene& s) {
+        Disc(s, "a", {0, 0.1f, 0});
+        Disc(s, "b", {1.0f, 0.1f, 0});
+    });
+    e.Frame(0.0f);
+    auto* a = e.scene().Find("a");
+    auto* b = e.scene().Find("b");
+    a->GetComponent<Rigidbody>()->SetVelocity(Vector3(5, 0, 0));
+    e.Frame(0.02f);  // the pair is known to the solver before it is ignored
+    Physics::IgnoreCollision(a->GetComponent<Collider>(), b->GetComponent<Collider>());
+    for (int i = 0; i < 30; ++i) e.Frame(0.02f);
+    EXPECT_GT(a->transform.position().x, b->transform.position().x + 1);
+    EXPECT_EQ(b->GetComponent<Rigidbody>()->velocity(), Vector3::zero());
+}
+
+TEST(PlanePhysics, SubstepsFillTheStepAndShortenWithSpeed) {
+    Engine e([](Scene& s) {
+        s.physics().settings.substeps = 4;
+        s.physics().settings.maxSubstepTravel = 0.1f;
+        Disc(s, "d", {0, 0.1f, 0})->AddComponent<Substeps>();
+    });
+    e.Frame(0.0f);
+    auto* d = e.scene().Find("d");
+    auto* sub = d->GetComponent<Substeps>();
+    e.Frame(0.02f);
+    EXPECT_EQ(sub->count, 4);
+    EXPECT_NEAR(sub->time, 0.02f, 1e-6);
+    d->GetComponent<Rigidbody>()->SetVelocity(Vector3(100, 0, 0));  // 2 units a step: twenty sub-steps of 0.1
+    sub->count = 0;
+    sub->time = 0;
+    e.Frame(0.02f);
+    EXPECT_GE(sub->count, 20);
+    EXPECT_NEAR(sub->time, 0.02f, 1e-6);
+}
+
+TEST(PlanePhysics, VelocityCarriesAcrossLockingAndUnlocking) {
+    Engine e([](Scene& s) {
+        s.physics().settings.gravity = Vector3::zero();
+        Disc(s, "d", {0, 0.1f, 0});
+    });
+    e.Frame(0.0f);
+    auto* rb = e.scene().Find("d")->GetComponent<Rigidbody>();
+    rb->SetVelocity(Vector3(3, 0, 4));
+    rb->SetAngularVelocity(Vector3(0, 2, 0));
+    rb->constraints = FreezeRotationX | FreezeRotationZ;  // free to move up and down: Bullet moves it
+    e.Frame(0.02f);
+    EXPECT_NEAR(rb->velocity().x, 3, 1e-3);
+    EXPECT_NEAR(rb->velocity().z, 4, 1e-3);
+    rb->constraints = kPlaneLocked;
+    e.Frame(0.02f);
+    EXPECT_NEAR(rb->velocity().x, 3, 1e-3);
+    EXPECT_NEAR(rb->velocity().z, 4, 1e-3);
+    EXPECT_NEAR(rb->angularVelocity().y, 2, 0.05);
+    rb->AddForce(Vector3(2, 0, 0), ForceMode::Impulse);  // mass 1
+    EXPECT_NEAR(rb->velocity().x, 5, 1e-3);
+}
+
+TEST(PlanePhysics, CollisionBeginEventsCarryTheApproachOnceAndCastsSeeTheDiscs) {
+    Engine e([](Scene& s) {
+        Disc(s, "a", {0, 0.1f, 0})->AddComponent<Hits>();
+        Disc(s, "b", {3, 0.1f, 0})->AddComponent<Hits>();
+    });
+    e.Frame(0.0f);
+    auto* a = e.scene().Find("a");
+    auto* b = e.scene().Find("b");
+    a->GetComponent<Rigidbody>()->SetVelocity(Vector3(40, 0, 0));
+    for (int i = 0; i < 30; ++i) e.Frame(0.02f);
+    auto& seenA = a->GetComponent<Hits>()->seen;
+    ASSERT_EQ(seenA.size(), 1u);
+    ASSERT_EQ(b->GetComponent<Hits>()->seen.size(), 1u);
+    EXPECT_EQ(seenA[0].gameObject, b);
+    EXPECT_NEAR(seenA[0].relativeVelocity.x, 40.0f, 0.5f);
+    EXPECT_NEAR(seenA[0].contactNormal.x, -1.0f, 1e-3);  // from b toward a
+    EXPECT_NEAR(b->GetComponent<Hits>()->seen[0].relativeVelocity.x, -seenA[0].relativeVelocity.x, 1e-4);
+    // Where the plane solver left b, a ray finds it.
+    RaycastHit hit;
+    Vector3 at = b->transform.position();
+    ASSERT_TRUE(Physics::Raycast(at + Vector3(0, 5, 0), Vector3::down(), hit));
+    EXPECT_EQ(hit.gameObject, b);
 }
 
 }  // namespace

@@ -181,5 +181,97 @@ TEST_F(DiscPhysics, ASlidingDiscComesToRestLikeOnAPowderedBoard) {
     EXPECT_LT(travelled, 10.0f);
 }
 
+// Across a hole's rim at any speed and line: a disc either drops where its path meets the hole or rides out, never
+// jumps, never lies below the surface over solid board, and never falls past a net.
+TEST_F(DiscPhysics, ADiscCrossingAHoleDropsWhereItsPathMeetsItOrRidesOut) {
+    GameObject* piece = AIControl::WhiteGeeties[1];
+    auto* rb = piece->GetComponent<Rigidbody>();
+    auto* contact = piece->GetComponent<DiscContact>();
+    auto* sc = piece->GetComponent<striker_collision>();
+    const Vector3 hole(kHoleCentre, 0, -kHoleCentre);
+    int dropped = 0, rodeOut = 0;
+    for (float speed : {30.0f, 80.0f, 150.0f, kPieceTop}) {
+        for (float miss : {0.0f, 0.3f, 0.5f, 0.58f}) {  // how far the line passes from the hole's centre
+            SCOPED_TRACE("speed " + std::to_string(speed) + " miss " + std::to_string(miss));
+            ClearBoardExcept(piece);
+            rb->isKinematic = false;
+            sc->pocketed = false;
+            piece->GetComponent<Collider>()->isTrigger = false;
+            // Along the bottom rail toward the hole, then on into the side rail beyond it.
+            Launch(piece, Vector3(hole.x - 6, 0, hole.z + miss), Vector3(speed, 0, 0));
+            Vector3 last = piece->transform.position();
+            float lastSpeed = speed;
+            for (int i = 0; i < 100 && !sc->pocketed; ++i) {
+                Steps(1);
+                if (sc->pocketed) break;
+                Vector3 p = piece->transform.position();
+                float fromHole = std::hypot(std::fabs(p.x) - kHoleCentre, std::fabs(p.z) - kHoleCentre);  // nearest
+                float v = rb->velocity().magnitude();
+                ASSERT_FALSE(p.y < kPieceY - 1e-3f && fromHole >= kHoleRadius) << "below the surface at step " << i;
+                ASSERT_GE(p.y, contact->netY - 1e-3f);
+                ASSERT_LE(std::hypot(p.x - last.x, p.z - last.z), std::max(v, lastSpeed) * Time::kFixedStep + 0.1f)
+                    << "jumped at step " << i;
+                last = p;
+                lastSpeed = v;
+            }
+            if (sc->pocketed) {
+                ++dropped;
+            } else {
+                ++rodeOut;
+                EXPECT_NEAR(piece->transform.position().y, kPieceY, 1e-5);
+                EXPECT_FALSE(contact->falling());
+            }
+            Pocket::pocketed_in_turn->pocketed_gotis.clear();
+        }
+    }
+    EXPECT_GT(dropped, 0);
+    EXPECT_GT(rodeOut, 0);  // a fast disc that only clips the rim crosses it
+}
+
+// A piece lined up with a corner hole and struck straight drops at every power from firm to full.
+TEST_F(DiscPhysics, ALinedUpPieceDropsAtEveryPowerFromFirmToFull) {
+    GameObject* piece = AIControl::BlackGeeties[2];
+    GameObject* striker = AIControl::playerdisc;
+    for (float impulse : {120.0f, 200.0f, 300.0f, 400.0f}) {
+        for (float along : {3.0f, 8.0f}) {
+            SCOPED_TRACE("impulse " + std::to_string(impulse) + " along " + std::to_string(along));
+            ClearBoardExcept(piece);
+            auto* sc = piece->GetComponent<striker_collision>();
+            sc->pocketed = false;
+            piece->GetComponent<Rigidbody>()->isKinematic = false;
+            piece->GetComponent<Collider>()->isTrigger = false;
+            Vector3 from(-2.0f, 0, kStrikerHomeZ), hole(kHoleCentre, 0, kHoleCentre);
+            Vector3 dir = (hole - from).normalized();
+            Launch(piece, from + dir * along, Vector3::zero());
+            auto* rb = striker->GetComponent<Rigidbody>();
+            rb->isKinematic = false;
+            striker->GetComponent<Collider>()->isTrigger = false;
+            Launch(striker, from, Vector3::zero());
+            rb->AddForce(dir * impulse, ForceMode::Impulse);
+            for (int i = 0; i < 125 && !sc->pocketed; ++i) Steps(1);
+            EXPECT_TRUE(sc->pocketed);
+            Pocket::pocketed_in_turn->pocketed_gotis.clear();
+        }
+    }
+}
+
+// The caught striker no longer collides, but its hole still holds it: it lies in the net, not below it.
+TEST_F(DiscPhysics, ACaughtStrikerLiesInItsHolesNet) {
+    GameObject* striker = AIControl::playerdisc;
+    ClearBoardExcept(striker);
+    auto* rb = striker->GetComponent<Rigidbody>();
+    rb->isKinematic = false;
+    striker->GetComponent<Collider>()->isTrigger = false;
+    Vector3 hole(-kHoleCentre, 0, -kHoleCentre);
+    Vector3 from(hole.x + 4, 0, hole.z + 4);
+    Launch(striker, from, (hole - from).normalized() * 60);
+    Steps(100);
+    EXPECT_TRUE(Pocket::pocketed_in_turn->discpotted);
+    EXPECT_TRUE(striker->GetComponent<Collider>()->isTrigger);
+    Vector3 p = striker->transform.position();
+    EXPECT_NEAR(p.y, striker->GetComponent<DiscContact>()->netY, 1e-4);
+    EXPECT_LT(std::hypot(p.x - hole.x, p.z - hole.z), kHoleRadius);
+}
+
 }  // namespace
 }  // namespace carrom::testing
