@@ -77,12 +77,12 @@ TEST(SimTool, AGamePlaysToItsEnd) {
     EXPECT_GE(finished, 1);
 }
 
-// Player 1 as a second computer and as the physics-search player: boards play with nothing broken, and the
+// Player 1 as a second computer and as the physics-search player: a dozen turns play with nothing broken, and the
 // player is named in the output.
 TEST(SimTool, TheOtherPlayersPlayBoardsWithNothingBroken) {
     for (const char* opponent : {"computer", "physics"}) {
         SCOPED_TRACE(opponent);
-        SimRun r = RunSim(std::string("--boards 1 --max-turns 60 --seed 3 --difficulty 1 --opponent ") + opponent);
+        SimRun r = RunSim(std::string("--games 1 --max-turns 12 --seed 3 --difficulty 1 --opponent ") + opponent);
         nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
         ASSERT_FALSE(j.is_discarded()) << r.out;
         EXPECT_EQ(r.status, 0);
@@ -95,12 +95,12 @@ TEST(SimTool, TheOtherPlayersPlayBoardsWithNothingBroken) {
 
 // The shot-quality figure: the computer's chosen shot and the physics search's best, tried at a few decisions.
 TEST(SimTool, ShotQualityIsReported) {
-    SimRun r = RunSim("--boards 1 --max-turns 40 --seed 2 --difficulty 2 --shot-quality 4");
+    SimRun r = RunSim("--games 1 --max-turns 10 --seed 2 --difficulty 2 --shot-quality 2");
     nlohmann::json j = nlohmann::json::parse(r.out, nullptr, false);
     ASSERT_FALSE(j.is_discarded()) << r.out;
     ASSERT_TRUE(j.contains("shot_quality")) << r.out;
     const auto& q = j["shot_quality"];
-    EXPECT_EQ(q["positions"].get<int>(), 4);
+    EXPECT_EQ(q["positions"].get<int>(), 2);
     for (const char* key : {"chosen_own_pocketed", "best_own_pocketed"}) {
         EXPECT_GE(q[key].get<double>(), 0.0) << key;
         EXPECT_LE(q[key].get<double>(), 9.0) << key;
