@@ -63,6 +63,7 @@ protected:
     std::string MatchFile() const { return SavedMatch::PlayerInfoPath(); }
     std::string VersionFile() const { return SavedMatch::VersionInfoPath(); }
     static std::string Bytes(const std::string& path) {
+        RecordWriter::WaitAll();  // the file as the game's queued saves leave it
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }

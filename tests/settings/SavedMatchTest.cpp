@@ -183,16 +183,17 @@ TEST_F(SavedMatchTest, AnUnreadableSavedMatchIsMovedAsideWithTheReason) {
         {"versionRecord", EncodeRecord(std::make_shared<Version_info>()), ""},
     };
     Boot();
-    const std::string aside = MatchFile() + ".bad";
-    for (const Case& c : cases) {  // each replaces the one set aside before it
+    for (std::size_t i = 0; i < cases.size(); ++i) {  // each kept beside the ones set aside before it
+        const Case& c = cases[i];
         SCOPED_TRACE(c.name);
         Debug::history.clear();
         WriteBytes(MatchFile(), c.bytes);
         EXPECT_EQ(SavedMatch::LoadOrSetAside(MatchFile()), nullptr);
         EXPECT_FALSE(std::filesystem::exists(MatchFile()));
-        ASSERT_TRUE(std::filesystem::exists(aside));
-        EXPECT_EQ(ReadBytes(aside), c.bytes);
-        EXPECT_TRUE(Logged({"cannot be read", "moved aside to " + aside, c.reason})) << Console();
+        const auto aside = SetAsideCopies(MatchFile());
+        ASSERT_EQ(aside.size(), i + 1);
+        EXPECT_EQ(ReadBytes(aside.back().string()), c.bytes);
+        EXPECT_TRUE(Logged({"cannot be read", "moved aside to " + aside.back().string(), c.reason})) << Console();
     }
 }
 
@@ -206,7 +207,7 @@ TEST_F(SavedMatchTest, AMissingOrGoodSavedMatchIsNotSetAside) {
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->CurrentGameTracker->size(), 2u);
     EXPECT_TRUE(std::filesystem::exists(MatchFile()));
-    EXPECT_FALSE(std::filesystem::exists(MatchFile() + ".bad"));
+    EXPECT_TRUE(SetAsideCopies(MatchFile()).empty());
 }
 
 // Runs fn in a child process, as an unprivileged user when this one is root (root writes through any mode),
