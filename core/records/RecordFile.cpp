@@ -185,10 +185,18 @@ std::vector<std::filesystem::path> SetAsideCopies(const std::filesystem::path& p
 
 Result<std::filesystem::path> SetAside(const std::filesystem::path& path) {
   const std::string base = path.string() + ".bad-" + UtcStamp();
+  // Past every copy of this second (one may have been pruned): a new copy must sort after the older ones.
+  int first = 0;
+  const std::string baseName = std::filesystem::path(base).filename().string();
+  for (const auto& copy : SetAsideCopies(path)) {
+    const std::string name = copy.filename().string();
+    if (name == baseName) first = std::max(first, 1);
+    else if (name.starts_with(baseName + "-")) first = std::max(first, std::atoi(name.c_str() + baseName.size() + 1) + 1);
+  }
   std::filesystem::path aside;
   bool moved = false;
-  for (int n = 0; n < 100 && !moved; ++n) {
-    char counter[8];
+  for (int n = first; n < 100 && !moved; ++n) {
+    char counter[16];
     std::snprintf(counter, sizeof counter, "-%02d", n);
     aside = n == 0 ? base : base + counter;
     // Never over an earlier copy: each is kept until it is among the oldest.

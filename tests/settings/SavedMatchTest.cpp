@@ -210,33 +210,6 @@ TEST_F(SavedMatchTest, AMissingOrGoodSavedMatchIsNotSetAside) {
     EXPECT_TRUE(SetAsideCopies(MatchFile()).empty());
 }
 
-// Runs fn in a child process, as an unprivileged user when this one is root (root writes through any mode),
-// collecting its console messages; returns fn's result.
-bool InChild(const std::function<bool()>& fn, std::string& console) {
-    int fds[2];
-    if (::pipe(fds) != 0) return false;
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
-        int out = fds[1];
-        Debug::sink = [out](const std::string& m) {
-            std::string line = m + "\n";
-            [[maybe_unused]] auto n = ::write(out, line.data(), line.size());
-        };
-        ::_exit(fn() ? 0 : 1);
-    }
-    ::close(fds[1]);
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) console.append(buffer, static_cast<std::size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1) << "child status " << status;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 TEST_F(SavedMatchTest, ASaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
     Boot();
     const auto folder = data_.path() / "readonly";
