@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (step.kind == StepKind::Wait && !(step.x >= 0 && step.x <= kMaxWaitSeconds)) Die("a wait out of bounds");
     if (step.kind == StepKind::Frames && !(step.count >= 0 && step.count <= kMaxFrames)) Die("frames out of bounds");
     if (step.kind != StepKind::Expect) continue;
-    (void)step.expected.dump();  // bounded depth: printing must not exhaust the stack
+    // Printed as the runner prints it (broken UTF-8 replaced); the bounded depth keeps the stack safe.
+    (void)step.expected.dump(-1, ' ', false, Json::error_handler_t::replace);
     std::string why;
     if (const Json* actual = ResolveDumpPath(SampleDump(), step.path, why)) {
       bool holds = false;
