@@ -1,5 +1,5 @@
-// Builds the notice line: "NoticeCanvas" with the Notice component, and the hidden panel "notice" low in the middle
-// of the screen, in the banner's dark wood and cream, above every menu.
+// Builds the notice line: "NoticeCanvas" with the Notice component, and the hidden panel "notice" at the foot of the
+// screen, in the banner's dark wood and cream, drawn above every menu. It is only drawn: it takes no clicks.
 #include "scene/NoticeScene.h"
 
 #include "core/Common.h"
@@ -17,8 +17,8 @@ void BuildNotice(Scene& s) {
     panel->layer = Layers::UI;
     auto* rect = panel->AddComponent<RectTransform>();
     rect->anchorMin = rect->anchorMax = Vector2(0.5f, 0.0f);
-    rect->anchoredPosition = Vector2(0, 110);
-    rect->sizeDelta = Vector2(620, 46);
+    rect->anchoredPosition = Vector2(0, 26);  // in the strip under the menus' panel, never over a control
+    rect->sizeDelta = Vector2(620, 40);
     panel->AddComponent<Image>()->color = Color(0.18f, 0.12f, 0.07f, 0.92f);
 
     GameObject* label = s.CreateObject("noticeText", &panel->transform);
