@@ -1,16 +1,20 @@
 // Times every headless frame of matches against the computer and reports the frames that judge a turn, where the
-// match is saved: their count, median, 99th percentile and worst, beside the same figures for all frames.
+// match is saved: their count, median, 99th percentile and worst, beside the same figures for all frames. Wall time
+// and the main thread's own processor time are both given: on a busy machine the first includes time spent
+// waiting for a core, the second only the frame's own work.
 // Usage: judge_frames [TURNS] [DATA_FOLDER]  (defaults: 300 turns, a fresh folder under the system's temp folder)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/AIControl.h"
 #include "core/Push.h"
+#include "core/SavedMatch.h"
 #include "menus/Quit.h"
 #include "rules/Rules.h"
 #include "scene/StandardScene.h"
@@ -47,6 +51,12 @@ const void* SaveMark() {
     return d && d->piece_locations && !d->piece_locations->empty() ? d->piece_locations->front().get() : nullptr;
 }
 
+double ThreadCpuMs() {
+    timespec t {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,22 +68,25 @@ int main(int argc, char** argv) {
     Application::persistentDataPath = folder.string();
     scene::RegisterGameClasses();
 
-    std::vector<double> all, judging;
+    std::vector<double> all, judging, judgingCpu;
     int judged = 0, game = 0;
     while (judged < turns) {
         Random::InitState(1000 + game);
-        std::filesystem::remove(folder / "PlayerInfo.dat");
+        SavedMatch::Delete(SavedMatch::PlayerInfoPath());  // a new game, once the last one's saves are written
         auto engine = std::make_unique<Engine>(scene::BuildStandardScene);
         std::unique_ptr<sim::ScriptedHuman> human;
         auto step = [&] {
             const void* before = SaveMark();
+            const double c0 = ThreadCpuMs();
             const auto t0 = Clock::now();
             engine->Frame(kFrame);
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            const double cpu = ThreadCpuMs() - c0;
             all.push_back(ms);
             // A save in this frame that is not a new board's set-up: the judging frame.
             if (SaveMark() != before && before && AIControl::colorselected) {
                 judging.push_back(ms);
+                judgingCpu.push_back(cpu);
                 ++judged;
             }
         };
@@ -104,12 +117,12 @@ int main(int argc, char** argv) {
         Input::Reset();
         ++game;
     }
-    const Figures a = Summarise(all), j = Summarise(judging);
+    const Figures a = Summarise(all), j = Summarise(judging), jc = Summarise(judgingCpu);
     const std::size_t over4 = std::count_if(judging.begin(), judging.end(), [](double ms) { return ms > 4.0; });
     std::printf("{\"games\": %d, \"frames\": {\"count\": %zu, \"p50_ms\": %.3f, \"p99_ms\": %.3f, \"worst_ms\": %.3f},\n"
                 " \"judging_frames\": {\"count\": %zu, \"p50_ms\": %.3f, \"p99_ms\": %.3f, \"worst_ms\": %.3f, "
-                "\"over_4ms\": %zu}}\n",
-                game, a.count, a.p50, a.p99, a.worst, j.count, j.p50, j.p99, j.worst, over4);
+                "\"over_4ms\": %zu,\n  \"cpu_p50_ms\": %.3f, \"cpu_p99_ms\": %.3f, \"cpu_worst_ms\": %.3f}}\n",
+                game, a.count, a.p50, a.p99, a.worst, j.count, j.p50, j.p99, j.worst, over4, jc.p50, jc.p99, jc.worst);
     std::filesystem::remove_all(folder);
     return 0;
 }
