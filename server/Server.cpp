@@ -21,6 +21,12 @@ void LatencyHistogram::Add(std::int64_t micros) {
     max_ = std::max(max_, micros);
 }
 
+void LatencyHistogram::Merge(const LatencyHistogram& other) {
+    for (std::size_t i = 0; i <= kBuckets; ++i) buckets_[i] += other.buckets_[i];
+    count_ += other.count_;
+    max_ = std::max(max_, other.max_);
+}
+
 std::int64_t LatencyHistogram::Percentile(double p) const {
     if (count_ == 0) return 0;
     std::uint64_t want = static_cast<std::uint64_t>(p * static_cast<double>(count_ - 1)) + 1, seen = 0;

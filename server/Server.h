@@ -33,6 +33,7 @@ struct ServerConfig {
 class LatencyHistogram {
 public:
     void Add(std::int64_t micros);
+    void Merge(const LatencyHistogram& other);
     std::int64_t Percentile(double p) const;  // microseconds
     std::int64_t Max() const { return max_; }
     std::uint64_t Count() const { return count_; }
