@@ -197,18 +197,16 @@ void RoomService::Handle(ClientId id, ClientState& c, const Message& message, st
                 SendRoom(*room, RoomPropsChanged{m.visible, m.open}, 0);
             } else if constexpr (std::is_same_v<M, RegisterObject>) {
                 if (!needRoom("RegisterObject")) return;
-                auto o = room->objects.find(m.id);
-                if (o != room->objects.end()) return SendTo(id, ObjectOwner{{m.id, o->second}});
+                if (std::uint8_t* owner = room->FindObject(m.id)) return SendTo(id, ObjectOwner{{m.id, *owner}});
                 if (room->objects.size() >= config_.maxObjectsPerRoom)
                     return Kick(id, Reason::BadMessage, "bad message: too many objects in the room");
-                room->objects[m.id] = room->owner;
+                room->AddObject(m.id, room->owner);
                 SendRoom(*room, ObjectOwner{{m.id, room->owner}}, 0);
             } else if constexpr (std::is_same_v<M, TakeOwnership>) {
                 if (!needRoom("TakeOwnership")) return;
-                auto o = room->objects.find(m.id);
-                if (o == room->objects.end())
-                    return Kick(id, Reason::BadMessage, "bad message: ownership of an unknown object");
-                o->second = c.actor;
+                std::uint8_t* owner = room->FindObject(m.id);
+                if (!owner) return Kick(id, Reason::BadMessage, "bad message: ownership of an unknown object");
+                *owner = c.actor;
                 SendRoom(*room, ObjectOwner{{m.id, c.actor}}, 0);
             } else if constexpr (std::is_same_v<M, SendRpc>) {
                 if (!needRoom("SendRpc")) return;
@@ -218,8 +216,8 @@ void RoomService::Handle(ClientId id, ClientState& c, const Message& message, st
                 // Only the owner's updates count; another member's are stale after an ownership change.
                 PositionsFrom out{c.actor, {}};
                 for (const auto& s : m.objects) {
-                    auto o = room->objects.find(s.id);
-                    if (o != room->objects.end() && o->second == c.actor) out.objects.push_back(s);
+                    const std::uint8_t* owner = room->FindObject(s.id);
+                    if (owner && *owner == c.actor) out.objects.push_back(s);
                 }
                 if (!out.objects.empty()) SendRoom(*room, out, c.actor);
             }
@@ -269,7 +267,6 @@ net::RoomJoined RoomService::JoinedMessage(const Room& room, const Seat& seat, b
     j.options = room.options;
     for (const auto& s : room.seats) j.players.push_back({s.actor, s.nickname, s.active});
     for (const auto& [oid, owner] : room.objects) j.objects.push_back({oid, owner});
-    std::sort(j.objects.begin(), j.objects.end(), [](auto& a, auto& b) { return a.id < b.id; });
     return j;
 }
 

@@ -2,6 +2,7 @@
 // matchmaking through a directory, remote-call and position relay, object ownership, and the checks on every
 // message a client sends. The ENet front end (Server.h) feeds it packets; tests feed it the same way.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -75,7 +76,18 @@ private:
         net::RoomOptions options;
         std::vector<Seat> seats;
         std::uint8_t owner = 0;
-        std::unordered_map<std::uint16_t, std::uint8_t> objects;  // id -> owner actor
+        // id -> owner actor, sorted by id: a few dozen entries, looked up for every position update.
+        std::vector<std::pair<std::uint16_t, std::uint8_t>> objects;
+        std::uint8_t* FindObject(std::uint16_t id) {
+            auto it = std::lower_bound(objects.begin(), objects.end(), id,
+                                       [](const auto& e, std::uint16_t v) { return e.first < v; });
+            return it != objects.end() && it->first == id ? &it->second : nullptr;
+        }
+        void AddObject(std::uint16_t id, std::uint8_t owner) {
+            auto it = std::lower_bound(objects.begin(), objects.end(), id,
+                                       [](const auto& e, std::uint16_t v) { return e.first < v; });
+            objects.insert(it, {id, owner});
+        }
         std::int64_t createdMs = 0;
     };
     struct ClientState {

@@ -93,6 +93,9 @@ bool Server::Start(std::string& error) {
             ports_.clear();
             return false;
         }
+        // Room for a burst while this thread is busy or not scheduled (the system may cap it lower).
+        enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);
+        enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, 4 << 20);
         ENetAddress bound{};
         enet_socket_get_address(host->socket, &bound);
         hosts_.push_back(host);
@@ -126,6 +129,33 @@ void Server::Close(ClientId client) {
     if (it != peers_.end()) enet_peer_disconnect_later(it->second, 0);
 }
 
+bool Server::HandleEvent(ENetEvent& ev, std::int64_t now) {
+    if (ev.type == ENET_EVENT_TYPE_CONNECT) {
+        ClientId id = nextClient_++;
+        ev.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+        enet_peer_timeout(ev.peer, 0, static_cast<enet_uint32>(config_.peerTimeoutMs / 2),
+                          static_cast<enet_uint32>(config_.peerTimeoutMs));
+        net::KeepFullRate(ev.peer);
+        // Pings only fill quiet links; one a second is enough to keep the round-trip time and see a drop.
+        enet_peer_ping_interval(ev.peer, 1000);
+        peers_[id] = ev.peer;
+        service_->OnConnect(id, now);
+    } else if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
+        auto id = static_cast<ClientId>(reinterpret_cast<std::uintptr_t>(ev.peer->data));
+        service_->OnPacket(id, static_cast<net::Channel>(ev.channelID),
+                           std::span<const std::uint8_t>(ev.packet->data, ev.packet->dataLength), now);
+        enet_packet_destroy(ev.packet);
+    } else if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
+        auto id = static_cast<ClientId>(reinterpret_cast<std::uintptr_t>(ev.peer->data));
+        ev.peer->data = nullptr;
+        if (id != 0) {
+            peers_.erase(id);
+            service_->OnDisconnect(id, now);
+        }
+    }
+    return ev.type == ENET_EVENT_TYPE_RECEIVE;
+}
+
 void Server::ServiceOnce(int timeoutMs) {
     if (hosts_.empty()) return;
     std::vector<pollfd> fds(hosts_.size());
@@ -133,31 +163,15 @@ void Server::ServiceOnce(int timeoutMs) {
     ::poll(fds.data(), fds.size(), std::max(0, timeoutMs));
     auto start = std::chrono::steady_clock::now();
     std::int64_t now = NowMs();
-    bool any = false;
+    bool any = false;  // a message arrived in this round
     for (ENetHost* host : hosts_) {
         ENetEvent ev;
-        while (enet_host_service(host, &ev, 0) > 0) {
-            if (ev.type == ENET_EVENT_TYPE_CONNECT) {
-                ClientId id = nextClient_++;
-                ev.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
-                enet_peer_timeout(ev.peer, 0, static_cast<enet_uint32>(config_.peerTimeoutMs / 2),
-                                  static_cast<enet_uint32>(config_.peerTimeoutMs));
-                peers_[id] = ev.peer;
-                service_->OnConnect(id, now);
-            } else if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
-                auto id = static_cast<ClientId>(reinterpret_cast<std::uintptr_t>(ev.peer->data));
-                any = true;
-                service_->OnPacket(id, static_cast<net::Channel>(ev.channelID),
-                                   std::span<const std::uint8_t>(ev.packet->data, ev.packet->dataLength), now);
-                enet_packet_destroy(ev.packet);
-            } else if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
-                auto id = static_cast<ClientId>(reinterpret_cast<std::uintptr_t>(ev.peer->data));
-                ev.peer->data = nullptr;
-                if (id != 0) {
-                    peers_.erase(id);
-                    service_->OnDisconnect(id, now);
-                }
-            }
+        // One full service (sends, then up to 256 datagrams in) and the events it queued; again while datagrams
+        // keep coming, a few times at most, so one busy host cannot hold the others up.
+        for (int pass = 0; pass < 8; ++pass) {
+            int got = enet_host_service(host, &ev, 0);
+            if (got <= 0) break;
+            for (; got > 0; got = enet_host_check_events(host, &ev)) any |= HandleEvent(ev, now);
         }
     }
     if (now - lastTickMs_ >= 50) {

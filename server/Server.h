@@ -14,6 +14,7 @@
 
 struct _ENetHost;
 struct _ENetPeer;
+struct _ENetEvent;
 
 namespace carrom::server {
 
@@ -70,6 +71,8 @@ private:
     void Send(ClientId client, net::Channel channel, const std::vector<std::uint8_t>& bytes) override;
     void Close(ClientId client) override;
     void Log(const std::string& line) const;
+    // One ENet event into the room service; true for a received message.
+    bool HandleEvent(_ENetEvent& ev, std::int64_t now);
     static std::int64_t NowMs();
 
     ServerConfig config_;

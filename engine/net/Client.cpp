@@ -392,6 +392,7 @@ void Client::Service() {
     while (host_enet_ && enet_host_service(host_enet_, &ev, 0) > 0) {
         if (ev.type == ENET_EVENT_TYPE_CONNECT) {
             linkUp_ = true;
+            KeepFullRate(peer_);
             enet_peer_timeout(peer_, 0, static_cast<enet_uint32>(settings_.peerTimeoutMs / 2),
                               static_cast<enet_uint32>(settings_.peerTimeoutMs));
             Send(Hello{kProtocolVersion, settings_.appId, settings_.nickname});

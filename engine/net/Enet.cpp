@@ -20,4 +20,8 @@ void EnsureEnet() {
     });
 }
 
+void KeepFullRate(ENetPeer* peer) {
+    enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
+}
+
 }  // namespace carrom::net

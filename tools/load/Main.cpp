@@ -86,6 +86,8 @@ void RunThread(Shared& shared, std::vector<std::uint16_t> ports, int firstClient
     for (int made = 0; made < clients; made += 4000) {
         hosts.push_back(enet_host_create(nullptr, static_cast<std::size_t>(std::min(4000, clients - made)),
                                          kChannelCount, 0, 0));
+        enet_socket_set_option(hosts.back()->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);
+        enet_socket_set_option(hosts.back()->socket, ENET_SOCKOPT_SNDBUF, 4 << 20);
     }
     int started = 0;
     std::uint64_t localCalls = 0, localPositions = 0;
@@ -120,6 +122,7 @@ void RunThread(Shared& shared, std::vector<std::uint16_t> ports, int firstClient
                 auto* c = static_cast<LoadClient*>(ev.peer->data);
                 if (ev.type == ENET_EVENT_TYPE_CONNECT) {
                     ++shared.connected;
+                    KeepFullRate(c->peer);
                     c->stage = Stage::Hello;
                     SendMessage(c->peer, Hello{kProtocolVersion, "carrom", c->owner ? "Owner" : "Guest"});
                 } else if (ev.type == ENET_EVENT_TYPE_DISCONNECT) {
@@ -258,7 +261,7 @@ std::string ExeFolder() {
 int main(int argc, char** argv) {
     int clients = 1000, seconds = 20, threads = 3;
     double connectRate = 2000;
-    std::string serverBin = ExeFolder() + "/carrom-server";
+    std::string serverBin = ExeFolder() + "/carrom-server", serverLog = "/dev/null";
     CLI::App app{"carrom-load: N clients in N/2 rooms against carrom-server on loopback, with the figures"};
     app.add_option("--clients", clients, "clients (even; two a room)")->capture_default_str()->check(CLI::Range(2, 20000));
     app.add_option("--seconds", seconds, "how long to measure once every room is full")
@@ -267,6 +270,7 @@ int main(int argc, char** argv) {
     app.add_option("--connect-rate", connectRate, "new connections a second")->capture_default_str()
         ->check(CLI::Range(10.0, 100000.0));
     app.add_option("--server-bin", serverBin, "the carrom-server program")->capture_default_str();
+    app.add_option("--server-log", serverLog, "where the server's log goes")->capture_default_str();
     CLI11_PARSE(app, argc, argv);
     if (clients % 2) {
         std::fprintf(stderr, "carrom-load: --clients must be even (two a room)\n");
@@ -289,7 +293,7 @@ int main(int argc, char** argv) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, serverLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     pid_t pid = 0;
     if (posix_spawn(&pid, serverBin.c_str(), &actions, nullptr, const_cast<char**>(serverArgv), environ) != 0) {
@@ -324,7 +328,7 @@ int main(int argc, char** argv) {
     }
     // Fill the rooms (bounded), then measure.
     auto fillUntil = Clock::now() + std::chrono::seconds(30 + static_cast<int>(clients / connectRate) * 2);
-    while (shared.paired < clients && shared.failed == 0 && Clock::now() < fillUntil) {
+    while (shared.paired + shared.failed < clients && Clock::now() < fillUntil) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     double fillSeconds = static_cast<double>(Micros() - connectStart) / 1e6;
