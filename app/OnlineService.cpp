@@ -23,6 +23,8 @@ server::EmbeddedServer& Hosted() {
 bool StartHosted(std::uint16_t port) {
     if (Hosted().running()) return true;
     server::ServerConfig config;
+    // Only this machine's windows use it: it does not listen on the network unless a real server is set up.
+    config.bind = "127.0.0.1";
     config.port = port;
     config.quiet = true;
     config.service.maxClients = 64;
