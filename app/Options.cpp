@@ -19,8 +19,11 @@ const char* Usage() {
            "  --dump FILE      write the state dump as JSON when the run ends\n"
            "  --width W, --height H   screen size in pixels (1280x720)\n"
            "  --server HOST:PORT      room service for online play (default: the \"server\" of online.json in\n"
-           "                   the data folder, else this machine, which hosts one itself if none answers)\n";
+           "                   the data folder, else this machine, which hosts one itself if none answers)\n"
+           "  --version        print the version and exit\n";
 }
+
+const char* VersionText() { return "carrom " CARROM_VERSION "\n"; }
 
 template <class T>
 static bool ParseNumber(const char* s, T& out) {
@@ -45,6 +48,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.headless = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--data-dir") {
             if (!value(v)) return false;
             if (!*v) { error = "--data-dir needs a folder"; return false; }

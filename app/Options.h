@@ -16,10 +16,13 @@ struct Options {
     std::string server;           // HOST:PORT of the room service; empty: the setting, else this machine
     int width = 1280, height = 720;
     bool help = false;
+    bool version = false;
 };
 
 // Parses argv; on a bad option returns false with a message naming it.
 bool ParseOptions(int argc, char** argv, Options& out, std::string& error);
 const char* Usage();
+// "carrom VERSION" and a newline.
+const char* VersionText();
 
 }  // namespace carrom::app

@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
     app.add_option("--public-address", config.publicAddress, "HOST:PORT where clients reach this node (cluster)");
     app.add_option("--node-ttl-ms", config.nodeTtlMs, "a node that stops renewing leaves the directory after this")
         ->capture_default_str()->check(CLI::Range(300, 600000));
+    app.set_version_flag("--version", "carrom-server " CARROM_VERSION, "print the version and exit");
     CLI11_PARSE(app, argc, argv);
 
     std::string host;

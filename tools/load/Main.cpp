@@ -271,6 +271,7 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(10.0, 100000.0));
     app.add_option("--server-bin", serverBin, "the carrom-server program")->capture_default_str();
     app.add_option("--server-log", serverLog, "where the server's log goes")->capture_default_str();
+    app.set_version_flag("--version", "carrom-load " CARROM_VERSION, "print the version and exit");
     CLI11_PARSE(app, argc, argv);
     if (clients % 2) {
         std::fprintf(stderr, "carrom-load: --clients must be even (two a room)\n");
