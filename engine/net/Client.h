@@ -112,6 +112,7 @@ public:
 
     Faults& faults() { return link_.faults; }
     void CutLink() { link_.faults.cut = true; }
+    std::uint64_t droppedByFaults() const { return link_.dropped; }
 
     const std::string& room() const { return room_; }
     int localActor() const { return actor_; }

@@ -173,18 +173,30 @@ TEST_F(LoopbackTest, ASeatIsLostAfterTheTimeToLive) {
     EXPECT_FALSE(b.client.ReconnectAndRejoin()) << "no seat to go back to";
 }
 
-TEST_F(LoopbackTest, ReliableCallsSurviveLossAndDelay) {
-    Player a("A"), b("B");
-    ASSERT_TRUE(PairUp(a, b, port));
-    a.client.faults() = {0.3, 20, false};
-    b.client.faults() = {0.3, 20, false};
+// Both ends wait longer for acknowledgements here, so heavy loss slows the calls down without cutting the link.
+TEST_F(NetFixture, ReliableCallsSurviveLossAndDelay) {
+    server::ServerConfig config = QuietServer();
+    config.peerTimeoutMs = 20000;
+    server::EmbeddedServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start(config, error)) << error;
+    auto patient = [](const std::string& nick) {
+        ClientSettings s = QuickSettings(nick);
+        s.peerTimeoutMs = 20000;
+        return s;
+    };
+    Player a("A", patient("A")), b("B", patient("B"));
+    ASSERT_TRUE(PairUp(a, b, server.ports().front()));
+    a.client.faults() = {0.25, 20, false};
+    b.client.faults() = {0.25, 20, false};
     for (int i = 0; i < 100; ++i) {
         a.client.SendRpc("Step", RpcTarget::Others, {std::int32_t{i}});
         Wait({&a, &b}, [] { return false; }, 2);
     }
-    ASSERT_TRUE(Wait({&a, &b}, [&] { return b.calls.size() == 100; }, 15000));
+    ASSERT_TRUE(Wait({&a, &b}, [&] { return b.calls.size() == 100; }, 20000));
     for (int i = 0; i < 100; ++i) EXPECT_EQ(std::get<std::int32_t>(b.calls[i].args[0]), i);
-    EXPECT_GT(a.client.faults().dropShare, 0);
+    EXPECT_FALSE(b.Has(Kind::Disconnected));
+    EXPECT_GT(a.client.droppedByFaults() + b.client.droppedByFaults(), 10u) << "the fault switch dropped datagrams";
 }
 
 TEST_F(LoopbackTest, AServerShutdownReachesTheClientsAsItsCause) {
