@@ -222,6 +222,7 @@ void RunThread(Shared& shared, std::vector<std::uint16_t> ports, int firstClient
 
 struct ProcStat {
     double cpuSeconds = 0;
+    double waitSeconds = 0;  // runnable but not running: the machine had no core free for it
     long rssKb = 0;
 };
 
@@ -241,6 +242,9 @@ ProcStat ReadProc(pid_t pid) {
         }
         s.cpuSeconds = static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
     }
+    std::ifstream sched("/proc/" + std::to_string(pid) + "/schedstat");
+    unsigned long long ranNs = 0, waitedNs = 0;
+    if (sched >> ranNs >> waitedNs) s.waitSeconds = static_cast<double>(waitedNs) / 1e9;
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     while (std::getline(status, line)) {
         if (line.rfind("VmRSS:", 0) == 0) s.rssKb = std::stol(line.substr(6));
@@ -376,7 +380,12 @@ int main(int argc, char** argv) {
                 static_cast<double>(shared.positionLatency.Percentile(0.5)) / 1000,
                 static_cast<double>(shared.positionLatency.Percentile(0.99)) / 1000,
                 static_cast<double>(shared.positionLatency.Max()) / 1000);
-    std::printf("  server CPU                  %.0f %% of one core\n", 100.0 * (after.cpuSeconds - before.cpuSeconds) / wall);
+    std::printf("  server CPU                  %.0f %% of one core, and %.0f %% more waiting for a free core\n",
+                100.0 * (after.cpuSeconds - before.cpuSeconds) / wall,
+                100.0 * (after.waitSeconds - before.waitSeconds) / wall);
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("  machine                     %ld cores, load average %.1f at the end\n", sysconf(_SC_NPROCESSORS_ONLN), load[0]);
     std::printf("  server memory               %.1f MB resident (%.1f MB idle, ENet's peer tables included), %.1f KB a room above idle\n",
                 static_cast<double>(after.rssKb) / 1024, static_cast<double>(idle.rssKb) / 1024,
                 static_cast<double>(after.rssKb - idle.rssKb) / std::max(1, clients / 2));
