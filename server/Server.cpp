@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -14,9 +15,19 @@
 
 namespace carrom::server {
 
+std::size_t LatencyHistogram::Bucket(std::int64_t micros) {
+    if (micros < 10000) return static_cast<std::size_t>(micros / 10);
+    return std::min<std::size_t>(1000 + static_cast<std::size_t>((micros - 10000) / 1000), kBuckets);
+}
+
+std::int64_t LatencyHistogram::UpperBound(std::size_t bucket) {
+    if (bucket < 1000) return static_cast<std::int64_t>(bucket + 1) * 10;
+    return 10000 + static_cast<std::int64_t>(bucket - 999) * 1000;
+}
+
 void LatencyHistogram::Add(std::int64_t micros) {
     micros = std::max<std::int64_t>(0, micros);
-    buckets_[std::min<std::size_t>(static_cast<std::size_t>(micros / 10), kBuckets)]++;
+    buckets_[Bucket(micros)]++;
     ++count_;
     max_ = std::max(max_, micros);
 }
@@ -29,12 +40,15 @@ void LatencyHistogram::Merge(const LatencyHistogram& other) {
 
 std::int64_t LatencyHistogram::Percentile(double p) const {
     if (count_ == 0) return 0;
-    std::uint64_t want = static_cast<std::uint64_t>(p * static_cast<double>(count_ - 1)) + 1, seen = 0;
-    for (std::size_t i = 0; i <= kBuckets; ++i) {
+    // Nearest rank: the smallest sample with at least a share p of the samples at or below it.
+    auto want = static_cast<std::uint64_t>(std::ceil(p * static_cast<double>(count_)));
+    want = std::clamp<std::uint64_t>(want, 1, count_);
+    std::uint64_t seen = 0;
+    for (std::size_t i = 0; i < kBuckets; ++i) {
         seen += buckets_[i];
-        if (seen >= want) return std::min<std::int64_t>(static_cast<std::int64_t>(i + 1) * 10, max_);
+        if (seen >= want) return std::min(UpperBound(i), max_);
     }
-    return max_;
+    return max_;  // in the last bucket, which has no upper bound
 }
 
 Server::Server(ServerConfig config) : config_(std::move(config)) { net::EnsureEnet(); }

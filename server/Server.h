@@ -30,7 +30,7 @@ struct ServerConfig {
     bool quiet = false;                        // no log lines (embedded in the game, tests)
 };
 
-// A compact latency histogram in 10-microsecond buckets up to 100 ms.
+// A compact latency histogram: 10-microsecond buckets up to 10 ms, then 1-millisecond buckets up to 10 s.
 class LatencyHistogram {
 public:
     void Add(std::int64_t micros);
@@ -40,7 +40,9 @@ public:
     std::uint64_t Count() const { return count_; }
 
 private:
-    static constexpr std::size_t kBuckets = 10000;
+    static std::size_t Bucket(std::int64_t micros);
+    static std::int64_t UpperBound(std::size_t bucket);
+    static constexpr std::size_t kBuckets = 1000 + 9990;
     std::vector<std::uint64_t> buckets_ = std::vector<std::uint64_t>(kBuckets + 1);
     std::uint64_t count_ = 0;
     std::int64_t max_ = 0;
