@@ -104,6 +104,7 @@ bool Server::Start(std::string& error) {
                     std::to_string(address.port) + " (in use?)";
             for (auto* h : hosts_) enet_host_destroy(h);
             hosts_.clear();
+            lastServiceMs_.clear();
             ports_.clear();
             return false;
         }
@@ -114,6 +115,7 @@ bool Server::Start(std::string& error) {
         enet_socket_get_address(host->socket, &bound);
         hosts_.push_back(host);
         ports_.push_back(bound.port);
+        lastServiceMs_.push_back(0);
     }
     service_ = std::make_unique<RoomService>(config_.service, static_cast<Outbox&>(*this), *directory_,
                                              [this](const std::string& line) { Log(line); });
@@ -136,11 +138,18 @@ void Server::Send(ClientId client, net::Channel channel, const std::vector<std::
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(),
                                             channel == net::Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     if (packet && enet_peer_send(it->second, static_cast<enet_uint8>(channel), packet) != 0) enet_packet_destroy(packet);
+    MarkDirty(it->second->host);
+}
+
+void Server::MarkDirty(ENetHost* host) {
+    if (std::find(dirty_.begin(), dirty_.end(), host) == dirty_.end()) dirty_.push_back(host);
 }
 
 void Server::Close(ClientId client) {
     auto it = peers_.find(client);
-    if (it != peers_.end()) enet_peer_disconnect_later(it->second, 0);
+    if (it == peers_.end()) return;
+    enet_peer_disconnect_later(it->second, 0);
+    MarkDirty(it->second->host);
 }
 
 bool Server::HandleEvent(ENetEvent& ev, std::int64_t now) {
@@ -178,21 +187,31 @@ void Server::ServiceOnce(int timeoutMs) {
     auto start = std::chrono::steady_clock::now();
     std::int64_t now = NowMs();
     bool any = false;  // a message arrived in this round
-    for (ENetHost* host : hosts_) {
+    for (std::size_t i = 0; i < hosts_.size(); ++i) {
+        // Each service walks every peer of the host, so a quiet host is left alone except for ENet's own timers
+        // (retransmits, pings, timeouts), which want it every few milliseconds.
+        bool readable = fds[i].revents & POLLIN;
+        if (!readable && now - lastServiceMs_[i] < 5) continue;
+        lastServiceMs_[i] = now;
+        ENetHost* host = hosts_[i];
         ENetEvent ev;
-        // One full service (sends, then up to 256 datagrams in) and the events it queued; again while datagrams
-        // keep coming, a few times at most, so one busy host cannot hold the others up.
+        // One service (sends, then up to 256 datagrams in) and the events it queued; again while datagrams wait,
+        // a few times at most, so one busy host cannot hold the others up.
         for (int pass = 0; pass < 8; ++pass) {
             int got = enet_host_service(host, &ev, 0);
             if (got <= 0) break;
             for (; got > 0; got = enet_host_check_events(host, &ev)) any |= HandleEvent(ev, now);
+            pollfd more{host->socket, POLLIN, 0};
+            if (::poll(&more, 1, 0) <= 0) break;
         }
     }
     if (now - lastTickMs_ >= 50) {
         lastTickMs_ = now;
         service_->Tick(now);
     }
-    for (ENetHost* host : hosts_) enet_host_flush(host);
+    // Only hosts with something queued are flushed: a flush, too, walks every peer.
+    for (ENetHost* host : dirty_) enet_host_flush(host);
+    dirty_.clear();
     if (any) {
         // Every message handled in this round was relayed by now: the round's length bounds its time here.
         auto micros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
@@ -245,6 +264,7 @@ void Server::Stop() {
     if (directory_) directory_->Leave();
     for (auto* h : hosts_) enet_host_destroy(h);
     hosts_.clear();
+    dirty_.clear();
     peers_.clear();
     Log("stopped");
 }
@@ -253,6 +273,7 @@ void Server::Abandon() {
     stopped_ = true;
     for (auto* h : hosts_) enet_host_destroy(h);
     hosts_.clear();
+    dirty_.clear();
     peers_.clear();
 }
 

@@ -73,6 +73,7 @@ private:
     void Send(ClientId client, net::Channel channel, const std::vector<std::uint8_t>& bytes) override;
     void Close(ClientId client) override;
     void Log(const std::string& line) const;
+    void MarkDirty(_ENetHost* host);
     // One ENet event into the room service; true for a received message.
     bool HandleEvent(_ENetEvent& ev, std::int64_t now);
     static std::int64_t NowMs();
@@ -80,6 +81,8 @@ private:
     ServerConfig config_;
     std::vector<_ENetHost*> hosts_;
     std::vector<std::uint16_t> ports_;
+    std::vector<std::int64_t> lastServiceMs_;  // per host
+    std::vector<_ENetHost*> dirty_;            // hosts with packets queued this round
     std::unordered_map<ClientId, _ENetPeer*> peers_;
     std::unique_ptr<Directory> directory_;
     std::unique_ptr<RoomService> service_;
