@@ -129,6 +129,7 @@ void RunThread(Shared& shared, std::vector<std::uint16_t> ports, int firstClient
                     if (c && c->stage != Stage::Failed) {
                         c->stage = Stage::Failed;
                         ++shared.failed;
+                        if (c->paired) --shared.paired;  // no longer held
                     }
                 } else if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
                     Decoded d = Decode(std::span<const std::uint8_t>(ev.packet->data, ev.packet->dataLength));
@@ -364,7 +365,7 @@ int main(int argc, char** argv) {
         shared.positionsSent - std::min(shared.positionsSent.load(), shared.positionsReceived.load());
     std::printf("carrom-load: %d clients, %d rooms, %zu server ports, %d load threads, %d s measured\n", clients,
                 clients / 2, ports.size(), threads, seconds);
-    std::printf("  clients held in full rooms  %d of %d (failed %d), rooms filled in %.1f s\n", held, clients,
+    std::printf("  clients held in rooms       %d of %d at the end of the window (links lost or refused %d), filled in %.1f s\n", held, clients,
                 shared.failed.load(), fillSeconds);
     std::printf("  calls relayed               %llu sent in the window (%.0f/s), %llu lost, %llu out of order (reliable)\n",
                 static_cast<unsigned long long>(callsInWindow), static_cast<double>(callsInWindow) / wall,
