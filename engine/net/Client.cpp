@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
-#include <mutex>
 
 #include "engine/net/Enet.h"
 

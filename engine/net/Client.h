@@ -5,7 +5,6 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -164,7 +163,6 @@ private:
     After after_ = After::Nothing;
     std::string pendingRefusal_;
     Reason pendingReason_ = Reason::None;
-    bool pendingShutdown_ = false;
 
     std::string room_, rejoinToken_, ticket_, ticketRoom_;
     std::string roomHost_;

@@ -58,7 +58,7 @@ struct LoadClient {
 };
 
 struct Shared {
-    std::atomic<int> connected{0}, inRoom{0}, paired{0}, failed{0};
+    std::atomic<int> paired{0}, failed{0};
     std::atomic<bool> measuring{false}, sending{true}, stop{false};
     std::atomic<std::uint64_t> callsSent{0}, callsReceived{0}, callsOutOfOrder{0};
     std::atomic<std::uint64_t> positionsSent{0}, positionsReceived{0};
@@ -121,7 +121,6 @@ void RunThread(Shared& shared, std::vector<std::uint16_t> ports, int firstClient
             while (enet_host_service(host, &ev, 0) > 0) {
                 auto* c = static_cast<LoadClient*>(ev.peer->data);
                 if (ev.type == ENET_EVENT_TYPE_CONNECT) {
-                    ++shared.connected;
                     KeepFullRate(c->peer);
                     c->stage = Stage::Hello;
                     SendMessage(c->peer, Hello{kProtocolVersion, "carrom", c->owner ? "Owner" : "Guest"});
@@ -147,7 +146,6 @@ void RunThread(Shared& shared, std::vector<std::uint16_t> ports, int firstClient
                                 c->retryUs = at + 100000;  // no open room yet: ask again shortly
                             } else if constexpr (std::is_same_v<M, RoomJoined>) {
                                 c->stage = Stage::InRoom;
-                                ++shared.inRoom;
                                 if (c->owner) {
                                     for (std::uint16_t id = 0; id < kObjects; ++id) SendMessage(c->peer, RegisterObject{id});
                                 } else {
@@ -367,7 +365,7 @@ int main(int argc, char** argv) {
                 clients / 2, ports.size(), threads, seconds);
     std::printf("  clients held in rooms       %d of %d at the end of the window (links lost or refused %d), filled in %.1f s\n", held, clients,
                 shared.failed.load(), fillSeconds);
-    std::printf("  calls relayed               %llu sent in the window (%.0f/s), %llu lost, %llu out of order (reliable)\n",
+    std::printf("  calls relayed               %llu sent in the window (%.0f/s), %llu not arrived 2 s after the sends stopped, %llu out of order (reliable)\n",
                 static_cast<unsigned long long>(callsInWindow), static_cast<double>(callsInWindow) / wall,
                 static_cast<unsigned long long>(callsLost), static_cast<unsigned long long>(shared.callsOutOfOrder.load()));
     std::printf("  call relay latency          p50 %.2f ms, p99 %.2f ms, worst %.2f ms\n",
