@@ -39,6 +39,9 @@ public:
     virtual bool Redeem(const std::string& room, const std::string& ticket) = 0;
     // Keeps this node's liveness fresh; called often.
     virtual void Tick(std::int64_t nowMs) = 0;
+    // True once after the directory came back from an outage that may have lost what was published: the node
+    // then publishes all its rooms again.
+    virtual bool TakeResync() { return false; }
     // A clean stop: the node leaves the directory at once instead of when its liveness runs out.
     virtual void Leave() {}
     // The rooms a random join could land in now, oldest first (nodes that stopped answering are left out).

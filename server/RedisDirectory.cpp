@@ -121,6 +121,9 @@ bool RedisDirectory::Connect(std::string& error) {
         return false;
     }
     redisSetTimeout(redis_, timeout);
+    // A Redis that restarted may have lost every room: after any reconnect the node publishes them again.
+    if (connectedOnce_) resync_ = true;
+    connectedOnce_ = true;
     Renew();
     return redis_ != nullptr;
 }
@@ -143,6 +146,12 @@ void RedisDirectory::Renew() {
 
 void RedisDirectory::Tick(std::int64_t nowMs) {
     if (NowMs() - lastRenewMs_ >= nodeTtlMs_ / 3 && Ready()) Renew();
+}
+
+bool RedisDirectory::TakeResync() {
+    if (!resync_ || !Ready()) return false;
+    resync_ = false;
+    return true;
 }
 
 void RedisDirectory::Leave() {

@@ -27,6 +27,7 @@ public:
     bool Redeem(const std::string& room, const std::string& ticket) override;
     void Tick(std::int64_t nowMs) override;
     void Leave() override;
+    bool TakeResync() override;
     std::vector<std::string> OpenRooms() override;
 
 private:
@@ -38,6 +39,8 @@ private:
     redisContext* redis_ = nullptr;
     std::int64_t lastRenewMs_ = 0;
     std::int64_t lastReconnectMs_ = 0;
+    bool connectedOnce_ = false;
+    bool resync_ = false;
 };
 
 }  // namespace carrom::server

@@ -397,6 +397,10 @@ void RoomService::Tick(std::int64_t nowMs) {
     }
     for (auto id : late) Kick(id, Reason::BadMessage, "no hello in time");
     directory_.Tick(nowMs);
+    if (directory_.TakeResync()) {
+        log_("room directory back: publishing " + std::to_string(rooms_.size()) + " rooms again");
+        for (const auto& [name, room] : rooms_) PublishRoom(room);
+    }
 }
 
 void RoomService::Shutdown() {

@@ -34,6 +34,9 @@ class ClusterTest : public NetFixture {
 protected:
     void SetUp() override {
         port = FreeTcpPort();
+        StartRedis();
+    }
+    void StartRedis() {
         std::string portText = std::to_string(port);
         const char* argv[] = {"redis-server", "--port", portText.c_str(), "--bind", "127.0.0.1", "--save", "",
                               "--appendonly", "no", "--loglevel", "warning", nullptr};
@@ -50,13 +53,17 @@ protected:
         }
         FAIL() << "redis-server did not start on port " << port;
     }
-    void TearDown() override {
-        nodeA.Stop();
-        nodeB.Stop();
+    void StopRedis() {
         if (pid > 0) {
             ::kill(pid, SIGTERM);
             ::waitpid(pid, nullptr, 0);
+            pid = -1;
         }
+    }
+    void TearDown() override {
+        nodeA.Stop();
+        nodeB.Stop();
+        StopRedis();
     }
     std::string Redis() const { return "127.0.0.1:" + std::to_string(port); }
     void StartNode(server::EmbeddedServer& node, std::uint16_t& udp, int nodeTtlMs = 600) {
@@ -183,6 +190,29 @@ TEST_F(ClusterTest, ADeadNodesRoomsLeaveTheDirectory) {
     b.client.JoinRandomRoom();
     ASSERT_TRUE(Wait({&b}, [&] { return b.Has(Kind::JoinRandomFailed); }));
     EXPECT_EQ(b.First(Kind::JoinRandomFailed).reason, Reason::NoOpenRoom);
+}
+
+TEST_F(ClusterTest, ANodePublishesItsRoomsAgainWhenRedisComesBackEmpty) {
+    StartNode(nodeA, portA, 600);
+    Player a("A");
+    ASSERT_TRUE(a.client.Connect("127.0.0.1", portA));
+    ASSERT_TRUE(Wait({&a}, [&] { return a.Has(Kind::Connected); }));
+    a.client.CreateRoom({2, 60000, true, true});
+    ASSERT_TRUE(Wait({&a}, [&] { return a.Has(Kind::RoomJoined); }));
+    StopRedis();
+    StartRedis();  // the same port, nothing in it
+    server::RedisDirectory observer(Redis(), "observer", "127.0.0.1:3", 5000);
+    std::string error;
+    ASSERT_TRUE(observer.Connect(error)) << error;
+    EXPECT_TRUE(Wait({&a}, [&] { return observer.OpenRooms() == std::vector<std::string>{a.client.room()}; }, 5000));
+    // And a player on another node finds it.
+    StartNode(nodeB, portB);
+    Player b("B");
+    ASSERT_TRUE(b.client.Connect("127.0.0.1", portB));
+    ASSERT_TRUE(Wait({&a, &b}, [&] { return b.Has(Kind::Connected); }));
+    b.client.JoinRandomRoom();
+    ASSERT_TRUE(Wait({&a, &b}, [&] { return b.Has(Kind::RoomJoined); }));
+    EXPECT_EQ(b.client.room(), a.client.room());
 }
 
 TEST_F(ClusterTest, WithoutRedisTheNodeRefusesToStart) {
