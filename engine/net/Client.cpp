@@ -89,6 +89,7 @@ bool Client::StartLink(const std::string& host, std::uint16_t port, After after)
 void Client::DropLink() {
     if (peer_ && linkUp_) {
         enet_peer_disconnect_now(peer_, 0);
+        link_.Pump(NowMs());  // through the fault switch too, unless it is cut
     }
     if (host_enet_) enet_host_destroy(host_enet_);
     host_enet_ = nullptr;

@@ -211,6 +211,25 @@ TEST_F(LoopbackTest, AServerShutdownReachesTheClientsAsItsCause) {
     EXPECT_EQ(a.First(Kind::Disconnected).text, "the server is shutting down");
 }
 
+// With a server that would take 20 s to notice a silent client, the other player learns of a disconnect only if
+// the goodbye got through (here through the fault switch, which is open).
+TEST_F(NetFixture, ADisconnectReachesTheServerAtOnce) {
+    server::ServerConfig config = QuietServer();
+    config.peerTimeoutMs = 20000;
+    server::EmbeddedServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start(config, error)) << error;
+    Player a("A"), b("B");
+    ASSERT_TRUE(PairUp(a, b, server.ports().front()));
+    b.client.Disconnect();
+    auto events = b.client.Poll();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, Kind::Disconnected);
+    EXPECT_EQ(events[0].cause, DisconnectCause::ClientRequest);
+    ASSERT_TRUE(Wait({&a}, [&] { return a.Has(Kind::PlayerLeft); }, 5000));
+    EXPECT_TRUE(a.First(Kind::PlayerLeft).inactive) << "the seat is kept for the time-to-live";
+}
+
 TEST_F(NetFixture, AnAppIdTheServerDoesNotServeIsRefusedWithTheReason) {
     server::EmbeddedServer server;
     std::string error;

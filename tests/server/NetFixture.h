@@ -1,5 +1,5 @@
 // Helpers for tests that run real clients against a real server on loopback: players that collect their events
-// and calls, a wait that polls every player as a frame loop would, and quick settings so drops show in a second.
+// and calls, a wait that polls every player as a frame loop would, and quick settings so drops show in seconds.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ inline net::ClientSettings QuickSettings(const std::string& nick) {
     s.nickname = nick;
     s.faultSwitch = true;
     s.connectTimeoutMs = 1000;
-    s.peerTimeoutMs = 1000;
+    s.peerTimeoutMs = 2000;  // a cut link shows within about two seconds, a busy test machine does not cut one
     return s;
 }
 
@@ -37,7 +37,7 @@ inline server::ServerConfig QuietServer() {
     c.bind = "127.0.0.1";
     c.port = 0;
     c.quiet = true;
-    c.peerTimeoutMs = 1000;
+    c.peerTimeoutMs = 2000;
     return c;
 }
 
