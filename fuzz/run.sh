@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the fuzzers (the save-file reader, the automation script parser) with clang (ASan + UBSan) in their own
-# build folder and runs them for a bounded time in all: the save-file reader gets two thirds of it, the script
-# parser the rest. Usage: fuzz/run.sh [SECONDS] (default 60). Exits non-zero when a fuzzer finds a crash.
+# Builds the fuzzers (the save-file reader, the automation script parser, the network decoder) with clang (ASan +
+# UBSan) in their own build folder and runs each for a bounded time: the save-file reader and the script parser
+# share SECONDS (two thirds and one third), the network decoder has SECONDS of its own.
+# Usage: fuzz/run.sh [SECONDS] (default 60). Exits non-zero when a fuzzer finds a crash.
 # CARROM_FUZZ_BUILD overrides the build folder; CARROM_FUZZ_SOURCE a top-level source folder to configure.
 set -euo pipefail
 seconds="${1:-60}"
@@ -32,3 +33,9 @@ mkdir -p "$script_corpus" "$script_artifacts"
 cp "$root"/fuzz/script/corpus/*.txt "$script_corpus"/
 "$build/bin/script_parser_fuzzer" -max_total_time="$script_seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
   -artifact_prefix="$script_artifacts/" "$script_corpus"
+
+# The room service's message decoder, for the same time budget, from an empty corpus kept in the build folder.
+cmake --build "$build" --target net_decoder_fuzzer -j"$(nproc)"
+mkdir -p "$build/fuzz-corpus/net" "$build/fuzz-artifacts/net"
+"$build/bin/net_decoder_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  -max_len=4096 -artifact_prefix="$build/fuzz-artifacts/net/" "$build/fuzz-corpus/net"
