@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/OnlineService.h"
 #include "app/Options.h"
 #include "app/automation/Headless.h"
 #include "app/automation/ScriptRunner.h"
@@ -36,6 +37,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine::Application::persistentDataPath = dataDir;
+    std::string warning;
+    app::ConfigureOnlineService(options.server, dataDir, warning);
+    if (!warning.empty()) std::fprintf(stderr, "carrom: %s\n", warning.c_str());
     engine::Random::InitState(options.seed.value_or(0x5eed));
     engine::Screen::width = options.width;
     engine::Screen::height = options.height;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the save-file reader fuzzer with clang (ASan + UBSan) in its own build folder and runs it for a
+# Builds the save-file reader and network decoder fuzzers with clang (ASan + UBSan) in its own build folder and runs it for a
 # bounded time. Usage: fuzz/run.sh [SECONDS] (default 60). Exits non-zero when the fuzzer finds a crash.
 # CARROM_FUZZ_BUILD overrides the build folder; CARROM_FUZZ_SOURCE a top-level source folder to configure.
 set -euo pipefail
@@ -21,3 +21,9 @@ cp "$root"/fuzz/nrbf/corpus/*.dat "$corpus"/
 
 "$build/bin/nrbf_reader_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
   -artifact_prefix="$artifacts/" "$corpus"
+
+# The room service's message decoder, for the same time budget, from an empty corpus kept in the build folder.
+cmake --build "$build" --target net_decoder_fuzzer -j"$(nproc)"
+mkdir -p "$build/fuzz-corpus/net" "$build/fuzz-artifacts/net"
+"$build/bin/net_decoder_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  -max_len=4096 -artifact_prefix="$build/fuzz-artifacts/net/" "$build/fuzz-corpus/net"

@@ -44,15 +44,7 @@ set -- $(patch "$OUT/game.png" 30x30+55+35)
 echo "turn marker: $1 $2 $3"
 [ "$2" -gt 180 ] && [ "$1" -lt 150 ] || fail "white's turn marker is not lit ($1 $2 $3)"
 
-"$CLOSER" Carrom || fail "could not ask the window to close"
-i=0
-while kill -0 "$GPID" 2>/dev/null; do
-    i=$((i + 1)); [ $i -gt 50 ] && fail "the game did not close within 5 seconds"; sleep 0.1
-done
-wait "$GPID"
-RC=$?
-GPID=""
-[ "$RC" -eq 0 ] || fail "the game exited with status $RC after closing"
+close_game
 # Closing the window keeps the saved match.
 [ -f "$DATA/PlayerInfo.dat" ] || fail "closing the window lost the saved match"
 echo "menus window session passed (screenshots in $OUT)"
