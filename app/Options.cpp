@@ -66,6 +66,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.frames = n;
         } else if (a == "--script") {
             if (!value(v)) return false;
+            if (!*v) { error = "--script needs a file name"; return false; }
             o.script = v;
         } else if (a == "--dump") {
             if (!value(v)) return false;
