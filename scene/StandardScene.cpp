@@ -149,7 +149,8 @@ void BuildPieces(Scene& s, Collider* surface) {
     // The rack-rotation arrow and its handle, shown before the break.
     GameObject* arrow = Make(s, "arrow", &geeties->transform, Vector3(0, kPieceY + 0.25f, -2.6f));
     Visual(arrow, "arrow", Color(0.95f, 0.75f, 0.1f), "arrow");
-    GameObject* handle = Make(s, "RackHandle", &geeties->transform, Vector3(0, kPieceY + 0.02f, 0));
+    // Named "Cover": while it is up, a press on the board turns the rack, not the view.
+    GameObject* handle = Make(s, "Cover", &geeties->transform, Vector3(0, kPieceY + 0.02f, 0));
     handle->tag = "cover";
     // A box over the whole rack, reaching above the pieces, so that a press anywhere on the rack takes the handle.
     auto* grip = handle->AddComponent<BoxCollider>();

@@ -125,6 +125,11 @@ bool Interface::WantsPointer(float x, float y) const {
 
 bool Interface::Typing() const { return ready_ && ImGui::GetIO().WantTextInput; }
 
+bool Interface::Held(int button) const {
+    // ImGui numbers its buttons 0 left, 1 right, 2 middle, as the game does.
+    return ready_ && button >= 0 && button < 3 && ImGui::GetIO().MouseDown[button];
+}
+
 // ---- drawing one object ----
 
 void Interface::DrawObject(GameObject* go, float scale, int sw, int sh) {

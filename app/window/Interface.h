@@ -29,6 +29,9 @@ public:
     // drawn last frame, or while a control is being dragged or typed into.
     bool WantsPointer(float x, float y) const;
     bool Typing() const;
+    // Whether the last frame it built saw mouse button b (0 left, 1 right, 2 middle) held: a click made on its
+    // release has not run yet while this is true.
+    bool Held(int button) const;
     // Builds and draws the interface over the current picture; control calls run after it is built.
     void Draw(engine::Scene& scene, int screenWidth, int screenHeight);
 

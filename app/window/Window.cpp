@@ -155,7 +155,8 @@ int RunWindow(engine::Engine& engine, const app::Options& options, const FrameHo
         for (;;) {
             const Uint64 frameStart = SDL_GetPerformanceCounter();
             readSizes();
-            input.StartEvents();
+            const bool interfaceHolds[3] = {ui.Held(0), ui.Held(1), ui.Held(2)};
+            input.StartEvents(interfaceHolds);
             bool quit = false;
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
