@@ -241,9 +241,10 @@ void BuildCanvas(Scene& s, Push* push) {
     menuButton->SetActive(true);
 
     GameObject* hints = Make(s, "controlText", &canvas->transform, Vector3::zero());
-    rect(hints, {0.5f, 0}, {0.5f, 0}, {0, 60}, {1000, 80});
+    // Under the board (which fills the window's height but for this strip) and above the banner at the bottom.
+    rect(hints, {0.5f, 0}, {0.5f, 0}, {0, 62}, {1000, 40});
     auto* hintText = hints->AddComponent<Text>();
-    hintText->fontSize = 22;
+    hintText->fontSize = 17;
     GameObject* race = Make(s, "function_race", &canvas->transform, Vector3::zero());
     rect(race, {0, 0}, {0, 0}, {120, 20}, {200, 24});
     race->AddComponent<Text>()->fontSize = 12;

@@ -654,8 +654,11 @@ void Renderer::DrawScene(engine::Scene& scene) {
     glm::mat4 view = glm::inverse(camWorld);
     float aspect = static_cast<float>(width_) / static_cast<float>(std::max(height_, 1));
     // Camera space has x right, y up and z ahead: a left-handed projection keeps that picture unmirrored.
-    glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(camera->fieldOfView), aspect, camera->nearClipPlane,
+    glm::mat4 proj = glm::perspectiveLH_NO(2.0f * std::atan(camera->TanHalfView()), aspect, camera->nearClipPlane,
                                            camera->farClipPlane);
+    // The lens shift moves the picture's centre: clip x and y lose shift times w (w is the depth here).
+    proj[2][0] -= camera->lensShift.x;
+    proj[2][1] -= camera->lensShift.y;
     glm::mat4 viewProj = proj * view;
     const Color bg = camera->backgroundColor;
     glClearColor(bg.r, bg.g, bg.b, 1);

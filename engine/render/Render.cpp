@@ -18,20 +18,22 @@ Camera* Camera::main() {
     return nullptr;
 }
 
+float Camera::TanHalfView() const { return std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f) * fitScale; }
+
 Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
     Vector3 local = Quaternion::Inverse(transform().rotation()) * (world - transform().position());
-    float tanHalf = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+    float tanHalf = TanHalfView();
     float z = local.z;
     if (std::fabs(z) < 1e-6f) z = 1e-6f;
-    float ndcX = local.x / (z * tanHalf * aspect());
-    float ndcY = local.y / (z * tanHalf);
+    float ndcX = local.x / (z * tanHalf * aspect()) - lensShift.x;
+    float ndcY = local.y / (z * tanHalf) - lensShift.y;
     return {(ndcX + 1) * 0.5f * Screen::width, (ndcY + 1) * 0.5f * Screen::height, local.z};
 }
 
 Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
-    float tanHalf = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
-    float ndcX = screen.x / Screen::width * 2 - 1;
-    float ndcY = screen.y / Screen::height * 2 - 1;
+    float tanHalf = TanHalfView();
+    float ndcX = screen.x / Screen::width * 2 - 1 + lensShift.x;
+    float ndcY = screen.y / Screen::height * 2 - 1 + lensShift.y;
     Vector3 local(ndcX * tanHalf * aspect() * screen.z, ndcY * tanHalf * screen.z, screen.z);
     return transform().position() + transform().rotation() * local;
 }
