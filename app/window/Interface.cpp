@@ -7,6 +7,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
@@ -98,7 +99,7 @@ bool Interface::Init(SDL_Window* window, SDL_GLContext context, std::string& err
     style.Colors[ImGuiCol_CheckMark] = ImVec4(0.95f, 0.82f, 0.5f, 1);
     style.Colors[ImGuiCol_Header] = ImVec4(0.45f, 0.3f, 0.18f, 0.8f);
     style.Colors[ImGuiCol_HeaderHovered] = ImVec4(0.55f, 0.38f, 0.22f, 0.9f);
-    style.Colors[ImGuiCol_PopupBg] = ImVec4(0.12f, 0.09f, 0.07f, 0.97f);
+    style.Colors[ImGuiCol_PopupBg] = ImVec4(0.12f, 0.09f, 0.07f, 1.0f);  // an open list hides what is under it
     style.Colors[ImGuiCol_Border] = ImVec4(0.6f, 0.45f, 0.3f, 0.6f);
     style.Colors[ImGuiCol_Button] = ImVec4(0.45f, 0.3f, 0.18f, 0.9f);
     style.Colors[ImGuiCol_ButtonHovered] = ImVec4(0.58f, 0.4f, 0.24f, 0.95f);
@@ -130,10 +131,43 @@ bool Interface::Held(int button) const {
     return ready_ && button >= 0 && button < 3 && ImGui::GetIO().MouseDown[button];
 }
 
+// ---- covers ----
+
+namespace {
+Rect ScreenRectOf(const RectTransform& rt, int sw, int sh) {
+    return rt.ScreenRect(static_cast<float>(sw), static_cast<float>(sh));
+}
+}  // namespace
+
+void Interface::CollectCovers(GameObject* go, int sw, int sh) {
+    if (go->destroyed || !go->activeSelf()) return;
+    const int order = order_++;
+    auto* rt = go->GetComponent<RectTransform>();
+    auto* image = go->GetComponent<Image>();
+    if (rt && image && image->enabled && image->raycastTarget && image->color.a >= 0.99f) {
+        Rect r = ScreenRectOf(*rt, sw, sh);
+        float top = static_cast<float>(sh) - (r.y + r.height);
+        covers_.push_back({order, {r.x, top, r.x + r.width, top + r.height}, go});
+    }
+    for (Transform* child : go->transform.children()) CollectCovers(child->gameObject, sw, sh);
+}
+
+bool Interface::Covered(const GameObject* control, int order) const {
+    const ImVec2 m = ImGui::GetIO().MousePos;
+    for (const Cover& c : covers_) {
+        if (c.order <= order || m.x < c.box.x0 || m.x > c.box.x1 || m.y < c.box.y0 || m.y > c.box.y1) continue;
+        bool own = false;  // a part of the control itself (its label's backing, an icon on it)
+        for (const Transform* t = &c.object->transform; t && !own; t = t->parent()) own = t->gameObject == control;
+        if (!own) return true;
+    }
+    return false;
+}
+
 // ---- drawing one object ----
 
 void Interface::DrawObject(GameObject* go, float scale, int sw, int sh) {
     if (go->destroyed || !go->activeSelf()) return;
+    const int order = order_++;
     auto* rt = go->GetComponent<RectTransform>();
     if (rt) {
         Rect r = rt->ScreenRect(static_cast<float>(sw), static_cast<float>(sh));
@@ -183,6 +217,10 @@ void Interface::DrawObject(GameObject* go, float scale, int sw, int sh) {
                 dl->AddRectFilled(p0, q1, ToImColor(image->color), rounding);
             }
         }
+
+        // Under a panel drawn later, a control takes no pointer where the panel covers it.
+        const bool covered = Covered(go, order);
+        if (covered) ImGui::PushItemFlag(ImGuiItemFlags_Disabled, true);
 
         if (auto* button = go->GetComponent<Button>(); button && button->enabled) {
             bool usable = button->Usable();
@@ -282,6 +320,8 @@ void Interface::DrawObject(GameObject* go, float scale, int sw, int sh) {
             remember();
         }
 
+        if (covered) ImGui::PopItemFlag();
+
         if (auto* label = go->GetComponent<Text>(); label && label->enabled && !label->text.empty()) {
             ImFont* font = label->bold ? bold_ : regular_;
             float px = static_cast<float>(label->fontSize) * scale;
@@ -338,6 +378,12 @@ void Interface::Draw(Scene& scene, int sw, int sh) {
         if (auto* c = go->GetComponent<Canvas>(); c && c->enabled) canvases.push_back({c->sortingOrder, go.get()});
     }
     std::stable_sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    covers_.clear();
+    order_ = 0;
+    for (auto& [order, go] : canvases) CollectCovers(go, sw, sh);
+    // A press on a panel is the interface's, even away from its controls.
+    for (const Cover& c : covers_) controlsNext_.push_back(c.box);
+    order_ = 0;
     for (auto& [order, go] : canvases) {
         float scale = go->GetComponent<Canvas>()->ScaleFor(static_cast<float>(sw), static_cast<float>(sh));
         DrawObject(go, scale, sw, sh);

@@ -40,6 +40,15 @@ private:
         float x0, y0, x1, y1;  // top-left origin
     };
     void DrawObject(engine::GameObject* go, float scale, int screenWidth, int screenHeight);
+    // An opaque image that takes the pointer, in drawing order: what it covers of earlier controls is its own.
+    struct Cover {
+        int order;
+        Box box;
+        const engine::GameObject* object;
+    };
+    void CollectCovers(engine::GameObject* go, int sw, int sh);
+    // Whether the pointer is over a cover drawn after the control (not one of the control's own parts).
+    bool Covered(const engine::GameObject* control, int order) const;
 
     bool ready_ = false;
     ImFont* regular_ = nullptr;
@@ -47,6 +56,8 @@ private:
     float fontPixels_ = 48;
     int screenHeight_ = 720;
     std::vector<Box> controls_, controlsNext_;
+    std::vector<Cover> covers_;
+    int order_ = 0;  // drawing order of the object being walked
     bool activeItem_ = false;
     std::vector<std::function<void()>> calls_;
 };

@@ -376,6 +376,8 @@ glm::mat4 WorldMatrix(const engine::Transform& t) {
 glm::vec3 V(const engine::Vector3& v) { return {v.x, v.y, v.z}; }
 
 constexpr float kExposure = 0.6f;
+// The share of the window's width and height a software renderer draws the scene at.
+constexpr float kSoftwareRenderScale = 0.6f;
 
 // How a material looks: 0 plain, 1 board picture, 2 wood, 3 floor planks, 4 net, 5 hole wall, 6 turned disc,
 // 7 clock face, 8 rug, 9 plaster, 10 backdrop.
@@ -440,8 +442,9 @@ bool Renderer::Init(int samples, std::string& error) {
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples_ = std::clamp(samples, 0, static_cast<int>(maxSamples));
-    // A software renderer (Mesa's llvmpipe, as under Xvfb) pays dearly for multisampling and a big shadow map:
-    // it gets neither, and stays near 60 frames a second.
+    // A software renderer (Mesa's llvmpipe, as under Xvfb) pays for every pixel it shades: it gets no
+    // multisampling, a smaller shadow map, and the scene drawn at a smaller size and scaled up (the interface
+    // stays sharp), so that play keeps up with a 60 Hz display on a few cores.
     const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     std::string renderer = name ? name : "";
     software_ = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
@@ -449,6 +452,7 @@ bool Renderer::Init(int samples, std::string& error) {
     if (software_) {
         samples_ = 0;
         shadowSize_ = 1024;
+        renderScale_ = kSoftwareRenderScale;
     }
     if (!(litProgram_ = Link(kLitVertex, kLitFragment, error))) return false;
     if (!(shadowProgram_ = Link(kShadowVertex, kShadowFragment, error))) return false;
@@ -495,8 +499,8 @@ bool Renderer::Init(int samples, std::string& error) {
 }
 
 void Renderer::FreeTargets() {
-    GLuint fbos[2] = {msFbo_, outFbo_};
-    GLuint rbs[3] = {msColor_, msDepth_, outColor_};
+    GLuint fbos[3] = {msFbo_, outFbo_, smallFbo_};
+    GLuint rbs[5] = {msColor_, msDepth_, outColor_, smallColor_, smallDepth_};
     for (GLuint f : fbos) {
         if (f) glDeleteFramebuffers(1, &f);
     }
@@ -504,7 +508,8 @@ void Renderer::FreeTargets() {
         if (r) glDeleteRenderbuffers(1, &r);
     }
     msFbo_ = outFbo_ = msColor_ = msDepth_ = outColor_ = 0;
-    width_ = height_ = 0;
+    smallFbo_ = smallColor_ = smallDepth_ = 0;
+    width_ = height_ = sceneWidth_ = sceneHeight_ = 0;
 }
 
 void Renderer::MakeTargets(int w, int h) {
@@ -531,15 +536,47 @@ void Renderer::MakeTargets(int w, int h) {
     if (samples_ > 0) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH24_STENCIL8, w, h);
     else glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+    sceneWidth_ = w;
+    sceneHeight_ = h;
+    if (renderScale_ < 1.0f) {
+        // The scene's own smaller picture with its depth; scaled up into the shown one before the interface.
+        sceneWidth_ = std::max(1, static_cast<int>(std::lround(w * renderScale_)));
+        sceneHeight_ = std::max(1, static_cast<int>(std::lround(h * renderScale_)));
+        glGenFramebuffers(1, &smallFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, smallFbo_);
+        glGenRenderbuffers(1, &smallColor_);
+        glBindRenderbuffer(GL_RENDERBUFFER, smallColor_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, sceneWidth_, sceneHeight_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, smallColor_);
+        glGenRenderbuffers(1, &smallDepth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, smallDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, sceneWidth_, sceneHeight_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, smallDepth_);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+GLuint Renderer::SceneTarget() const {
+    if (smallFbo_) return smallFbo_;
+    return samples_ > 0 ? msFbo_ : outFbo_;
+}
+
+void Renderer::EndScene() {
+    if (smallFbo_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, smallFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outFbo_);
+        glBlitFramebuffer(0, 0, sceneWidth_, sceneHeight_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msFbo_ : outFbo_);
+    glViewport(0, 0, width_, height_);
 }
 
 void Renderer::BeginFrame(int w, int h) {
     w = std::max(w, 1);
     h = std::max(h, 1);
     if (w != width_ || h != height_) MakeTargets(w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msFbo_ : outFbo_);
-    glViewport(0, 0, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, SceneTarget());
+    glViewport(0, 0, sceneWidth_, sceneHeight_);
     glClearColor(0.1f, 0.1f, 0.12f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     drawCalls_ = 0;
@@ -652,7 +689,7 @@ void Renderer::DrawScene(engine::Scene& scene) {
     const Quaternion cq = ct.rotation();
     glm::mat4 camWorld = glm::translate(glm::mat4(1), camPos) * glm::mat4_cast(glm::quat(cq.w, cq.x, cq.y, cq.z));
     glm::mat4 view = glm::inverse(camWorld);
-    float aspect = static_cast<float>(width_) / static_cast<float>(std::max(height_, 1));
+    float aspect = static_cast<float>(sceneWidth_) / static_cast<float>(std::max(sceneHeight_, 1));
     // Camera space has x right, y up and z ahead: a left-handed projection keeps that picture unmirrored.
     glm::mat4 proj = glm::perspectiveLH_NO(2.0f * std::atan(camera->TanHalfView()), aspect, camera->nearClipPlane,
                                            camera->farClipPlane);
@@ -714,12 +751,28 @@ void Renderer::DrawScene(engine::Scene& scene) {
         Vector3 f = sun->transform().forward();
         sunDir = glm::normalize(glm::vec3(f.x, f.y, f.z));
     }
+    // The shadow map is kept while the sun and every caster stay where they were (a still menu, pieces at rest).
+    bool redrawShadows = false;
+    if (shadows) {
+        std::vector<float> key = {sunDir.x, sunDir.y, sunDir.z};
+        for (const Item& it : opaque) {
+            if (!it.renderer->castShadows) continue;
+            const float* m = glm::value_ptr(it.model);
+            key.insert(key.end(), m, m + 16);
+        }
+        redrawShadows = !shadowValid_ || key != shadowKey_;
+        if (redrawShadows) shadowKey_ = std::move(key);
+    }
     if (shadows) {
         const glm::vec3 centre(0, 0, 0);
         const float reach = 17.0f;
         glm::vec3 up = std::fabs(sunDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
         glm::mat4 lview = glm::lookAt(centre - sunDir * 60.0f, centre, up);
         lightViewProj = glm::ortho(-reach, reach, -reach, reach, 1.0f, 120.0f) * lview;
+    }
+    if (redrawShadows) {
+        ++shadowPasses_;
+        shadowValid_ = true;
         GLint prevFbo = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prevFbo);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
@@ -746,7 +799,7 @@ void Renderer::DrawScene(engine::Scene& scene) {
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(prevFbo));
-        glViewport(0, 0, width_, height_);
+        glViewport(0, 0, sceneWidth_, sceneHeight_);
     }
 
     // Lit pass.

@@ -26,6 +26,8 @@ public:
     void BeginFrame(int drawableWidth, int drawableHeight);
     // Draws every active, enabled mesh of the scene and the aim lines, seen from the main camera.
     void DrawScene(engine::Scene& scene);
+    // Ends the scene's picture: scaled up to the window when it was drawn smaller; the interface draws next.
+    void EndScene();
     // Ends drawing (the interface too): the finished picture, kept until the next one is finished.
     void Resolve();
     // Copies the finished picture to the window's back buffer (then swap).
@@ -35,6 +37,11 @@ public:
 
     int drawCalls() const { return drawCalls_; }
     bool software() const { return software_; }
+    // The share of the window's size the scene is drawn at (1 on a graphics card; less on a software renderer,
+    // whose cost grows with the pixels shaded). The interface is always drawn at the full size.
+    float renderScale() const { return renderScale_; }
+    // Shadow-map passes drawn so far (the map is kept while nothing that casts a shadow moves).
+    long shadowPasses() const { return shadowPasses_; }
 
 private:
     struct GpuMesh {
@@ -44,6 +51,7 @@ private:
     const GpuMesh& MeshFor(const std::string& name, const std::map<std::string, float>& params);
     GLuint BoardTexture(const std::map<std::string, float>& params, float r, float g, float b);
     void MakeTargets(int width, int height);
+    GLuint SceneTarget() const;  // where the scene is drawn: the smaller picture, the multisampled or the shown one
     void FreeTargets();
 
     GLuint litProgram_ = 0, shadowProgram_ = 0, lineProgram_ = 0;
@@ -51,7 +59,13 @@ private:
     int shadowSize_ = 2048;
     GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
     GLuint outFbo_ = 0, outColor_ = 0;
+    GLuint smallFbo_ = 0, smallColor_ = 0, smallDepth_ = 0;  // the scene drawn smaller (renderScale_ < 1)
     int width_ = 0, height_ = 0, samples_ = 4;
+    int sceneWidth_ = 0, sceneHeight_ = 0;  // the size the scene is drawn at
+    float renderScale_ = 1.0f;
+    std::vector<float> shadowKey_;  // what the kept shadow map was drawn from
+    bool shadowValid_ = false;
+    long shadowPasses_ = 0;
     GLuint lineVao_ = 0, lineVbo_ = 0;
     GLuint whiteTex_ = 0;
     std::map<std::string, GpuMesh> meshes_;

@@ -6,8 +6,12 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
+#include <sched.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/window/InputBridge.h"
 #include "app/window/Interface.h"
@@ -31,6 +35,19 @@ struct Cleanup {
         if (fn) fn();
     }
 };
+
+// Mesa's software renderer starts one drawing thread per processor of the machine; when the game may run on only
+// some of them (taskset, a container's share) the extra threads just queue behind each other. Unless the player
+// chose a number, it gets the processors this process may use.
+void FitSoftwareRendererThreads() {
+    if (std::getenv("LP_NUM_THREADS")) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return;
+    const int usable = CPU_COUNT(&set);
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    if (usable > 0 && usable < online) setenv("LP_NUM_THREADS", std::to_string(usable).c_str(), 0);
+}
 
 }  // namespace
 
@@ -63,6 +80,7 @@ bool TakeScreenshot(const std::string& file, std::string& error) {
 }
 
 int RunWindow(engine::Engine& engine, const app::Options& options, const FrameHooks& hooks, std::string& error) {
+    FitSoftwareRendererThreads();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot open a window (is there a display?): ") + SDL_GetError();
         return 1;
@@ -132,6 +150,7 @@ int RunWindow(engine::Engine& engine, const app::Options& options, const FrameHo
             if (previousDraw) previousDraw();
             renderer.BeginFrame(dw, dh);
             renderer.DrawScene(engine.scene());
+            renderer.EndScene();
             ui.Draw(engine.scene(), ww, wh);
             renderer.Resolve();
         };
