@@ -1,6 +1,7 @@
 // Our OpenGL 3.3 renderer of the scene's render model: lit meshes made in code with a soft shadow from the
 // directional light, point lights, the board's printed picture, and the aim line drawn on top. It draws into an
-// off-screen picture that stays readable after it is shown (screenshots).
+// off-screen picture that stays readable after it is shown (screenshots); a software renderer draws the scene
+// smaller and scales it straight into the window's back buffer, readable until it is shown.
 #pragma once
 #include <epoxy/gl.h>
 
@@ -32,7 +33,8 @@ public:
     void Resolve();
     // Copies the finished picture to the window's back buffer (then swap).
     void Present();
-    // The last finished picture, rows top first, RGBA.
+    // The last finished picture, rows top first, RGBA (drawn smaller: only between Resolve and the swap, where the
+    // window's frame hooks take screenshots).
     bool ReadPicture(std::vector<unsigned char>& rgba, int& width, int& height) const;
 
     int drawCalls() const { return drawCalls_; }
@@ -54,7 +56,7 @@ private:
     GLuint SceneTarget() const;  // where the scene is drawn: the smaller picture, the multisampled or the shown one
     void FreeTargets();
 
-    GLuint litProgram_ = 0, shadowProgram_ = 0, lineProgram_ = 0;
+    GLuint litProgram_ = 0, shadowProgram_ = 0, lineProgram_ = 0, scaleProgram_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 2048;
     GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
