@@ -16,6 +16,7 @@
 #include "menus/restart.h"
 #include "presentation/DifficultyUpdater.h"
 #include "presentation/PinchZoom.h"
+#include "presentation/SideLabels.h"
 #include "scene/PresentationScene.h"
 
 namespace carrom::scene {
@@ -333,6 +334,16 @@ void BuildHud(Scene& s, Built& b) {
         return t;
     };
     q->freestyle_whiteplayername_display = name("whiteplayername_display", kTopLeft, 190, TextAnchor::MiddleLeft);
+    // Whose side is whose, under the turn markers.
+    auto* sides = ingame->AddComponent<SideLabels>();
+    auto side = [&](const char* n, Vector2 anchor, float x) {
+        auto* t = Ui(s, n, ingame, anchor, {x, -106}, {150, 26})->AddComponent<Text>();
+        t->fontSize = 19;
+        t->raycastTarget = false;
+        return t;
+    };
+    sides->whiteLabel = side("WhiteSideLabel", kTopLeft, 70);
+    sides->blackLabel = side("BlackSideLabel", kTopRight, -70);
     q->freestyle_blackplayername_display = name("blackplayername_display", kTopRight, -190, TextAnchor::MiddleRight);
 
     if (GameObject* ios = s.FindAny("ios_button")) {

@@ -199,14 +199,23 @@ void Interface::DrawObject(GameObject* go, float scale, int sw, int sh) {
             bool full = size.x >= sw - 1 && size.y >= sh - 1;
             const float rounding = full ? 0.0f : std::min(std::min(size.x, size.y) * 0.18f, 14.0f * scale);
             if (image->sprite == "turn_white" || image->sprite == "turn_black") {
-                // The turn marker: a disc in the player's colour, tinted by the image's colour.
+                // The turn marker: a disc in the side's own colour. A tint other than white marks the side to
+                // move: a glowing ring of the tint around the disc, which reads on white and on black alike
+                // (tinting the disc itself would leave a black disc black).
                 bool white = image->sprite == "turn_white";
                 Color base = white ? Color(0.97f, 0.95f, 0.9f) : Color(0.08f, 0.07f, 0.07f);
-                Color c(base.r * image->color.r, base.g * image->color.g, base.b * image->color.b, image->color.a);
+                base.a = image->color.a;
+                const Color& tint = image->color;
+                const bool lit = tint.r < 0.98f || tint.g < 0.98f || tint.b < 0.98f;
                 ImVec2 centre((p0.x + p1.x) / 2, (p0.y + p1.y) / 2);
-                float radius = std::min(size.x, size.y) * 0.42f;
+                float radius = std::min(size.x, size.y) * (lit ? 0.36f : 0.42f);
+                if (lit) {
+                    const Color ring(tint.r, tint.g, tint.b, tint.a);
+                    dl->AddCircleFilled(centre, radius * 1.32f, ToImColor(ring, 0.35f), 48);
+                    dl->AddCircle(centre, radius * 1.18f, ToImColor(ring), 48, 5 * scale);
+                }
                 dl->AddCircleFilled(ImVec2(centre.x + 2 * scale, centre.y + 3 * scale), radius, IM_COL32(0, 0, 0, 90), 48);
-                dl->AddCircleFilled(centre, radius, ToImColor(c), 48);
+                dl->AddCircleFilled(centre, radius, ToImColor(base), 48);
                 dl->AddCircle(centre, radius * 0.72f, white ? IM_COL32(0, 0, 0, 50) : IM_COL32(255, 255, 255, 50), 48,
                               2 * scale);
                 dl->AddCircle(centre, radius, white ? IM_COL32(60, 50, 40, 200) : IM_COL32(200, 190, 170, 200), 48,
