@@ -188,8 +188,9 @@ void BuildStriker(Scene& s, Collider* surface) {
     cover->tag = "cylinder";
     Visual(cover, "striker_cover", Color(0.3f, 0.55f, 0.85f), "striker_cover");
 
-    // A wider press target than the striker itself.
-    GameObject* cursor = Make(s, "Cursor", &disc->transform, Vector3::zero(), Vector3(1.8f, 1.0f, 1.4f));
+    // A wider press target than the striker itself: about 0.44 units (a dozen pixels in the playing view) beyond
+    // its edge all round, so a press a few pixels off the disc still takes it rather than turning the view.
+    GameObject* cursor = Make(s, "Cursor", &disc->transform, Vector3::zero(), Vector3(1.8f, 1.0f, 1.8f));
     auto* box = cursor->AddComponent<BoxCollider>();
     box->isTrigger = true;
 }
