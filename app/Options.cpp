@@ -15,8 +15,11 @@ const char* Usage() {
            "  --frames N       stop after N frames\n"
            "  --script FILE    run an automation script\n"
            "  --dump FILE      write the state dump as JSON when the run ends\n"
-           "  --width W, --height H   screen size in pixels (1280x720)\n";
+           "  --width W, --height H   screen size in pixels (1280x720)\n"
+           "  --version        print the version and exit\n";
 }
+
+const char* VersionText() { return "carrom " CARROM_VERSION "\n"; }
 
 template <class T>
 static bool ParseNumber(const char* s, T& out) {
@@ -41,6 +44,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.headless = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--data-dir") {
             if (!value(v)) return false;
             if (!*v) { error = "--data-dir needs a folder"; return false; }

@@ -15,10 +15,13 @@ struct Options {
     std::string dump;             // write the state dump here at the end
     int width = 1280, height = 720;
     bool help = false;
+    bool version = false;
 };
 
 // Parses argv; on a bad option returns false with a message naming it.
 bool ParseOptions(int argc, char** argv, Options& out, std::string& error);
 const char* Usage();
+// "carrom VERSION" and a newline.
+const char* VersionText();
 
 }  // namespace carrom::app

@@ -26,6 +26,10 @@ int main(int argc, char** argv) {
         std::fputs(app::Usage(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::fputs(app::VersionText(), stdout);
+        return 0;
+    }
     std::string dataDir = options.dataDir.empty() ? engine::Application::DefaultDataPath("carrom") : options.dataDir;
     if (!engine::Application::EnsureFolder(dataDir, &error)) {
         std::fprintf(stderr, "carrom: cannot use the data folder %s: %s\n", dataDir.c_str(), error.c_str());

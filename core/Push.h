@@ -97,6 +97,9 @@ public:
     Routine TurnRoutine();
     void StartShotTurn();
 
+    // The level of the striker's own sounds: its speed / 100 x the settings volume.
+    float StrikerSoundVolume() const;
+
     // The striker's normal look and the strike-mode (green) look.
     void ApplyAimLook();
     void ApplyStrikeLook();

@@ -23,13 +23,19 @@ std::string Name(const std::shared_ptr<PlayerObject>& p) { return p && p->player
 void Push::StartShotTurn() { StartCoroutine(TurnRoutine()); }
 
 Routine Push::TurnRoutine() {
-    // 1-2. Lock the view and wait; whatever still moves is judged where it is.
+    // 1-2. Lock the view and wait; whatever still moves is judged where it is. The rolling sound starts at the
+    // speed the shot gave the striker (the last step's level is that of a striker at rest) and follows its speed
+    // every step from here on.
     CameraPan::cameralock = true;
     routinehasfinished = false;
-    if (!audio.empty()) audio[0]->Play();
+    if (!audio.empty()) {
+        audio[0]->volume = StrikerSoundVolume();
+        audio[0]->Play();
+    }
     co_await WaitForSeconds(kJudgeAfter);
 
-    // 3. Freeze the striker.
+    // 3. Freeze the striker; its rolling sound, which loops while it moves, ends with it.
+    if (!audio.empty()) audio[0]->Stop();
     rb->isKinematic = true;
     touching_geeti = 0;
     cuecollider->isTrigger = true;

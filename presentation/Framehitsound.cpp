@@ -1,6 +1,8 @@
 // Frame hit sounds.
 #include "presentation/Framehitsound.h"
 
+#include "menus/VoumeUpdater.h"
+
 namespace carrom {
 
 void Framehitsound::Start() {
@@ -13,7 +15,10 @@ void Framehitsound::OnCollisionEnter(const Collision& collision) {
     bool striker = collision.gameObject && collision.gameObject->name == "CueDisk";
     size_t index = striker ? 0 : 1;
     if (index >= audios.size() || !audios[index]) return;
-    audios[index]->volume = speed / 100.0f;  // the output stops at full volume
+    // Louder for harder hits, and scaled by the settings' volume like every other sound: muting the game mutes
+    // the frame too. The output stops at full volume.
+    float settings = VoumeUpdater::SoundVol ? VoumeUpdater::SoundVol->volume : 0.0f;
+    audios[index]->volume = speed / 100.0f * settings;
     audios[index]->Play();
 }
 

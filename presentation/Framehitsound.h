@@ -1,4 +1,5 @@
-// The board frame's hit sounds: the first source for the striker, the second for pieces, louder for harder hits.
+// The board frame's hit sounds: the first source for the striker, the second for pieces, louder for harder hits and
+// scaled by the settings' volume.
 // Collisions reach the object whose collider was hit, so this sits on each rail and plays the frame's sources.
 #pragma once
 #include "core/Common.h"

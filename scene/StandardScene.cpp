@@ -173,6 +173,7 @@ void BuildStriker(Scene& s, Collider* surface) {
     for (const char* clip : {"rolling", "striker_hit"}) {
         auto* a = disc->AddComponent<AudioSource>();
         a->clip.name = clip;
+        a->loop = a->clip.name == "rolling";  // rolls as long as the striker does; its level follows the speed
     }
     Visual(disc, "striker", Color(0.96f, 0.95f, 0.9f), "striker");
     auto* push = disc->AddComponent<Push>();

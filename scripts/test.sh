@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite: the normal build, the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded run of the fuzzers.
+# AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded run of the fuzzers; between them, the Debian
+# packages built from the normal build and checked.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
 
 scripts/setup.sh
 (cd build && ctest -j"$jobs" --output-on-failure --timeout 900)
+
+echo "== packages"
+scripts/check-package.sh build
 
 echo "== sanitizers"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCARROM_SANITIZE=ON -DCARROM_BENCH=OFF

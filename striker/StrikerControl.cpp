@@ -129,7 +129,8 @@ void Push::ReleaseHandler() {
     }
     if (touching_geeti > 0) return;
 
-    if (aimmode == 1 && distance > kArmDistance && mouse_dragged) {
+    const bool fire = aimmode == 1 && distance > kArmDistance && mouse_dragged;
+    if (fire) {
         ApplyAimLook();
         aimmode = 0;
         Vector3 end = line ? line->GetPosition(1) : transform().position() + heading;
@@ -143,7 +144,9 @@ void Push::ReleaseHandler() {
         if (PlayersTurn == "player1" || PlayersTurn == "player2") StartShotTurn();
     }
     aimmode = 0;
-    bool tap = Time::time - clickTime <= clickdelay &&
+    // A shot always ends strike mode: a quick flick released within the tap time is a shot, not a tap, or strike
+    // mode would stay on behind the normal look and the next player's first drag would aim instead of moving.
+    bool tap = !fire && Time::time - clickTime <= clickdelay &&
                (transform().position() - mousdownposition).magnitude() < 0.1f;
     if (tap) {
         ApplyStrikeLook();
@@ -217,9 +220,11 @@ void Push::FixedUpdate() {
         if (auto* img = white ? white->GetComponent<Image>() : nullptr) img->color = whiteToMove ? lit : plain;
         if (auto* img = black ? black->GetComponent<Image>() : nullptr) img->color = whiteToMove ? plain : lit;
     }
-    float v = rb->velocity().magnitude() / 100 * SettingsVolume();
+    float v = StrikerSoundVolume();
     for (size_t i = 0; i < audio.size() && i < 2; ++i) audio[i]->volume = v;
 }
+
+float Push::StrikerSoundVolume() const { return rb->velocity().magnitude() / 100 * SettingsVolume(); }
 
 void Push::OnCollisionEnter(const Collision& c) {
     float speedOfHit = c.relativeVelocity.magnitude();

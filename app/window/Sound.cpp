@@ -1,5 +1,6 @@
 // SDL_mixer playback of the synthesised clips. A source's Play restarts that source's sound (a looping source
-// keeps one channel); PlayOneShot layers; each play takes the volume the audio model hands over.
+// keeps one channel) and the sound takes every later volume the audio model hands over while it plays;
+// PlayOneShot layers at the level it starts with.
 #include "app/window/Sound.h"
 
 #include <SDL.h>
@@ -16,9 +17,14 @@
 
 namespace carrom::window {
 
+namespace {
+int MixerLevel(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+}  // namespace
+
 Sound::~Sound() {
     engine::AudioOutput::play = nullptr;
     engine::AudioOutput::stop = nullptr;
+    engine::AudioOutput::volume = nullptr;
     if (open_) {
         Mix_HaltChannel(-1);
         for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
@@ -71,6 +77,7 @@ bool Sound::Start(std::string& why) {
         Play(s, c.name, volume);
     };
     engine::AudioOutput::stop = [this](const engine::AudioSource& s) { Stop(s); };
+    engine::AudioOutput::volume = [this](const engine::AudioSource& s, float volume) { Follow(s, volume); };
     return true;
 }
 
@@ -79,7 +86,7 @@ void Sound::Play(const engine::AudioSource& source, const std::string& clip, flo
     if (it == chunks_.end()) it = chunks_.find("piece_hit");  // unknown names click
     if (it == chunks_.end()) return;
     Mix_Chunk* chunk = it->second;
-    int level = static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    int level = MixerLevel(volume);
     bool own = clip == source.clip.name;  // Play, not a one-shot of another clip
     if (own) {
         auto prev = loops_.find(&source);
@@ -94,7 +101,19 @@ void Sound::Play(const engine::AudioSource& source, const std::string& clip, flo
     int channel = Mix_PlayChannel(-1, chunk, own && source.loop ? -1 : 0);
     if (channel < 0) return;  // every channel busy: this knock is lost in the others
     Mix_Volume(channel, level);
+    // A channel whose sound has ended is handed out again: the source that played there before lets go of it,
+    // so that its volume changes do not reach the new sound.
+    for (auto it = loops_.begin(); it != loops_.end();) {
+        it = it->second.channel == channel && it->first != &source ? loops_.erase(it) : std::next(it);
+    }
     if (own) loops_[&source] = {channel, chunk};
+}
+
+void Sound::Follow(const engine::AudioSource& source, float volume) {
+    auto it = loops_.find(&source);
+    if (it == loops_.end()) return;
+    if (!Mix_Playing(it->second.channel) || Mix_GetChunk(it->second.channel) != it->second.chunk) return;
+    Mix_Volume(it->second.channel, MixerLevel(volume));
 }
 
 void Sound::Sync(engine::Scene& scene) {
@@ -113,7 +132,6 @@ void Sound::Sync(engine::Scene& scene) {
             it = loops_.erase(it);
             continue;
         }
-        if (s->loop) Mix_Volume(it->second.channel, static_cast<int>(std::lround(std::clamp(s->volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
         ++it;
     }
 }

@@ -25,13 +25,15 @@ public:
     // Returns false, with the reason, only when even the silent driver fails; the game then runs without sound.
     bool Start(std::string& why);
     bool running() const { return open_; }
-    // Once a frame: a looping sound follows its source's volume, and ends with the source (or the scene).
+    // Once a frame: a looping sound ends with its source (or the scene).
     void Sync(engine::Scene& scene);
     const std::string& driver() const { return driver_; }
 
 private:
     void Play(const engine::AudioSource& source, const std::string& clip, float volume);
     void Stop(const engine::AudioSource& source);
+    // A playing source's new volume reaches its sound, while the sound still plays on its channel.
+    void Follow(const engine::AudioSource& source, float volume);
 
     bool open_ = false;
     bool initedAudio_ = false;

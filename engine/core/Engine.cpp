@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -86,6 +87,7 @@ void Engine::Frame(float dt) {
         Time::inFixedTimeStep = true;
         Time::deltaTime = static_cast<float>(step);
         s.RunFixedUpdate();
+        AudioOutput::FollowVolumes();  // levels set in this step's updates sound during the step
         s.physics().Step(static_cast<float>(step));
         s.physics().DispatchCollisions();
         Time::fixedTime += step;
@@ -100,6 +102,7 @@ void Engine::Frame(float dt) {
     s.RunUpdate();
     r.ResumeFrame();
     s.RunLateUpdate();
+    AudioOutput::FollowVolumes();
     if (onDraw) onDraw();
     r.ResumeEndOfFrame();
     s.FlushDestroyed();

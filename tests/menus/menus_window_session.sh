@@ -48,15 +48,7 @@ set -- $(patch "$OUT/game.png" 4x10+1246+45)
 echo "black's turn marker ring: $1 $2 $3"
 [ "$2" -lt 180 ] || fail "black's turn marker is lit while white is to move ($1 $2 $3)"
 
-"$CLOSER" Carrom || fail "could not ask the window to close"
-i=0
-while kill -0 "$GPID" 2>/dev/null; do
-    i=$((i + 1)); [ $i -gt 50 ] && fail "the game did not close within 5 seconds"; sleep 0.1
-done
-wait "$GPID"
-RC=$?
-GPID=""
-[ "$RC" -eq 0 ] || fail "the game exited with status $RC after closing"
+close_game
 # Closing the window keeps the saved match.
 [ -f "$DATA/PlayerInfo.dat" ] || fail "closing the window lost the saved match"
 echo "menus window session passed (screenshots in $OUT)"

@@ -73,19 +73,24 @@ protected:
     std::vector<Collision> hits_;
 };
 
-TEST_F(FrameSoundTest, HarderHitsAreLouderAndGentleOnesSilent) {
+TEST_F(FrameSoundTest, HarderHitsAreLouderGentleOnesSilentAndAllFollowTheVolumeSetting) {
     struct Case {
         const char* other;
         float speed;
-        int source;  // -1: nothing plays
+        float settings;  // the settings' volume
+        int source;      // -1: nothing plays
         float volume;
     };
-    const Case cases[] = {{"CueDisk", 50, 0, 0.5f},  {"Black1", 2.0f, -1, 0}, {"CueDisk", 2.0f, -1, 0},
-                          {"White3", 2.5f, 1, 0.025f}, {"Queen", 80, 1, 0.8f},  {"CueDisk", 150, 0, 1.0f}};
+    const Case cases[] = {{"CueDisk", 50, 1, 0, 0.5f},    {"Black1", 2.0f, 1, -1, 0},  {"CueDisk", 2.0f, 1, -1, 0},
+                          {"White3", 2.5f, 1, 1, 0.025f}, {"Queen", 80, 1, 1, 0.8f},   {"CueDisk", 150, 1, 0, 1.0f},
+                          // Muted, the frame is silent like every other sound; half volume halves a knock.
+                          {"Black1", 32, 0, 1, 0.0f},     {"CueDisk", 32, 0, 0, 0.0f}, {"Queen", 80, 0.5f, 1, 0.4f},
+                          {"CueDisk", 150, 0.5f, 0, 0.75f}};
     auto* rail = Obj("RailBottom")->GetComponent<Framehitsound>();
     ASSERT_NE(rail, nullptr);
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.other) + " at " + std::to_string(c.speed));
+        SCOPED_TRACE(std::string(c.other) + " at " + std::to_string(c.speed) + ", volume " + std::to_string(c.settings));
+        VoumeUpdater::SoundVol->volume = c.settings;
         heard_.clear();
         Collision hit;
         hit.gameObject = Obj(c.other);
@@ -117,11 +122,13 @@ TEST_F(FrameSoundTest, DiscsDrivenIntoTheRailsPlayTheirSources) {
         disc->transform.SetPosition(Vector3(c.from.x, disc->transform.position().y, c.from.z));
         disc->GetComponent<Rigidbody>()->SetVelocity(c.velocity);
         for (int i = 0; i < 10; ++i) Frame();
-        // Every hit the rails were told about above the quiet limit is heard from the disc's source, at its speed.
+        // Every hit the rails were told about above the quiet limit is heard from the disc's source, at its speed
+        // scaled by the settings' volume.
         std::vector<float> loud;
         for (const Collision& h : hits_) {
             EXPECT_EQ(h.gameObject, disc);
-            if (h.relativeVelocity.magnitude() > Framehitsound::kQuietestHit) loud.push_back(h.relativeVelocity.magnitude() / 100);
+            if (h.relativeVelocity.magnitude() > Framehitsound::kQuietestHit)
+                loud.push_back(h.relativeVelocity.magnitude() / 100 * VoumeUpdater::SoundVol->volume);
         }
         ASSERT_FALSE(loud.empty());
         ASSERT_EQ(heard_.size(), loud.size());

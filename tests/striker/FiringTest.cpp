@@ -7,12 +7,6 @@
 namespace carrom::testing {
 namespace {
 
-// The aim distance counts the drag point's height above the striker: the pull sideways that gives a distance.
-float PullFor(float aimDistance, ShotTest&) {
-    float dy = 1.3f * 0.5f - scene::kStrikerY;
-    return std::sqrt(aimDistance * aimDistance - dy * dy);
-}
-
 struct Fired {
     bool fired;
     float speed;
@@ -24,7 +18,7 @@ protected:
         Tap();
         EXPECT_EQ(push()->aimmode, 1);
         Vector3 before = StrikerAt();
-        PullAndRelease(PullFor(aimDistance, *this));
+        PullAndRelease(PullFor(aimDistance));
         auto* rb = striker()->GetComponent<Rigidbody>();
         float speed = rb->isKinematic ? 0.0f : rb->velocity().magnitude();  // no physics step since the release
         Frames(1);
@@ -111,16 +105,43 @@ TEST_F(Firing, DraggingTwentyAwayGivesTheSameShotAsNine) {
     EXPECT_LT(striker()->transform.forward().x, -0.99f);  // away from the finger
 }
 
-TEST_F(Firing, ATapFireLeavesStrikeModeArmedWithTheNormalLook) {
+class QuickFire : public ShotTest {
+protected:
+    QuickFire() : ShotTest(/*twoPlayers=*/true) {}
+};
+
+TEST_F(QuickFire, AShotReleasedWithinTheTapTimeEndsStrikeModeAndTheNextPlayerPlacesTheStriker) {
+    auto* rb = striker()->GetComponent<Rigidbody>();
     Tap();
+    ASSERT_EQ(push()->aimmode, 1);
     Vector3 s = StrikerAt();
-    // Press, pull and let go within the tap time, the striker not moved: it fires and stays in strike mode.
+    // Press, pull and let go within the tap time, the striker not moved: a shot, which ends strike mode.
     PressAt(s);
-    DragTo(s + Vector3(PullFor(3.0f, *this), 0, 0));
+    DragTo(s + Vector3(PullFor(3.0f), 0, 0));
     Release();
-    EXPECT_FALSE(striker()->GetComponent<Rigidbody>()->isKinematic);
-    EXPECT_EQ(push()->aimmode, 1);
+    ASSERT_FALSE(rb->isKinematic) << "the quick pull fires";
+    EXPECT_EQ(push()->aimmode, 0);
     EXPECT_EQ(striker()->GetComponent<MeshRenderer>()->material.color, push()->aim_disc_material.color);
+
+    // Nothing pocketed: the turn and the view pass to the second player, on the far baseline.
+    Seconds(2.6 + 1.6);
+    ASSERT_EQ(Rules::currentplayer->playername, "player2");
+    ASSERT_TRUE(Push::board_flipped);
+    ASSERT_TRUE(push()->routinehasfinished);
+
+    // Their first drag moves the striker along the baseline; it neither aims nor fires.
+    Vector3 home = StrikerAt();
+    PressAt(home);
+    Frames(20);
+    DragTo(home + Vector3(2.0f, 0, 0));
+    Frames(3);
+    Release();
+    EXPECT_NEAR(StrikerAt().x, home.x + 2.0f, 0.1f);
+    EXPECT_GE(StrikerAt().z, 7.0f);
+    EXPECT_TRUE(rb->isKinematic);
+    EXPECT_TRUE(push()->routinehasfinished);
+    EXPECT_EQ(push()->aimmode, 0);
+    EXPECT_EQ(push()->controlText->text, Push::kPlacementHint);
 }
 
 TEST_F(Firing, InStrikeModeTheStrikerSnapsToTheBaselineEnds) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/AIControl.h"
 #include "core/Push.h"
 #include "menus/Quit.h"
@@ -25,6 +27,12 @@ inline std::shared_ptr<PlayerObject> Player(const char* name, const char* type, 
     p->playertype = type;
     p->playerColour = colour;
     return p;
+}
+
+// The aim distance counts the drag point's height above the striker: the pull sideways that gives a distance.
+inline float PullFor(float aimDistance) {
+    float dy = 1.3f * 0.5f - scene::kStrikerY;
+    return std::sqrt(aimDistance * aimDistance - dy * dy);
 }
 
 class ShotTest : public ::testing::Test {

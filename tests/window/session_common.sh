@@ -1,5 +1,6 @@
 # Shared by the window sessions: a virtual screen, the game on it, and how a session fails or cleans up.
-# Source it after setting CARROM, OUT and TOOLS (the commands the session needs); it starts nothing itself.
+# Source it after setting CARROM, OUT, TOOLS (the commands the session needs) and CLOSER (the close-window helper,
+# for close_game); it starts nothing itself.
 for tool in $TOOLS; do
     command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
 done
@@ -39,4 +40,16 @@ start_game() {
     timeout 20 xdotool search --sync --name '^Carrom$' >/dev/null 2>&1 || fail "no window titled Carrom appeared"
     sleep 3  # the first frames (the board's picture is drawn at start)
     kill -0 "$GPID" 2>/dev/null || fail "the game ended on its own"
+}
+# The window's close button, as a window manager's, then a clean exit within 5 seconds.
+close_game() {
+    "$CLOSER" Carrom || fail "could not ask the window to close"
+    i=0
+    while kill -0 "$GPID" 2>/dev/null; do
+        i=$((i + 1)); [ $i -gt 50 ] && fail "the game did not close within 5 seconds"; sleep 0.1
+    done
+    wait "$GPID"
+    RC=$?
+    GPID=""
+    [ "$RC" -eq 0 ] || fail "the game exited with status $RC after closing"
 }

@@ -88,13 +88,5 @@ echo "pixels that differ from the view before the drag after the double click: $
 [ "$BACK" -lt 3000 ] || fail "a double click on the board did not turn the view back ($BACK pixels differ)"
 
 # The close button: the window manager's close request, then a clean exit within a few seconds.
-"$CLOSER" Carrom || fail "could not ask the window to close"
-i=0
-while kill -0 "$GPID" 2>/dev/null; do
-    i=$((i + 1)); [ $i -gt 50 ] && fail "the game did not close within 5 seconds"; sleep 0.1
-done
-wait "$GPID"
-RC=$?
-GPID=""
-[ "$RC" -eq 0 ] || fail "the game exited with status $RC after closing"
+close_game
 echo "window session passed (screenshots in $OUT)"

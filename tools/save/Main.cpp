@@ -14,7 +14,8 @@ constexpr std::size_t kMaxJsonBytes = 256u << 20;
 
 int Usage(std::FILE* to, int status) {
   std::fputs("usage: carrom-save dump FILE   print the file's root record as JSON\n"
-             "       carrom-save check FILE  print \"ok\", or the reason the file is bad\n",
+             "       carrom-save check FILE  print \"ok\", or the reason the file is bad\n"
+             "       carrom-save --version   print the version\n",
              to);
   return status;
 }
@@ -39,6 +40,10 @@ std::optional<engine::nrbf::Error> CheckTyped(const std::string& className, std:
 
 int main(int argc, char** argv) {
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) return Usage(stdout, 0);
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::puts("carrom-save " CARROM_VERSION);
+    return 0;
+  }
   if (argc != 3) return Usage(stderr, kBadInput);
   const std::string command = argv[1];
   const std::string file = argv[2];

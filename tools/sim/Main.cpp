@@ -26,6 +26,7 @@ constexpr const char* kUsage =
     "  --max-turns N      turns after which a board counts as stuck (10 to 100000; default 400)\n"
     "  --trace            one line per judged shot on stderr\n"
     "  --help             this text\n"
+    "  --version          print the version\n"
     "Exit status: 0 done, 1 an invariant broke, 2 bad arguments or no usable data folder.\n";
 
 struct BadArgs {
@@ -61,6 +62,10 @@ int main(int argc, char** argv) {
             std::string a = argv[i];
             if (a == "--help" || a == "-h") {
                 std::cout << kUsage;
+                return 0;
+            }
+            if (a == "--version") {
+                std::cout << "carrom-sim " CARROM_VERSION "\n";
                 return 0;
             }
             auto value = [&]() -> std::string {
