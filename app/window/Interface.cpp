@@ -366,6 +366,10 @@ void Interface::DrawObject(GameObject* go, float scale, int sw, int sh) {
 
 // ---- the frame ----
 
+void Interface::Paint() {
+    if (ready_) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
 void Interface::Draw(Scene& scene, int sw, int sh) {
     if (!ready_) return;
     screenHeight_ = sh;
@@ -400,7 +404,21 @@ void Interface::Draw(Scene& scene, int sw, int sh) {
     activeItem_ = ImGui::IsAnyItemActive();
     ImGui::End();
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    // What the interface looks like this frame, to tell whether it changed since the last one drawn.
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, size_t bytes) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < bytes; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    const ImDrawData* dd = ImGui::GetDrawData();
+    for (int i = 0; dd && i < dd->CmdListsCount; ++i) {
+        const ImDrawList* list = dd->CmdLists[i];
+        mix(list->VtxBuffer.Data, static_cast<size_t>(list->VtxBuffer.Size) * sizeof(ImDrawVert));
+        mix(list->IdxBuffer.Data, static_cast<size_t>(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
+        for (const ImDrawCmd& cmd : list->CmdBuffer) mix(&cmd.ClipRect, sizeof cmd.ClipRect);
+    }
+    changed_ = h != lastLook_;
+    lastLook_ = h;
     controls_.swap(controlsNext_);
 
     // The model's calls, after the interface is built: an action may change or rebuild the interface.

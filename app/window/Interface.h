@@ -4,6 +4,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -32,8 +33,12 @@ public:
     // Whether the last frame it built saw mouse button b (0 left, 1 right, 2 middle) held: a click made on its
     // release has not run yet while this is true.
     bool Held(int button) const;
-    // Builds and draws the interface over the current picture; control calls run after it is built.
+    // Builds the interface for this frame (nothing is drawn yet); control calls run after it is built.
     void Draw(engine::Scene& scene, int screenWidth, int screenHeight);
+    // Draws what Draw built over the current picture.
+    void Paint();
+    // Whether what Draw built looks different from the frame before.
+    bool Changed() const { return changed_; }
 
 private:
     struct Box {
@@ -59,6 +64,8 @@ private:
     std::vector<Cover> covers_;
     int order_ = 0;  // drawing order of the object being walked
     bool activeItem_ = false;
+    bool changed_ = true;
+    std::uint64_t lastLook_ = 0;
     std::vector<std::function<void()>> calls_;
 };
 

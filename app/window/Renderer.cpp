@@ -565,6 +565,7 @@ void Renderer::MakeTargets(int w, int h) {
     FreeTargets();
     width_ = w;
     height_ = h;
+    sceneValid_ = false;
     // The shown picture (single sample): kept after it is shown, so a screenshot can read it at any time.
     glGenFramebuffers(1, &outFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, outFbo_);
@@ -642,9 +643,15 @@ void Renderer::BeginFrame(int w, int h) {
     if (w != width_ || h != height_) MakeTargets(w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, SceneTarget());
     glViewport(0, 0, sceneWidth_, sceneHeight_);
+    // The smaller scene picture is kept until the scene is known to have changed (DrawScene clears it then).
+    if (!smallFbo_) ClearScene();
+    sceneChanged_ = true;
+    drawCalls_ = 0;
+}
+
+void Renderer::ClearScene() {
     glClearColor(0.1f, 0.1f, 0.12f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    drawCalls_ = 0;
 }
 
 // ---- caches ----
@@ -747,7 +754,11 @@ void Renderer::DrawScene(engine::Scene& scene) {
             }
         }
     }
-    if (!camera) return;
+    if (!camera) {
+        if (smallFbo_) ClearScene();
+        sceneValid_ = false;
+        return;
+    }
 
     const Transform& ct = camera->transform();
     glm::vec3 camPos = V(ct.position());
@@ -763,8 +774,6 @@ void Renderer::DrawScene(engine::Scene& scene) {
     proj[2][1] -= camera->lensShift.y;
     glm::mat4 viewProj = proj * view;
     const Color bg = camera->backgroundColor;
-    glClearColor(bg.r, bg.g, bg.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
 
     // What to draw, and the lights.
     std::vector<Item> opaque, seeThrough;
@@ -794,6 +803,56 @@ void Renderer::DrawScene(engine::Scene& scene) {
         Item item{mf, mr, model, glm::length(glm::vec3(model[3]) - camPos)};
         (mr->material.color.a < 0.999f ? seeThrough : opaque).push_back(item);
     }
+    // A picture kept from the last frame (drawn smaller) serves again while everything it was drawn from stays.
+    if (smallFbo_) {
+        std::vector<float> key(glm::value_ptr(viewProj), glm::value_ptr(viewProj) + 16);
+        auto add = [&key](std::initializer_list<float> v) { key.insert(key.end(), v); };
+        auto addColor = [&add](const Color& c) { add({c.r, c.g, c.b, c.a}); };
+        add({camPos.x, camPos.y, camPos.z});
+        addColor(bg);
+        for (const auto* list : {&opaque, &seeThrough}) {
+            for (const Item& it : *list) {
+                key.insert(key.end(), glm::value_ptr(it.model), glm::value_ptr(it.model) + 16);
+                addColor(it.renderer->material.color);
+                add({it.renderer->material.smoothness, static_cast<float>(std::hash<std::string>{}(
+                                                           it.filter->mesh + "|" + it.renderer->material.name))});
+            }
+        }
+        for (const Light* l : {sun}) {
+            if (!l) continue;
+            Vector3 f = l->transform().forward();
+            add({f.x, f.y, f.z});
+            addColor(l->color);
+            add({l->intensity});
+        }
+        for (const auto* group : {&dirs, &points, &spots}) {
+            for (const Light* l : *group) {
+                Vector3 pos = l->transform().position(), f = l->transform().forward();
+                add({pos.x, pos.y, pos.z, f.x, f.y, f.z, l->intensity, l->range, l->spotAngle});
+                addColor(l->color);
+            }
+        }
+        for (const LineRenderer* lr : lines) {
+            for (int i = 0; i < lr->positionCount(); ++i) {
+                Vector3 q = lr->GetPosition(i);
+                add({q.x, q.y, q.z});
+            }
+            add({lr->startWidth, lr->endWidth});
+            addColor(lr->material.color);
+            for (const auto& k : lr->colorGradient.colorKeys) addColor(k.color);
+            for (const auto& k : lr->colorGradient.alphaKeys) add({k.alpha, k.time});
+        }
+        if (keepUnchanged_ && sceneValid_ && key == sceneKey_) {
+            sceneChanged_ = false;
+            return;
+        }
+        sceneKey_ = std::move(key);
+        sceneValid_ = true;
+        ClearScene();
+    }
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+
     // Discs on the board, for their contact shade.
     std::vector<glm::vec4> discs;
     for (const Item& it : opaque) {
@@ -1025,7 +1084,12 @@ void Renderer::DrawScene(engine::Scene& scene) {
     glUseProgram(0);
 }
 
-void Renderer::Resolve() {
+void Renderer::Resolve(bool drawn) {
+    drawnThisFrame_ = drawn;
+    if (!drawn) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
     if (samples_ > 0 && !smallFbo_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outFbo_);
@@ -1053,7 +1117,8 @@ bool Renderer::ReadPicture(std::vector<unsigned char>& rgba, int& w, int& h) con
     GLint prev = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &prev);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, smallFbo_ ? 0 : outFbo_);
-    if (smallFbo_) glReadBuffer(GL_BACK);  // the finished picture, until it is shown
+    // The finished picture until it is shown; a frame that was not drawn again left the shown one in front.
+    if (smallFbo_) glReadBuffer(drawnThisFrame_ ? GL_BACK : GL_FRONT);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(prev));

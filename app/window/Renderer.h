@@ -29,8 +29,13 @@ public:
     void DrawScene(engine::Scene& scene);
     // Ends the scene's picture: scaled up to the window when it was drawn smaller; the interface draws next.
     void EndScene();
+    // Whether this frame's scene differs from the last one drawn (a scene drawn smaller is kept, and drawn again
+    // only when the camera, an object, a material, a light or an aim line changed).
+    bool sceneChanged() const { return sceneChanged_; }
+    // false: draw the scene every frame, changed or not.
+    void SetKeepUnchangedScene(bool keep) { keepUnchanged_ = keep; }
     // Ends drawing (the interface too): the finished picture, kept until the next one is finished.
-    void Resolve();
+    void Resolve(bool drawn = true);  // drawn false: nothing new was drawn, the shown picture stays
     // Copies the finished picture to the window's back buffer (then swap).
     void Present();
     // The last finished picture, rows top first, RGBA (drawn smaller: only between Resolve and the swap, where the
@@ -53,7 +58,8 @@ private:
     const GpuMesh& MeshFor(const std::string& name, const std::map<std::string, float>& params);
     GLuint BoardTexture(const std::map<std::string, float>& params, float r, float g, float b);
     void MakeTargets(int width, int height);
-    GLuint SceneTarget() const;  // where the scene is drawn: the smaller picture, the multisampled or the shown one
+    GLuint SceneTarget() const;
+    void ClearScene();  // where the scene is drawn: the smaller picture, the multisampled or the shown one
     void FreeTargets();
 
     GLuint litProgram_ = 0, shadowProgram_ = 0, lineProgram_ = 0, scaleProgram_ = 0;
@@ -66,6 +72,11 @@ private:
     int sceneWidth_ = 0, sceneHeight_ = 0;  // the size the scene is drawn at
     float renderScale_ = 1.0f;
     std::vector<float> shadowKey_;  // what the kept shadow map was drawn from
+    std::vector<float> sceneKey_;   // what the kept smaller scene picture was drawn from
+    bool sceneValid_ = false;
+    bool sceneChanged_ = true;
+    bool drawnThisFrame_ = true;
+    bool keepUnchanged_ = true;
     bool shadowValid_ = false;
     long shadowPasses_ = 0;
     GLuint lineVao_ = 0, lineVbo_ = 0;

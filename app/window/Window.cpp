@@ -145,14 +145,23 @@ int RunWindow(engine::Engine& engine, const app::Options& options, const FrameHo
         };
         readSizes();
 
+        // A frame whose scene and interface look as the last one shown is not drawn or shown again: an idle menu
+        // costs next to nothing (the scene is only kept this way on a software renderer).
+        bool drawn = true, mustDraw = true;
+        renderer.SetKeepUnchangedScene(!hooks.drawEveryFrame);
         auto previousDraw = engine.onDraw;
         engine.onDraw = [&] {
             if (previousDraw) previousDraw();
             renderer.BeginFrame(dw, dh);
             renderer.DrawScene(engine.scene());
-            renderer.EndScene();
             ui.Draw(engine.scene(), ww, wh);
-            renderer.Resolve();
+            drawn = mustDraw || hooks.drawEveryFrame || renderer.sceneChanged() || ui.Changed();
+            mustDraw = false;
+            if (drawn) {
+                renderer.EndScene();
+                ui.Paint();
+            }
+            renderer.Resolve(drawn);
         };
         gOpenRenderer = &renderer;
         auto previousUrl = engine::Application::urlHandler;
@@ -182,6 +191,10 @@ int RunWindow(engine::Engine& engine, const app::Options& options, const FrameHo
                 ui.ProcessEvent(e);
                 if (e.type == SDL_QUIT) quit = true;
                 if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+                if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                                  e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+                    mustDraw = true;
+                }
                 bool overUi = false;
                 if (e.type == SDL_MOUSEBUTTONDOWN) {
                     overUi = ui.WantsPointer(static_cast<float>(e.button.x), static_cast<float>(wh - e.button.y));
@@ -207,8 +220,10 @@ int RunWindow(engine::Engine& engine, const app::Options& options, const FrameHo
             engine.Frame(std::clamp(dt, 0.0f, kMaxFrameTime));
             sound.Sync(engine.scene());
             if (hooks.afterFrame) hooks.afterFrame();
-            renderer.Present();
-            SDL_GL_SwapWindow(window);
+            if (drawn) {
+                renderer.Present();
+                SDL_GL_SwapWindow(window);
+            }
             ++frames;
 
             if (engine::Application::quitRequested) break;

@@ -3,7 +3,8 @@
 // second of wall time (100 % is one core busy). Needs a display (DISPLAY=:N with Xvfb).
 // usage: window_bench [--play] [--paced] [FRAMES] [WIDTH HEIGHT]
 //   --play   measure the playing view: start a game against the computer as White first, wait out the camera move
-//   --paced  keep the window's own frame pacing (as players get it) instead of drawing as fast as possible
+//   --paced  keep the window's own frame pacing and its skipping of unchanged frames (as players get it) instead
+//            of drawing every frame in full as fast as possible
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     bool started = false;
     carrom::window::FrameHooks hooks;
     hooks.paceFrames = paced;
+    hooks.drawEveryFrame = !paced;  // unpaced: what every frame of a moving scene costs
     hooks.beforeFrame = [&] {
         if (runner) runner->BeforeFrame();
     };
