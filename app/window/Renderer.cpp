@@ -1110,15 +1110,14 @@ void Renderer::Present() {
 // ---- picture read-back ----
 
 bool Renderer::ReadPicture(std::vector<unsigned char>& rgba, int& w, int& h) const {
-    if (!presented_ || !outFbo_) return false;
+    if (!presented_ || (!outFbo_ && !smallFbo_) || !drawnThisFrame_) return false;
     w = width_;
     h = height_;
     std::vector<unsigned char> raw(static_cast<size_t>(w) * h * 4);
     GLint prev = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &prev);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, smallFbo_ ? 0 : outFbo_);
-    // The finished picture until it is shown; a frame that was not drawn again left the shown one in front.
-    if (smallFbo_) glReadBuffer(drawnThisFrame_ ? GL_BACK : GL_FRONT);
+    if (smallFbo_) glReadBuffer(GL_BACK);  // the finished picture, until it is shown
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(prev));

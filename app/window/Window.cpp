@@ -25,6 +25,7 @@ namespace carrom::window {
 namespace {
 
 Renderer* gOpenRenderer = nullptr;  // the running window's renderer, for screenshots
+std::function<void()> gDrawSkippedFrame;  // draws this frame after all when it was skipped as unchanged
 
 constexpr double kTargetFrame = 1.0 / 60.0;
 constexpr float kMaxFrameTime = 0.1f;  // a stall (a dragged window, a slow disk) is not a leap in game time
@@ -69,6 +70,7 @@ bool TakeScreenshot(const std::string& file, std::string& error) {
         error = "no window is open";
         return false;
     }
+    if (gDrawSkippedFrame) gDrawSkippedFrame();  // a skipped frame has no picture of its own to read
     std::vector<unsigned char> rgba;
     int w = 0, h = 0;
     if (!gOpenRenderer->ReadPicture(rgba, w, h)) {
@@ -164,6 +166,13 @@ int RunWindow(engine::Engine& engine, const app::Options& options, const FrameHo
             renderer.Resolve(drawn);
         };
         gOpenRenderer = &renderer;
+        gDrawSkippedFrame = [&] {
+            if (drawn) return;
+            renderer.EndScene();
+            ui.Paint();
+            renderer.Resolve(true);
+            drawn = true;  // and it is shown, like any frame drawn
+        };
         auto previousUrl = engine::Application::urlHandler;
         engine::Application::urlHandler = [](const std::string& address) {
             // Only web addresses go to the desktop's opener; anything else could name a local program or file.
@@ -174,6 +183,7 @@ int RunWindow(engine::Engine& engine, const app::Options& options, const FrameHo
             engine.onDraw = previousDraw;
             engine::Application::urlHandler = previousUrl;
             gOpenRenderer = nullptr;
+            gDrawSkippedFrame = nullptr;
         }};
 
         const Uint64 freq = SDL_GetPerformanceFrequency();
