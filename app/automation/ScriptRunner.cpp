@@ -202,40 +202,45 @@ bool ScriptRunner::Execute(const Step& step) {
     case StepKind::Click: {
         auto* b = FindControl<engine::Button>(scene, step.target, "button", why);
         if (!b) return Fail(step, kBadStep, why);
+        const engine::Vector2 at = CentreOf(*b);  // before the control acts: its action may remove it
         if (!b->Press()) return Fail(step, kBadStep, "button " + Quote(step.target) + " cannot be used");
-        ReleaseOver(*b);
+        ReleaseAt(at);
         return true;
     }
     case StepKind::Select: {
         auto* d = FindControl<engine::Dropdown>(scene, step.target, "dropdown", why);
         if (!d) return Fail(step, kBadStep, why);
+        const engine::Vector2 at = CentreOf(*d);  // before the control acts: its action may remove it
         if (step.count >= static_cast<long long>(d->options.size()) || !d->SetValue(static_cast<int>(step.count))) {
             return Fail(step, kBadStep, "dropdown " + Quote(step.target) + " has no option " +
                                             std::to_string(step.count) + " (it has " +
                                             std::to_string(d->options.size()) + ")");
         }
-        ReleaseOver(*d);
+        ReleaseAt(at);
         return true;
     }
     case StepKind::Toggle: {
         auto* t = FindControl<engine::Toggle>(scene, step.target, "toggle", why);
         if (!t) return Fail(step, kBadStep, why);
+        const engine::Vector2 at = CentreOf(*t);  // before the control acts: its action may remove it
         if (!t->SetIsOn(step.on)) return Fail(step, kBadStep, "toggle " + Quote(step.target) + " cannot be used");
-        ReleaseOver(*t);
+        ReleaseAt(at);
         return true;
     }
     case StepKind::Slide: {
         auto* s = FindControl<engine::Slider>(scene, step.target, "slider", why);
         if (!s) return Fail(step, kBadStep, why);
+        const engine::Vector2 at = CentreOf(*s);  // before the control acts: its action may remove it
         if (!s->SetValue(static_cast<float>(step.x))) return Fail(step, kBadStep, "slider " + Quote(step.target) + " cannot be used");
-        ReleaseOver(*s);
+        ReleaseAt(at);
         return true;
     }
     case StepKind::Type: {
         auto* f = FindControl<engine::InputField>(scene, step.target, "input field", why);
         if (!f) return Fail(step, kBadStep, why);
+        const engine::Vector2 at = CentreOf(*f);  // before the control acts: its action may remove it
         if (!f->SetText(step.text)) return Fail(step, kBadStep, "input field " + Quote(step.target) + " cannot be used");
-        ReleaseOver(*f);
+        ReleaseAt(at);
         return true;
     }
     case StepKind::Dump:
@@ -259,16 +264,19 @@ bool ScriptRunner::Execute(const Step& step) {
     return Fail(step, kBadStep, "unknown step");
 }
 
-void ScriptRunner::ReleaseOver(const engine::Selectable& control) {
-    releasePending_ = true;
+engine::Vector2 ScriptRunner::CentreOf(const engine::Selectable& control) {
     const float w = static_cast<float>(engine::Screen::width), h = static_cast<float>(engine::Screen::height);
     if (auto* rt = control.gameObject->GetComponent<engine::RectTransform>()) {
         engine::Rect r = rt->ScreenRect(w, h);
-        releaseAt_ = {r.x + r.width / 2, r.y + r.height / 2};
-    } else {
-        const engine::Vector3 p = engine::Input::mousePosition();
-        releaseAt_ = {p.x, p.y};
+        return {r.x + r.width / 2, r.y + r.height / 2};
     }
+    const engine::Vector3 p = engine::Input::mousePosition();
+    return {p.x, p.y};
+}
+
+void ScriptRunner::ReleaseAt(const engine::Vector2& at) {
+    releasePending_ = true;
+    releaseAt_ = at;
 }
 
 bool ScriptRunner::StartPointer(const Step& step) {

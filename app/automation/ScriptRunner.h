@@ -61,8 +61,10 @@ private:
     bool Execute(const Step& step);
     bool Fail(const Step& step, int code, const std::string& reason);
     bool StartPointer(const Step& step);
-    // After a control step: the pointer over the control, released in the next frame.
-    void ReleaseOver(const engine::Selectable& control);
+    // After a control step: the pointer over the control (its centre, taken before it acted), released in the
+    // next frame.
+    static engine::Vector2 CentreOf(const engine::Selectable& control);
+    void ReleaseAt(const engine::Vector2& at);
     bool Expect(const Step& step);
 
     Script script_;
