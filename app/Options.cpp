@@ -4,11 +4,13 @@
 #include <charconv>
 #include <cstring>
 
+#include "engine/net/Client.h"
+
 namespace carrom::app {
 
 const char* Usage() {
     return "usage: carrom [--headless] [--data-dir DIR] [--seed N] [--frames N] [--script FILE]\n"
-           "              [--dump FILE] [--width W --height H]\n"
+           "              [--dump FILE] [--width W --height H] [--server HOST:PORT]\n"
            "  --headless       run the frame loop with no window and no sound, as fast as possible\n"
            "  --data-dir DIR   folder for settings and the saved match (default: ~/.local/share/carrom)\n"
            "  --seed N         seed of the random numbers\n"
@@ -16,6 +18,8 @@ const char* Usage() {
            "  --script FILE    run an automation script\n"
            "  --dump FILE      write the state dump as JSON when the run ends\n"
            "  --width W, --height H   screen size in pixels (1280x720)\n"
+           "  --server HOST:PORT      room service for online play (default: the \"server\" of online.json in\n"
+           "                   the data folder, else this machine, which hosts one itself if none answers)\n"
            "  --version        print the version and exit\n";
 }
 
@@ -62,10 +66,17 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.frames = n;
         } else if (a == "--script") {
             if (!value(v)) return false;
+            if (!*v) { error = "--script needs a file name"; return false; }
             o.script = v;
         } else if (a == "--dump") {
             if (!value(v)) return false;
             o.dump = v;
+        } else if (a == "--server") {
+            std::string host;
+            std::uint16_t port = 0;
+            if (!value(v)) return false;
+            if (!net::ParseAddress(v, host, port)) { error = std::string("--server: not HOST:PORT: ") + v; return false; }
+            o.server = v;
         } else if (a == "--width" || a == "--height") {
             int n;
             if (!value(v)) return false;

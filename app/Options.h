@@ -13,6 +13,7 @@ struct Options {
     std::optional<long> frames;   // stop after this many frames
     std::string script;           // automation script to run
     std::string dump;             // write the state dump here at the end
+    std::string server;           // HOST:PORT of the room service; empty: the setting, else this machine
     int width = 1280, height = 720;
     bool help = false;
     bool version = false;

@@ -2,11 +2,13 @@
 #include <cstdio>
 #include <string>
 
+#include "app/OnlineService.h"
 #include "app/Options.h"
 #include "app/automation/Headless.h"
 #include "app/automation/ScriptRunner.h"
 #include "app/automation/StateDump.h"
 #include "app/window/Window.h"
+#include "core/records/RecordWriter.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Render.h"
 #include "engine/services/Application.h"
@@ -36,6 +38,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine::Application::persistentDataPath = dataDir;
+    std::string warning;
+    app::ConfigureOnlineService(options.server, dataDir, warning);
+    if (!warning.empty()) std::fprintf(stderr, "carrom: %s\n", warning.c_str());
     engine::Random::InitState(options.seed.value_or(0x5eed));
     engine::Screen::width = options.width;
     engine::Screen::height = options.height;
@@ -44,7 +49,9 @@ int main(int argc, char** argv) {
     // Headless: the same frame loop, no window, no sound, as fast as the machine allows.
     if (options.headless) {
         engine::Engine engine(scene::BuildStandardScene);
-        return app::RunHeadless(engine, options);
+        const int status = app::RunHeadless(engine, options);
+        RecordWriter::WaitAll();  // the last saves are written, and a failure among them reported, before exit
+        return status;
     }
 
     // A script is read before the window opens, so that a bad one fails at once.
@@ -68,6 +75,7 @@ int main(int argc, char** argv) {
         runner->Begin(engine);
     }
     int status = window::RunWindow(engine, options, hooks, error);
+    RecordWriter::WaitAll();  // the last saves are written, and a failure among them reported, before exit
     if (status != 0) {
         std::fprintf(stderr, "carrom: %s\n", error.c_str());
         return status;

@@ -44,7 +44,7 @@ void Restart2::reset_details() {
     Pocket::CurrentGameTracker.clear();
     if (Pocket::pocketed_in_turn) Pocket::pocketed_in_turn->pocketed_gotis.clear();
     const std::string path = SavedMatch::PlayerInfoPath();
-    if (File::Exists(path)) File::Delete(path);
+    SavedMatch::Delete(path);
 }
 
 void Restart2::RestartGame() {

@@ -75,6 +75,8 @@ void AIControl::Restart_Checks() {
     const std::string matchPath = SavedMatch::PlayerInfoPath();
     // 1-2. A file that cannot be read is set aside (never deleted) and counts as no saved match.
     std::shared_ptr<Persistant> R = SavedMatch::LoadOrSetAside(matchPath);
+    // The marker is only missing or there; one that is there but damaged is written again here.
+    const bool markerMissing = SavedMatch::CheckMarker() == SavedMatch::Marker::Missing;
     auto nextBoard = [this] {  // the next board of a running game: straight on, no menu
         Show(mainmenu, false);
         mainmenuactive = false;
@@ -93,11 +95,7 @@ void AIControl::Restart_Checks() {
     if (!R) {
         // No saved match: nothing from an older version can be here any more, so this version's marker is written
         // now. Otherwise the first match interrupted after a fresh install would be discarded as an old one.
-        if (!File::Exists(SavedMatch::VersionInfoPath())) {
-            auto version = std::make_shared<Version_info>();
-            version->version_code = 2;
-            Push::SaveVersionCode(SavedMatch::VersionInfoPath(), version);
-        }
+        if (markerMissing || SavedMatch::markerOwed) SavedMatch::WriteMarker();
         // The record a finished or reset match left current starts the next match: its reset mark must not make
         // the next match unresumable.
         if (Push::stored_data) Push::stored_data->extra_reset = false;
@@ -118,7 +116,7 @@ void AIControl::Restart_Checks() {
                 nextBoard();
                 return;
             }
-            if (!File::Exists(SavedMatch::VersionInfoPath())) {
+            if (markerMissing) {
                 Create_VersionInfoFile();  // a match saved by an older version is discarded once
                 return;
             }
@@ -131,7 +129,7 @@ void AIControl::Restart_Checks() {
 
     // 4. Finished, reset, never judged, or online: discarded, and the scene starts again without it.
     Push::stored_data->ai_break = false;
-    File::Delete(matchPath);
+    SavedMatch::Delete(matchPath);
     SceneManager::LoadScene(0);
 }
 

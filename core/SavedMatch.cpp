@@ -2,11 +2,11 @@
 // discarding a match saved by an older version, and setting aside a saved match that cannot be read.
 #include "core/SavedMatch.h"
 
-#include <filesystem>
-#include <system_error>
+#include <string_view>
 
 #include "core/AIControl.h"
 #include "core/Push.h"
+#include "core/FileReports.h"
 #include "core/records/RecordFile.h"
 #include "opponent/striker_collision.h"
 #include "rules/Pocket.h"
@@ -14,13 +14,11 @@
 namespace carrom {
 
 // Every save replaces the whole file atomically (temporary file, fsync, rename): a failed save leaves the old file.
+// Saves queued for the writer thread go first, so this one is the newest.
 bool Push::Save(const std::string& path, const std::shared_ptr<Persistant>& persistant_Score) {
-    auto result = SaveRecordFile(path, persistant_Score);
-    if (!result) {
-        Debug::Log("saved match not written to " + path + ": " + result.Err().ToString());
-        return false;
-    }
-    return true;
+    RecordWriter::Wait(path);
+    SavedMatch::EnsureDataFolder();
+    return FileReports::Saved(GameFile::Match, path, SaveRecordFile(path, persistant_Score));
 }
 
 std::shared_ptr<Persistant> Push::Load(const std::string& path) {
@@ -33,12 +31,9 @@ std::shared_ptr<Persistant> Push::Load(const std::string& path) {
 }
 
 bool Push::SaveVersionCode(const std::string& path, const std::shared_ptr<Version_info>& version) {
-    auto result = SaveRecordFile(path, version);
-    if (!result) {
-        Debug::Log("version file not written to " + path + ": " + result.Err().ToString());
-        return false;
-    }
-    return true;
+    RecordWriter::Wait(path);
+    SavedMatch::EnsureDataFolder();
+    return FileReports::Saved(GameFile::Version, path, SaveRecordFile(path, version));
 }
 
 namespace {
@@ -72,33 +67,106 @@ void Push::Update_Persistant_Data(const std::shared_ptr<PlayerObject>& nextplaye
     d.owedwhitepieces = Pocket::owedwhitepieces;
     d.owedblackpieces = Pocket::owedblackpieces;
     d.currentplayer = nextplayer;
-    Save(SavedMatch::PlayerInfoPath(), stored_data);
+    // The file work happens on the writer thread: the frame that judges a turn does not wait for the disk.
+    SavedMatch::EnsureDataFolder();
+    if (SavedMatch::markerOwed) {
+        auto version = std::make_shared<Version_info>();
+        version->version_code = 2;
+        const std::string markerPath = SavedMatch::VersionInfoPath();
+        SaveRecordFileInBackground(markerPath, version, [markerPath](const engine::nrbf::Result<void>& r) {
+            SavedMatch::markerOwed = !FileReports::Saved(GameFile::Version, markerPath, r);
+        });
+    }
+    const std::string path = SavedMatch::PlayerInfoPath();
+    SaveRecordFileInBackground(path, stored_data, [path](const engine::nrbf::Result<void>& r) {
+        FileReports::Saved(GameFile::Match, path, r);
+    });
 }
 
 void AIControl::Create_VersionInfoFile() {
-    auto version = std::make_shared<Version_info>();
-    version->version_code = 2;
-    Push::SaveVersionCode(SavedMatch::VersionInfoPath(), version);
-    File::Delete(SavedMatch::PlayerInfoPath());
+    const bool written = SavedMatch::WriteMarker();
+    // An older version's match is discarded once: moved aside, so that nothing is ever lost for good.
+    const std::string path = SavedMatch::PlayerInfoPath();
+    RecordWriter::Wait(path);
+    bool gone = InspectEntry(path).kind == EntryKind::Missing;
+    if (!gone) {
+        auto aside = SetAside(path);
+        if (aside) Debug::Log("saved match " + path + " has no version marker (an older version's); moved aside to " +
+                              aside.Value().string());
+        gone = bool(aside);
+    }
+    // With neither done (a folder that cannot be written) a reload would only come back here.
+    if (!written && !gone) {
+        Debug::Log("saved match " + path + " could neither be moved aside nor be marked as this version's; it is "
+                   "left as it is");
+        return;
+    }
     SceneManager::LoadScene(0);
 }
 
 std::shared_ptr<Persistant> SavedMatch::LoadOrSetAside(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return nullptr;
+    RecordWriter::Wait(path);
+    const Entry entry = InspectEntry(path);
+    if (entry.kind == EntryKind::Missing) return nullptr;
     auto result = LoadRecordFile<Persistant>(path);
     if (result) return std::move(result).Value();
-
-    const std::string reason = result.Err().ToString();
-    const std::string aside = SetAsidePath(path);
-    std::filesystem::rename(path, aside, ec);  // replaces an older set-aside file
-    if (ec)
-        Debug::Log("saved match " + path + " cannot be read (" + reason + ") and was not moved aside to " + aside +
-                   ": " + ec.message() + "; it is treated as no saved match");
-    else
-        Debug::Log("saved match " + path + " cannot be read (" + reason + "); moved aside to " + aside +
-                   " and treated as no saved match");
+    auto aside = SetAside(path);
+    FileReports::SetAside(GameFile::Match, path, result.Err().ToString(), aside ? aside.Value().string() : "",
+                          aside ? "" : aside.Err().ToString());
     return nullptr;
+}
+
+SavedMatch::Marker SavedMatch::CheckMarker() {
+    const std::string path = VersionInfoPath();
+    RecordWriter::Wait(path);
+    const Entry entry = InspectEntry(path);
+    if (entry.kind == EntryKind::Missing) return Marker::Missing;
+    auto marker = LoadRecordFile<Version_info>(path);
+    if (marker) return Marker::Present;
+    // Something is there, so the match beside it is this version's: it is read on its own merits. The marker is
+    // made good again (a folder in its way is moved aside first; a file would simply be replaced).
+    std::string reason = marker.Err().ToString();
+    if (entry.kind == EntryKind::Unknown) {
+        Debug::Log("version file " + path + " cannot be looked at (" + entry.error + "); the saved match is kept");
+        return Marker::Present;
+    }
+    auto aside = SetAside(path);
+    Debug::Log("version file " + path + " cannot be read (" + reason + "); the saved match is kept" +
+               (aside ? ", the marker moved aside to " + aside.Value().string() : std::string()) +
+               " and written again");
+    WriteMarker();
+    return Marker::Present;
+}
+
+bool SavedMatch::WriteMarker() {
+    auto version = std::make_shared<Version_info>();
+    version->version_code = 2;
+    markerOwed = !Push::SaveVersionCode(VersionInfoPath(), version);
+    return !markerOwed;
+}
+
+void SavedMatch::Delete(const std::string& path) {
+    RecordWriter::Wait(path);
+    if (InspectEntry(path).kind == EntryKind::File) File::Delete(path);
+}
+
+void SavedMatch::RemoveStaleTemporaries() {
+    static std::string swept;
+    const std::string folder = Application::persistentDataPath;
+    if (folder == swept) return;
+    swept = folder;
+    RecordWriter::WaitAll();  // this run's own saves are not leftovers
+    static constexpr std::string_view kNames[] = {"PlayerInfo.dat", "VersionInfo.dat", "Sound.dat"};
+    if (int n = carrom::RemoveStaleTemporaries(folder, kNames))
+        Debug::Log("removed " + std::to_string(n) + " temporary file" + (n == 1 ? "" : "s") +
+                   " left by interrupted saves in " + folder);
+}
+
+void SavedMatch::EnsureDataFolder() {
+    const std::string folder = Application::persistentDataPath;
+    if (InspectEntry(folder).kind != EntryKind::Missing) return;
+    std::string error;
+    if (Application::EnsureFolder(folder, &error)) Debug::Log("data folder " + folder + " was gone; made again");
 }
 
 }  // namespace carrom

@@ -1,5 +1,6 @@
-// The saved match's files in the data folder ("/PlayerInfo.dat", "/VersionInfo.dat") and the guarded load used at
-// start-up: a saved match that exists but cannot be read is moved aside, never deleted, and treated as none.
+// The saved match's files in the data folder ("/PlayerInfo.dat", "/VersionInfo.dat") and the guarded operations
+// used around them: a saved match or marker that exists but cannot be read is moved aside, never deleted; the
+// version marker is repaired and its failed writes retried; killed saves' leftovers are removed at start-up.
 #pragma once
 #include <memory>
 #include <string>
@@ -12,13 +13,34 @@ namespace carrom {
 struct SavedMatch {
     static std::string PlayerInfoPath() { return Application::persistentDataPath + "/PlayerInfo.dat"; }
     static std::string VersionInfoPath() { return Application::persistentDataPath + "/VersionInfo.dat"; }
-    // Where an unreadable saved match is kept for a bug report: the file's path followed by ".bad".
-    static std::string SetAsidePath(const std::string& path) { return path + ".bad"; }
+    static std::string SettingsPath() { return Application::persistentDataPath + "/Sound.dat"; }
+
+    // The version marker could not be written: it is written again before the next save of the match, so that a
+    // marker lost to a full disk never makes this version's match look like an older version's.
+    static inline bool markerOwed = false;
 
     // The saved match at path, or null. A missing file is the normal case of no saved match and says nothing. A
-    // file that is there but cannot be read as a match is renamed to SetAsidePath(path), replacing an older one
-    // there, and the console says why; the caller then goes on as if there were no saved match.
+    // file that is there but cannot be read as a match (or a folder, link or FIFO in its place) is moved aside
+    // (SetAside in core/records), the console and the player are told why, and the caller goes on as if there
+    // were no saved match.
     static std::shared_ptr<Persistant> LoadOrSetAside(const std::string& path);
+
+    enum class Marker { Missing, Present };
+    // Whether the version marker is there. A marker that is there but cannot be read is not an older version's
+    // absence: it is moved aside and written again, and counts as present.
+    static Marker CheckMarker();
+    // Writes the marker (version_code 2); a failure is remembered in markerOwed.
+    static bool WriteMarker();
+
+    // Deletes path once the saves of it still queued are written (else a queued save would bring it back).
+    static void Delete(const std::string& path);
+
+    // Once per data folder and run: removes the temporary files that killed saves left behind.
+    static void RemoveStaleTemporaries();
+    // Makes the data folder again when it vanished while the game ran, so that the next save can succeed.
+    static void EnsureDataFolder();
+
+    static void ResetProcess() { markerOwed = false; }
 };
 
 }  // namespace carrom

@@ -315,7 +315,7 @@ void Quit::Main_menu() {
 
 void Quit::Exitgame() {
     const std::string path = SavedMatch::PlayerInfoPath();
-    if (File::Exists(path)) File::Delete(path);
+    SavedMatch::Delete(path);
     Application::Quit();
 }
 

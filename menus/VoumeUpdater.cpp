@@ -10,6 +10,8 @@
 
 #include "core/AIControl.h"
 #include "core/DumpHelpers.h"
+#include "core/FileReports.h"
+#include "core/SavedMatch.h"
 #include "core/records/RecordFile.h"
 
 namespace carrom {
@@ -31,12 +33,9 @@ void Show(Dropdown* d, int index) {
 }  // namespace
 
 bool VoumeUpdater::Save(const std::string& path, const std::shared_ptr<VolumeMemory>& record) {
-    auto result = SaveRecordFile(path, record);
-    if (!result) {
-        Debug::Log("settings not saved to " + path + ": " + result.Err().ToString());
-        return false;
-    }
-    return true;
+    RecordWriter::Wait(path);  // saves queued before this one are older
+    SavedMatch::EnsureDataFolder();
+    return FileReports::Saved(GameFile::Settings, path, SaveRecordFile(path, record));
 }
 
 std::shared_ptr<VolumeMemory> VoumeUpdater::Load(const std::string& path) {
@@ -49,20 +48,60 @@ std::shared_ptr<VolumeMemory> VoumeUpdater::Load(const std::string& path) {
     return std::move(result).Value();
 }
 
-bool VoumeUpdater::SaveSettings() { return Save(SettingsPath(), SoundVol); }
+bool VoumeUpdater::SaveSettings() {
+    // On the writer thread: a change of a setting never waits for the disk. The outcome is reported once a frame.
+    const std::string path = SettingsPath();
+    SavedMatch::EnsureDataFolder();
+    SaveRecordFileInBackground(path, SoundVol, [path](const engine::nrbf::Result<void>& r) {
+        FileReports::Saved(GameFile::Settings, path, r);
+    });
+    return true;
+}
 
 void VoumeUpdater::Start() {
     const std::string path = SettingsPath();
-    if (!File::Exists(path)) {
+    SavedMatch::RemoveStaleTemporaries();  // the first start-up of a run, before anything is written
+    RecordWriter::Wait(path);
+    // Within a run the settings in memory stand once they were loaded or made: a later scene load must not bring
+    // back a stale file, or the first-run defaults, because a save failed. The failed save is tried again.
+    if (settingsInMemory && FileReports::Failing(path)) {
+        ApplyToScene(*SoundVol);
+        SaveSettings();
+        return;
+    }
+    const Entry entry = InspectEntry(path);
+    if (entry.kind == EntryKind::Missing) {
+        if (settingsInMemory) {  // the file went away during the run: written again from memory
+            ApplyToScene(*SoundVol);
+            SaveSettings();
+            return;
+        }
         Debug::Log("sound file not found");
         FirstRun();
         return;
     }
-    std::shared_ptr<VolumeMemory> loaded = Load(path);
-    if (!loaded) return;  // the rest of the start-up is skipped
-    SoundVol = loaded;
-    VolumeMemory& v = *SoundVol;
+    auto loaded = LoadRecordFile<VolumeMemory>(path);
+    if (!loaded) {
+        // Set aside as a damaged saved match is; the game goes on with the settings in memory, or else with the
+        // first-run defaults (not an empty record, which would be written back over the player's counters).
+        auto aside = SetAside(path);
+        FileReports::SetAside(GameFile::Settings, path, loaded.Err().ToString(), aside ? aside.Value().string() : "",
+                              aside ? "" : aside.Err().ToString());
+        if (settingsInMemory) {
+            ApplyToScene(*SoundVol);
+            SaveSettings();
+        } else {
+            SoundVol = std::make_shared<VolumeMemory>();
+            FirstRun();
+        }
+        return;
+    }
+    SoundVol = std::move(loaded).Value();
+    settingsInMemory = true;
+    ApplyToScene(*SoundVol);
+}
 
+void VoumeUpdater::ApplyToScene(VolumeMemory& v) {
     if (mainmenu_slider) mainmenu_slider->SetValueWithoutNotify(v.volume);
     if (v.zenmode) ApplyZenAtStartUp();
     ApplyBoardStyle(v.board_style == 1);
@@ -93,6 +132,7 @@ void VoumeUpdater::FirstRun() {
     if (control_reminders_toggle) control_reminders_toggle->SetIsOnWithoutNotify(true);
     v.player1_displayname = "player1";
     v.player2_displayname = "player2";
+    settingsInMemory = true;
     SaveSettings();
 }
 

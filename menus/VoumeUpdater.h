@@ -10,6 +10,8 @@ namespace carrom {
 class VoumeUpdater : public Component {
 public:
     static inline std::shared_ptr<VolumeMemory> SoundVol;
+    // SoundVol was loaded or made in this run: from then on it is the player's settings, whatever the file holds.
+    static inline bool settingsInMemory = false;
 
     // Scene references.
     Light* directional_light = nullptr;
@@ -32,11 +34,13 @@ public:
     Toggle* control_reminders_toggle = nullptr;
 
     static std::string SettingsPath() { return Application::persistentDataPath + "/Sound.dat"; }
-    // Writes the record to path, replacing the whole file atomically; a failure is reported on the console.
+    // Writes the record to path, replacing the whole file atomically; a failure is reported (once while saves keep
+    // failing) on the console and in the window.
     static bool Save(const std::string& path, const std::shared_ptr<VolumeMemory>& record);
     // The settings record in the file at path, or null after saying on the console why it cannot be read.
     static std::shared_ptr<VolumeMemory> Load(const std::string& path);
-    // Saves SoundVol to SettingsPath(): every change of a setting calls it.
+    // Saves SoundVol to SettingsPath() on the writer thread: every change of a setting calls it. The outcome is
+    // reported when the writer hands it out; the return value only says the save was queued.
     static bool SaveSettings();
 
     // Raises beginner_games_won so that the three difficulty counts add up to games_won when they fall short.
@@ -53,7 +57,10 @@ public:
 
     void Start() override;
 
-    static void InitialiseProcess() { SoundVol = std::make_shared<VolumeMemory>(); }
+    static void InitialiseProcess() {
+        SoundVol = std::make_shared<VolumeMemory>();
+        settingsInMemory = false;
+    }
     static void DumpState(Json& out);
     // The board's two looks: the artisan design and frame, or the first design and frame.
     static void ShowBoardStyle(GameObject* artisanDesign, GameObject* artisanFrame, GameObject* firstDesign,
@@ -61,6 +68,8 @@ public:
 
 private:
     void FirstRun();
+    // The remaining start-up steps for a record in hand: the controls, room, board style, mode and rating.
+    void ApplyToScene(VolumeMemory& v);
     void ApplyZenAtStartUp();
     void ApplyBoardStyle(bool artisan);
 };

@@ -2,9 +2,12 @@
 // writers of the state dump. Order matters only for first values that read others (none do yet).
 #include "adverts/AdService.h"
 #include "core/AIControl.h"
+#include "core/FileReports.h"
 #include "core/Push.h"
 #include "core/Restart2.h"
+#include "core/SavedMatch.h"
 #include "menus/MenuWatchman.h"
+#include "menus/Notice.h"
 #include "menus/Quit.h"
 #include "menus/VoumeUpdater.h"
 #include "online/PhotonControl.h"
@@ -33,6 +36,9 @@ void RegisterGameClasses() {
         PhotonControl::room_owner = PhotonControl::photonlock = false;
         rotaterack::mouseupcounter = 0;
         adverts::HouseBannerService::ResetProcess();
+        Notice::ResetProcess();
+        FileReports::ResetProcess();
+        SavedMatch::ResetProcess();
     });
     StateRegistry::Register("AIControl", AIControl::DumpState);
     StateRegistry::Register("Push", Push::DumpState);
@@ -43,6 +49,7 @@ void RegisterGameClasses() {
         o["menulock"] = Quit::menulock;
         o["speech_was_active"] = Quit::speech_was_active;
     });
+    StateRegistry::Register("Notice", Notice::DumpState);
     StateRegistry::Register("MenuWatchman", [](Json& o) { o["menu_active"] = MenuWatchman::menu_active; });
     StateRegistry::Register("rotaterack", [](Json& o) { o["mouseupcounter"] = rotaterack::mouseupcounter; });
     StateRegistry::Register("PhotonControl", [](Json& o) {

@@ -13,6 +13,7 @@
 #include "rules/Pocket.h"
 #include "rules/Rules.h"
 #include "scene/BannerScene.h"
+#include "scene/NoticeScene.h"
 #include "scene/DiscContact.h"
 #include "scene/MenuScene.h"
 #include "scene/PresentationScene.h"
@@ -304,6 +305,7 @@ void BuildStandardScene(Scene& s) {
     BuildRulesUi(s);
     BuildMenus(s);
     BuildBanner(s);
+    BuildNotice(s);
 }
 
 }  // namespace carrom::scene

@@ -58,7 +58,7 @@ int RunHeadless(engine::Engine& engine, const Options& options) {
     if (runner && !runner->message().empty()) std::fprintf(stderr, "%s\n", runner->message().c_str());
     // Not a failure, but the steps after this point never ran: say so rather than let it pass unnoticed.
     if (runner && stoppedBy && runner->currentLine() > 0) {
-        std::fprintf(stderr, "%s:%d: the script was stopped by %s before it ended\n", options.script.c_str(),
+        std::fprintf(stderr, "%s:%d: the script was stopped by %s before it ended\n", Printable(options.script).c_str(),
                      runner->currentLine(), stoppedBy);
     }
     return WriteDumpIfAsked(engine, options, status);

@@ -1,6 +1,7 @@
 // Parsing of automation scripts and the dump-path and comparison rules of `expect`.
 #include "app/automation/Script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -76,6 +77,26 @@ bool ParseInteger(const std::string& s, long long& out) {
     if (b != e && *b == '+') ++b;
     auto [p, ec] = std::from_chars(b, e, out);
     return ec == std::errc() && p == e;
+}
+
+// Deepest nesting of [ and { in a JSON text, outside its strings.
+int JsonDepth(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
 }
 
 struct Usage {
@@ -159,10 +180,20 @@ bool ParseStep(std::string_view line, Step& step, std::string& error) {
             error = "wait: SECONDS must be 0 or more, got " + args[0].text;
             return false;
         }
+        if (step.x > kMaxWaitSeconds) {
+            error = "wait: SECONDS must be at most " + std::to_string(static_cast<int>(kMaxWaitSeconds)) + ", got " +
+                    args[0].text;
+            return false;
+        }
         return true;
     case StepKind::Frames:
         if (args.size() != 1) return countError(args.size());
-        return integer(args[0].text, step.count, "N");
+        if (!integer(args[0].text, step.count, "N")) return false;
+        if (step.count > kMaxFrames) {
+            error = "frames: N must be at most " + std::to_string(kMaxFrames) + ", got " + args[0].text;
+            return false;
+        }
+        return true;
     case StepKind::Click:
     case StepKind::Dump:
     case StepKind::Screenshot:
@@ -249,7 +280,12 @@ bool ParseStep(std::string_view line, Step& step, std::string& error) {
             return false;
         }
         step.opText = args[1].text;
-        // A JSON literal, else the words themselves as a string.
+        // A JSON literal, else the words themselves as a string. Deep nesting is refused before parsing: the value
+        // is built, printed and destroyed by recursion.
+        if (JsonDepth(rest) > kMaxValueDepth) {
+            error = "expect: VALUE nests deeper than " + std::to_string(kMaxValueDepth) + " levels";
+            return false;
+        }
         Json value = Json::parse(rest, nullptr, false);
         step.expected = value.is_discarded() ? Json(rest) : std::move(value);
         return true;
@@ -262,6 +298,47 @@ bool ParseStep(std::string_view line, Step& step, std::string& error) {
 }
 
 }  // namespace
+
+std::string Printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    auto escape = [&](unsigned char b) {
+        static const char* kHex = "0123456789abcdef";
+        out += "\\x";
+        out += kHex[b >> 4];
+        out += kHex[b & 15];
+    };
+    for (size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            if (b < 0x20 || b == 0x7f) escape(b);
+            else out += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        // A whole UTF-8 sequence passes (names may be in any script); a broken one, or a C1 control, is escaped.
+        size_t n = b >= 0xf0 && b <= 0xf4 ? 4 : b >= 0xe0 ? 3 : b >= 0xc2 && b < 0xe0 ? 2 : 0;
+        bool valid = n != 0 && i + n <= text.size();
+        for (size_t k = 1; valid && k < n; ++k) valid = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
+        if (valid && n == 3) {
+            const auto b1 = static_cast<unsigned char>(text[i + 1]);
+            valid = !(b == 0xe0 && b1 < 0xa0) && !(b == 0xed && b1 >= 0xa0);  // overlong, surrogate
+        }
+        if (valid && n == 4) {
+            const auto b1 = static_cast<unsigned char>(text[i + 1]);
+            valid = !(b == 0xf0 && b1 < 0x90) && !(b == 0xf4 && b1 >= 0x90);
+        }
+        if (valid && n == 2 && b == 0xc2 && static_cast<unsigned char>(text[i + 1]) < 0xa0) valid = false;  // C1
+        if (!valid) {
+            escape(b);
+            ++i;
+            continue;
+        }
+        out.append(text.substr(i, n));
+        i += n;
+    }
+    return out;
+}
 
 std::optional<engine::KeyCode> KeyFromName(std::string_view name) {
     using engine::KeyCode;
@@ -296,7 +373,7 @@ std::optional<Script> ParseScript(std::string_view text, const std::string& file
             script.steps.push_back(std::move(step));
         } else {
             if (!error.empty()) error += "\n";
-            error += file + ":" + std::to_string(lineNumber) + ": " + reason;
+            error += Printable(file) + ":" + std::to_string(lineNumber) + ": " + Printable(reason);
         }
     }
     if (!error.empty()) return std::nullopt;
@@ -306,9 +383,13 @@ std::optional<Script> ParseScript(std::string_view text, const std::string& file
 std::optional<Script> LoadScript(const std::string& path, std::string& error) {
     // Scripts are short; a huge file is a mistake (a wrong path), not a script.
     constexpr std::streamoff kMaxSize = 4 << 20;
+    if (path.empty()) {
+        error = "the script's file name is empty";
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = path + ": cannot open the script";
+        error = Printable(path) + ": cannot open the script";
         return std::nullopt;
     }
     std::ostringstream text;
@@ -317,13 +398,13 @@ std::optional<Script> LoadScript(const std::string& path, std::string& error) {
     while (in.read(buf, sizeof buf) || in.gcount() > 0) {
         total += in.gcount();
         if (total > kMaxSize) {
-            error = path + ": the script is too large (over 4 MiB)";
+            error = Printable(path) + ": the script is too large (over 4 MiB)";
             return std::nullopt;
         }
         text.write(buf, in.gcount());
     }
     if (in.bad()) {
-        error = path + ": cannot read the script";
+        error = Printable(path) + ": cannot read the script";
         return std::nullopt;
     }
     return ParseScript(text.str(), path, error);

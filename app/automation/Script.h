@@ -11,6 +11,10 @@
 // part of a word may hold spaces too (expect ui[Canvas/Play Button].label == Play). TEXT of `type` and VALUE of
 // `expect` are the rest of the line, trailing blanks removed. A line whose first non-blank character is # is a
 // comment.
+//
+// Scripts come from outside, so their reach is bounded: a wait of at most kMaxWaitSeconds, at most kMaxFrames
+// frames in one step, an expected VALUE nested at most kMaxValueDepth deep. Beyond them a step is a mistake (exit 2
+// with its line). Messages show the script's bytes escaped (\xNN for control bytes and broken UTF-8).
 #pragma once
 #include <optional>
 #include <string>
@@ -51,6 +55,14 @@ struct Step {
     std::vector<PathPart> path;
     Json expected;
 };
+
+inline constexpr double kMaxWaitSeconds = 3600;           // an hour of game time
+inline constexpr long long kMaxFrames = 60LL * 60 * 60;  // an hour of frames at 60 a second
+inline constexpr int kMaxValueDepth = 64;
+
+// Text as it may be printed: control bytes, DEL, C1 controls and bytes that are not UTF-8 become \xNN (so a NUL
+// cannot cut a message short and an escape sequence cannot reach the terminal); a backslash stays as it is.
+std::string Printable(std::string_view text);
 
 struct Script {
     std::string file;  // the name messages start with

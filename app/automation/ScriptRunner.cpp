@@ -174,7 +174,7 @@ void ScriptRunner::RunSteps() {
 
 bool ScriptRunner::Fail(const Step& step, int code, const std::string& reason) {
     exitCode_ = code;
-    message_ = script_.file + ":" + std::to_string(step.line) + ": " + reason;
+    message_ = Printable(script_.file) + ":" + std::to_string(step.line) + ": " + Printable(reason);
     finished_ = true;
     return false;
 }
@@ -306,14 +306,15 @@ bool ScriptRunner::Expect(const Step& step) {
     Json dump = MakeStateDump(*engine_);
     std::string why;
     const Json* actual = ResolveDumpPath(dump, step.path, why);
-    const std::string head = "expect " + step.target + " " + step.opText + " " + JsonText(step.expected) + " failed: ";
-    if (!actual) return Fail(step, kExpectFailed, head + why);
+    // Built only when the check fails: printing the value costs (its depth is bounded at parsing).
+    auto head = [&] { return "expect " + step.target + " " + step.opText + " " + JsonText(step.expected) + " failed: "; };
+    if (!actual) return Fail(step, kExpectFailed, head() + why);
     bool holds = false;
     if (!CompareJson(*actual, step.op, step.expected, holds, why)) {
-        return Fail(step, kExpectFailed, head + "the value is " + JsonText(*actual) + "; " + why);
+        return Fail(step, kExpectFailed, head() + "the value is " + JsonText(*actual) + "; " + why);
     }
     if (!holds) {
-        return Fail(step, kExpectFailed, head + "the value is " + JsonText(*actual) + ", wanted " + step.opText + " " +
+        return Fail(step, kExpectFailed, head() + "the value is " + JsonText(*actual) + ", wanted " + step.opText + " " +
                                              JsonText(step.expected));
     }
     return true;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <span>
+#include <type_traits>
 
 #include "core/records/Records.h"
 #include "engine/nrbf/Reader.h"
@@ -16,13 +17,15 @@ namespace {
   std::abort();
 }
 
-// Tighter than the game's limits so that each input stays cheap; re-reads use the defaults, because our
-// writer may lay the same graph out larger (list capacity).
-engine::nrbf::ReaderLimits FuzzLimits() {
-  engine::nrbf::ReaderLimits limits;
-  limits.maxArrayLength = 1 << 16;
-  limits.maxTotalEntries = 1 << 18;
-  limits.maxTotalStringBytes = 1 << 22;
+// The limits the game itself reads its files with: whatever a file can make the game do, the fuzzer sees.
+engine::nrbf::ReaderLimits FuzzLimits() { return carrom::GameReaderLimits(); }
+
+// Our writer lays a List out with the capacity Add would have grown it to, up to twice its entries: a rewrite of an
+// input at the limits may need that much room to be read back.
+engine::nrbf::ReaderLimits RereadLimits() {
+  engine::nrbf::ReaderLimits limits = FuzzLimits();
+  limits.maxArrayLength *= 2;
+  limits.maxTotalEntries *= 2;
   return limits;
 }
 
@@ -30,8 +33,13 @@ template <class R>
 void CheckTypedRoundTrip(std::span<const std::uint8_t> data) {
   auto record = carrom::DecodeRecord<R>(data, FuzzLimits());
   if (!record) Die("a graph with a game root did not build its record");
-  auto again = carrom::DecodeRecord<R>(carrom::EncodeRecord(record.Value()));
+  auto again = carrom::DecodeRecord<R>(carrom::EncodeRecord(record.Value()), RereadLimits());
   if (!again) Die("a record did not read back");
+  if constexpr (std::is_same_v<R, carrom::Persistant>) {
+    // The game's check of a loaded match gives the same verdict on the record and on its rewrite.
+    if (carrom::CheckSavedMatch(*record.Value()).has_value() != carrom::CheckSavedMatch(*again.Value()).has_value())
+      Die("the saved-match check changed across a rewrite");
+  }
 }
 
 }  // namespace
@@ -47,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const engine::nrbf::WriterOptions options{std::string(carrom::kGameLibraryName)};
   const auto first = engine::nrbf::WriteGraph(graph.Value(), options);
-  auto reread = engine::nrbf::ReadGraph(first, registry);
+  auto reread = engine::nrbf::ReadGraph(first, registry, RereadLimits());
   if (!reread) Die("our own output was rejected");
   if (engine::nrbf::WriteGraph(reread.Value(), options) != first) Die("writing is not stable across a read");
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/Options.h"
 #include "app/automation/Headless.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -85,6 +86,87 @@ TEST(ScriptErrors, StopWithStatusAndPlace) {
         EXPECT_EQ(r.exitCode, c.exitCode);
         EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
     }
+}
+
+// Scripts come from outside: their reach is bounded and nothing in them can crash or hang the game.
+TEST(ScriptErrors, HostileScriptsAreRefusedWithTheirLine) {
+    const std::string deep(100000, '[');
+    const std::string deepClosed = deep + std::string(100000, ']');
+    const std::string nested64 = std::string(64, '[') + std::string(64, ']');
+    const std::string nested65 = std::string(65, '[') + std::string(65, ']');
+    const ErrorCase cases[] = {
+        {"wait 1e300", 2, "t.txt:1: wait: SECONDS must be at most 3600, got 1e300"},
+        {"wait 3600.5", 2, "t.txt:1: wait: SECONDS must be at most 3600"},
+        {"frames 9223372036854775807", 2, "t.txt:1: frames: N must be at most 216000"},
+        {"frames 216001", 2, "t.txt:1: frames: N must be at most 216000"},
+        {"frames 99999999999999999999", 2, "t.txt:1: malformed number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        RunResult r = RunScript(c.script);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+    }
+    // Nesting: refused past 64 levels, even when the check would pass, and even unclosed.
+    struct Nest {
+        std::string value;
+        int exitCode;
+    };
+    const Nest nests[] = {{deepClosed, 2}, {deep, 2}, {nested65, 2}, {nested64, 0}};
+    for (const auto& n : nests) {
+        SCOPED_TRACE(n.value.size());
+        RunResult r = RunScript("expect objects[Disk].name != " + n.value);
+        EXPECT_EQ(r.exitCode, n.exitCode) << r.message;
+        if (n.exitCode == 2) {
+            EXPECT_NE(r.message.find("t.txt:1: expect: VALUE nests deeper than 64 levels"), std::string::npos);
+        }
+    }
+    // The bounds themselves are allowed.
+    std::string error;
+    auto script = ParseScript("frames 216000\nwait 3600", "t.txt", error);
+    ASSERT_TRUE(script) << error;
+    EXPECT_EQ(script->steps[0].count, 216000);
+    EXPECT_EQ(script->steps[1].x, 3600);
+}
+
+TEST(ScriptErrors, MessagesShowTheScriptsBytesEscaped) {
+    struct Case {
+        std::string script;
+        const char* shown;  // the message must contain it
+    };
+    const Case cases[] = {
+        {"click \x1b[31mred", "unterminated [ in '\\x1b[31mred'"},
+        {std::string("click \"a\0b\"", 11), "unknown button 'a\\x00b'"},
+        {std::string("frobnicate\0 and the rest", 24), "unknown step 'frobnicate\\x00'"},
+        {"click \"bell\x07\x7f\"", "unknown button 'bell\\x07\\x7f'"},
+        {"click \"c1\xc2\x9b\"", "unknown button 'c1\\xc2\\x9b'"},
+        {"click \"broken\xff\xfe\"", "unknown button 'broken\\xff\\xfe'"},
+        {"click \"overlong\xe0\x80\xaf\"", "unknown button 'overlong\\xe0\\x80\\xaf'"},
+        {"click \"Asha \xc3\xa9 \xe2\x9c\x93\"", "unknown button 'Asha \xc3\xa9 \xe2\x9c\x93'"},  // UTF-8 as it is
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Printable(c.script));
+        RunResult r = RunScript(c.script);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.message.find(c.shown), std::string::npos) << Printable(r.message);
+        for (char ch : r.message) {
+            EXPECT_FALSE((static_cast<unsigned char>(ch) < 0x20 && ch != '\n') || ch == 0x7f) << Printable(r.message);
+        }
+    }
+    // Every mistake is reported, the ones after a NUL too.
+    RunResult r = RunScript(std::string("bogus \0 x\nnope\nquit", 20));
+    EXPECT_NE(r.message.find("t.txt:2: unknown step 'nope'"), std::string::npos) << Printable(r.message);
+}
+
+TEST(ScriptErrors, AnEmptyScriptNameIsRefused) {
+    const char* argv[] = {"carrom", "--headless", "--script", ""};
+    Options o;
+    std::string error;
+    EXPECT_FALSE(ParseOptions(4, const_cast<char**>(argv), o, error));
+    EXPECT_EQ(error, "--script needs a file name");
+    std::string loadError;
+    EXPECT_FALSE(LoadScript("", loadError));
+    EXPECT_EQ(loadError, "the script's file name is empty");
 }
 
 TEST(ScriptErrors, TheWholeFileIsCheckedBeforeTheFirstFrame) {

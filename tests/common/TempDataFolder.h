@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/records/RecordWriter.h"
 #include "engine/services/Application.h"
 
 namespace carrom::testing {
@@ -25,6 +26,7 @@ public:
         engine::Application::persistentDataPath = path_.string();
     }
     ~TempDataFolder() {
+        RecordWriter::WaitAll();  // no save of this test lands in the next one's folder
         engine::Application::persistentDataPath = previous_;
         std::error_code ec;
         std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);  // a test may lock it
@@ -33,7 +35,11 @@ public:
     TempDataFolder(const TempDataFolder&) = delete;
     TempDataFolder& operator=(const TempDataFolder&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
+    // The folder as the game's saves leave it: saves still queued on the writer thread are written first.
+    const std::filesystem::path& path() const {
+        RecordWriter::WaitAll();
+        return path_;
+    }
 
 private:
     // One path component: a parameterised test's name holds a slash.

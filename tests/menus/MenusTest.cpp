@@ -4,6 +4,7 @@
 
 #include "core/Push.h"
 #include "core/SavedMatch.h"
+#include "core/records/RecordWriter.h"
 #include "menus/BackKey.h"
 #include "menus/MenuWatchman.h"
 #include "menus/Quit.h"
@@ -14,6 +15,12 @@
 
 namespace carrom::testing {
 namespace {
+
+// Whether the saved match is on disk once the saves queued on the writer thread are written.
+bool MatchSaved() {
+    RecordWriter::WaitAll();
+    return File::Exists(SavedMatch::PlayerInfoPath());
+}
 
 class MenusTest : public SceneTest {
 public:  // the back-key cases call these
@@ -112,7 +119,7 @@ TEST_F(MenusTest, StartActionsSetUpTheMatch) {
         EXPECT_FALSE(Quit::menulock);
         EXPECT_TRUE(Shown("ingamemenu"));
         EXPECT_FALSE(Shown("Image"));
-        EXPECT_TRUE(File::Exists(SavedMatch::PlayerInfoPath()));
+        EXPECT_TRUE(MatchSaved());
         Frames(150);  // the camera move ends with the start menus gone
         EXPECT_FALSE(AIControl::rotating);
         EXPECT_FALSE(Shown("mainmenu"));
@@ -392,7 +399,7 @@ TEST_F(MenusTest, MenuWatchmanFollowsTheMenus) {
 // Leaving the app deletes the saved match; the next board clears its menu mark in the saved match.
 TEST_F(MenusTest, ExitAndNextBoard) {
     quit().TwoPlayer();
-    ASSERT_TRUE(File::Exists(SavedMatch::PlayerInfoPath()));
+    ASSERT_TRUE(MatchSaved());
     Push::stored_data->nextboardmenu = true;
     quit().LoadNextGame();
     auto saved = Push::Load(SavedMatch::PlayerInfoPath());
@@ -401,7 +408,7 @@ TEST_F(MenusTest, ExitAndNextBoard) {
     Frames(1);
     Application::quitRequested = false;
     Find("MenuController")->GetComponent<Quit>()->Exitgame();
-    EXPECT_FALSE(File::Exists(SavedMatch::PlayerInfoPath()));
+    EXPECT_FALSE(MatchSaved());
     EXPECT_TRUE(Application::quitRequested);
     Application::quitRequested = false;
 }

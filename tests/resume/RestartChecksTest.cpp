@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/records/RecordFile.h"
 #include "menus/VoumeUpdater.h"
 #include "rules/Pocket.h"
 #include "tests/resume/ResumeFixture.h"
@@ -114,10 +115,14 @@ TEST_P(RestartChecks, StartUpHandlesTheSavedMatch) {
     // older version's match is discarded.
     EXPECT_TRUE(fs::exists(VersionFile()));
 
-    const std::string aside = SavedMatch::SetAsidePath(MatchFile());
-    EXPECT_EQ(fs::exists(aside), c.saved == Saved::Unreadable);
-    if (c.saved == Saved::Unreadable) {
-        EXPECT_EQ(Bytes(aside), garbage) << "an unreadable match is kept as it was";
+    const auto aside = SetAsideCopies(MatchFile());
+    const bool olderVersion = c.saved == Saved::Match && !c.versionFile;  // moved aside, not deleted
+    EXPECT_EQ(aside.size(), c.saved == Saved::Unreadable || olderVersion ? 1u : 0u);
+    if (c.saved == Saved::Unreadable && !aside.empty()) {
+        EXPECT_EQ(Bytes(aside[0]), garbage) << "an unreadable match is kept as it was";
+    }
+    if (olderVersion && !aside.empty()) {
+        EXPECT_TRUE(LoadRecordFile<Persistant>(aside[0])) << "an older version's match is kept whole";
     }
 
     if (c.nextBoardMenu) {

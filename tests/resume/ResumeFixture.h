@@ -11,6 +11,7 @@
 #include "core/AIControl.h"
 #include "core/Push.h"
 #include "core/SavedMatch.h"
+#include "core/records/RecordWriter.h"
 #include "scene/StandardScene.h"
 #include "tests/common/TempDataFolder.h"
 
@@ -60,9 +61,17 @@ protected:
     Push* StrikerPush() { return Find("CueDisk")->GetComponent<Push>(); }
 
     std::filesystem::path DataDir() const { return data_.path(); }
-    std::string MatchFile() const { return SavedMatch::PlayerInfoPath(); }
-    std::string VersionFile() const { return SavedMatch::VersionInfoPath(); }
+    // The files' paths, once the saves queued on the writer thread are written: a test looks at them as they are.
+    std::string MatchFile() const {
+        RecordWriter::WaitAll();
+        return SavedMatch::PlayerInfoPath();
+    }
+    std::string VersionFile() const {
+        RecordWriter::WaitAll();
+        return SavedMatch::VersionInfoPath();
+    }
     static std::string Bytes(const std::string& path) {
+        RecordWriter::WaitAll();  // the file as the game's queued saves leave it
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }

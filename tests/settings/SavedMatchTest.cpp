@@ -183,16 +183,17 @@ TEST_F(SavedMatchTest, AnUnreadableSavedMatchIsMovedAsideWithTheReason) {
         {"versionRecord", EncodeRecord(std::make_shared<Version_info>()), ""},
     };
     Boot();
-    const std::string aside = MatchFile() + ".bad";
-    for (const Case& c : cases) {  // each replaces the one set aside before it
+    for (std::size_t i = 0; i < cases.size(); ++i) {  // each kept beside the ones set aside before it
+        const Case& c = cases[i];
         SCOPED_TRACE(c.name);
         Debug::history.clear();
         WriteBytes(MatchFile(), c.bytes);
         EXPECT_EQ(SavedMatch::LoadOrSetAside(MatchFile()), nullptr);
         EXPECT_FALSE(std::filesystem::exists(MatchFile()));
-        ASSERT_TRUE(std::filesystem::exists(aside));
-        EXPECT_EQ(ReadBytes(aside), c.bytes);
-        EXPECT_TRUE(Logged({"cannot be read", "moved aside to " + aside, c.reason})) << Console();
+        const auto aside = SetAsideCopies(MatchFile());
+        ASSERT_EQ(aside.size(), i + 1);
+        EXPECT_EQ(ReadBytes(aside.back().string()), c.bytes);
+        EXPECT_TRUE(Logged({"cannot be read", "moved aside to " + aside.back().string(), c.reason})) << Console();
     }
 }
 
@@ -206,34 +207,7 @@ TEST_F(SavedMatchTest, AMissingOrGoodSavedMatchIsNotSetAside) {
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->CurrentGameTracker->size(), 2u);
     EXPECT_TRUE(std::filesystem::exists(MatchFile()));
-    EXPECT_FALSE(std::filesystem::exists(MatchFile() + ".bad"));
-}
-
-// Runs fn in a child process, as an unprivileged user when this one is root (root writes through any mode),
-// collecting its console messages; returns fn's result.
-bool InChild(const std::function<bool()>& fn, std::string& console) {
-    int fds[2];
-    if (::pipe(fds) != 0) return false;
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
-        int out = fds[1];
-        Debug::sink = [out](const std::string& m) {
-            std::string line = m + "\n";
-            [[maybe_unused]] auto n = ::write(out, line.data(), line.size());
-        };
-        ::_exit(fn() ? 0 : 1);
-    }
-    ::close(fds[1]);
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) console.append(buffer, static_cast<std::size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1) << "child status " << status;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    EXPECT_TRUE(SetAsideCopies(MatchFile()).empty());
 }
 
 TEST_F(SavedMatchTest, ASaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {

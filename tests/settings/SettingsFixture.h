@@ -1,8 +1,11 @@
 // A standard scene started in a private data folder, with helpers to put files there first and read them back.
 #pragma once
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -56,6 +59,7 @@ protected:
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     static std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+        RecordWriter::WaitAll();  // the file as the game's queued saves leave it
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
@@ -82,6 +86,33 @@ protected:
 private:
     std::function<void(const std::string&)> savedSink_;
 };
+
+// Runs fn in a child process, as an unprivileged user when this one is root (root writes through any mode),
+// collecting its console messages; returns fn's result.
+inline bool InChild(const std::function<bool()>& fn, std::string& console) {
+    int fds[2];
+    if (::pipe(fds) != 0) return false;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        int out = fds[1];
+        Debug::sink = [out](const std::string& m) {
+            std::string line = m + "\n";
+            [[maybe_unused]] auto n = ::write(out, line.data(), line.size());
+        };
+        ::_exit(fn() ? 0 : 1);
+    }
+    ::close(fds[1]);
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0) console.append(buffer, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1) << "child status " << status;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 // Every member of the settings record equal.
 inline void ExpectSameSettings(const VolumeMemory& a, const VolumeMemory& b) {

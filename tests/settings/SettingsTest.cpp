@@ -5,6 +5,12 @@
 #include "scene/SceneConstants.h"
 #include "tests/settings/SettingsFixture.h"
 
+#include <sys/stat.h>
+
+#include "core/FileReports.h"
+#include "core/records/RecordWriter.h"
+#include "menus/Notice.h"
+
 namespace carrom::testing {
 namespace {
 
@@ -79,36 +85,114 @@ TEST_F(SettingsTest, TheSettingsControllerStartsBeforeTheStrikerAndTheOpponent) 
 
 // Anything but one settings record: the load fails, the rest of the start-up is skipped, the record keeps its
 // empty defaults, the console says why, and the file is left as it was.
-TEST_F(SettingsTest, AnUnreadableSettingsFileLeavesTheEmptyRecordAndSaysWhy) {
+// What is at the settings file's place: bytes, or an entry of another kind.
+enum class Put { Bytes, Folder, Fifo, LinkToZero, LinkToUrandom, DanglingLink, LinkToGoodFile };
+
+TEST_F(SettingsTest, AnUnreadableSettingsFileIsSetAsideAndTheFirstRunDefaultsApply) {
     const std::vector<std::uint8_t> good = EncodeRecord(Distinct());
     struct Case {
         const char* name;
+        Put put;
         std::vector<std::uint8_t> bytes;
         const char* reason;  // part of the console message
     };
     std::vector<Case> cases = {
-        {"empty", {}, ""},
-        {"garbage", {0xde, 0xad, 0xbe, 0xef, 0x00, 0x01, 0x02}, ""},
-        {"truncatedHalf", std::vector<std::uint8_t>(good.begin(), good.begin() + good.size() / 2), "at byte"},
-        {"withoutEndRecord", std::vector<std::uint8_t>(good.begin(), good.end() - 1), "at byte"},
-        {"aSavedMatch", EncodeRecord(std::make_shared<Persistant>()), ""},
-        {"aVersionFile", EncodeRecord(std::make_shared<Version_info>()), ""},
+        {"empty", Put::Bytes, {}, ""},
+        {"garbage", Put::Bytes, {0xde, 0xad, 0xbe, 0xef, 0x00, 0x01, 0x02}, ""},
+        {"truncatedHalf", Put::Bytes, std::vector<std::uint8_t>(good.begin(), good.begin() + good.size() / 2), "at byte"},
+        {"withoutEndRecord", Put::Bytes, std::vector<std::uint8_t>(good.begin(), good.end() - 1), "at byte"},
+        {"aSavedMatch", Put::Bytes, EncodeRecord(std::make_shared<Persistant>()), ""},
+        {"aVersionFile", Put::Bytes, EncodeRecord(std::make_shared<Version_info>()), ""},
+        {"aFolder", Put::Folder, {}, "is a folder"},
+        {"aFifo", Put::Fifo, {}, "is a FIFO"},
+        {"linkToDevZero", Put::LinkToZero, {}, "is a symbolic link"},
+        {"linkToDevUrandom", Put::LinkToUrandom, {}, "is a symbolic link"},
+        {"danglingLink", Put::DanglingLink, {}, "is a symbolic link"},
+        {"linkToAGoodFile", Put::LinkToGoodFile, {}, "is a symbolic link"},
     };
+    const std::string elsewhere = Path("elsewhere.dat");
+    WriteBytes(elsewhere, good);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Debug::history.clear();
-        WriteBytes(SettingsFile(), c.bytes);
-        Boot();
-        ExpectSameSettings(*VoumeUpdater::SoundVol, VolumeMemory{});
+        Notice::ResetProcess();
+        for (const auto& copy : SetAsideCopies(SettingsFile())) std::filesystem::remove_all(copy);
+        const std::string f = SettingsFile();
+        std::filesystem::remove_all(f);  // the previous case's fresh file
+        switch (c.put) {
+        case Put::Bytes: WriteBytes(f, c.bytes); break;
+        case Put::Folder: std::filesystem::create_directories(f + "/inside"); break;
+        case Put::Fifo: ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); break;
+        case Put::LinkToZero: std::filesystem::create_symlink("/dev/zero", f); break;
+        case Put::LinkToUrandom: std::filesystem::create_symlink("/dev/urandom", f); break;
+        case Put::DanglingLink: std::filesystem::create_symlink(Path("nowhere"), f); break;
+        case Put::LinkToGoodFile: std::filesystem::create_symlink(elsewhere, f); break;
+        }
+        Boot();  // a FIFO or device here would hang or flood the start-up if it were opened
+
+        // The first-run defaults, not an empty record.
+        const VolumeMemory& v = *VoumeUpdater::SoundVol;
+        EXPECT_TRUE(v.zenmode);
+        EXPECT_EQ(v.game_mode, "standard");
+        EXPECT_EQ(v.controls_reminder, 1);
+        EXPECT_EQ(v.player1_displayname, "player1");
+        EXPECT_EQ(v.player2_displayname, "player2");
+        EXPECT_FLOAT_EQ(v.volume, scene::kInitialVolume);
         EXPECT_TRUE(Logged({"cannot be read", SettingsFile(), c.reason})) << Console();
-        EXPECT_FALSE(Logged({"sound file not found"}));
-        EXPECT_EQ(ReadBytes(SettingsFile()), c.bytes);  // not replaced at start-up
-        EXPECT_TRUE(Obj("Room")->activeSelf());        // no zen setting
-        EXPECT_FLOAT_EQ(Get<Slider>("VolumeSlider")->value(), scene::kInitialVolume);
-        EXPECT_EQ(Get<Text>("player_rating")->text, "0");
-        for (int i = 0; i < 3; ++i) Frame();  // and the scene runs on
+        EXPECT_FALSE(Logged({"sound file not found"})) << Console();
+
+        // The bad entry is kept aside as it was, and a good file with the defaults takes its place.
+        const auto copies = SetAsideCopies(SettingsFile());
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_TRUE(Logged({"moved aside to " + copies[0].string()})) << Console();
+        const auto kind = std::filesystem::symlink_status(copies[0]).type();
+        const auto expectedKind = c.put == Put::Bytes    ? std::filesystem::file_type::regular
+                                  : c.put == Put::Folder ? std::filesystem::file_type::directory
+                                  : c.put == Put::Fifo   ? std::filesystem::file_type::fifo
+                                                         : std::filesystem::file_type::symlink;
+        EXPECT_EQ(kind, expectedKind);
+        if (c.put == Put::Bytes) {
+            EXPECT_EQ(ReadBytes(copies[0].string()), c.bytes);
+        }
+        auto saved = SavedSettings();
+        ASSERT_TRUE(saved);
+        ExpectSameSettings(*saved, v);
+        EXPECT_EQ(ReadBytes(elsewhere), good) << "a link's target is never written through";
+
+        // The player is told in the window too.
+        Frame();
+        EXPECT_EQ(Notice::showing, "The settings file could not be read and was set aside.");
+        EXPECT_TRUE(Obj("notice")->activeSelf());
         engine_.reset();
     }
+}
+
+TEST_F(SettingsTest, AFailedSettingsSaveIsReportedOnceAndRetriedUntilItWorks) {
+    Boot();
+    // A folder now stands where the file goes: the rename of every save onto it fails.
+    std::filesystem::remove(SettingsFile());
+    std::filesystem::create_directories(SettingsFile() + "/in-the-way");
+    Debug::history.clear();
+    for (int i = 0; i < 5; ++i) {
+        VoumeUpdater::SoundVol->volume = 0.1f * i;
+        VoumeUpdater::SaveSettings();
+        RecordWriter::WaitAll();
+    }
+    const auto failures = std::count_if(Debug::history.begin(), Debug::history.end(), [](const std::string& m) {
+        return m.find("settings not saved to") != std::string::npos;
+    });
+    EXPECT_EQ(failures, 1) << Console();
+    EXPECT_TRUE(FileReports::Failing(SettingsFile()));
+    Frame();
+    EXPECT_EQ(Notice::showing, "Settings cannot be saved. The game keeps trying.");
+
+    std::filesystem::remove_all(SettingsFile());
+    VoumeUpdater::SaveSettings();
+    RecordWriter::WaitAll();
+    EXPECT_TRUE(Logged({"settings written again to", SettingsFile(), "after 5 failed saves"})) << Console();
+    EXPECT_FALSE(FileReports::Failing(SettingsFile()));
+    EXPECT_FLOAT_EQ(SavedSettings()->volume, 0.4f);
+    EXPECT_EQ(Notice::queued.back(), "Settings are saved again.");
 }
 
 TEST_F(SettingsTest, AStoredFileIsShownOnTheControls) {
@@ -358,15 +442,6 @@ TEST_F(SettingsTest, HintsOffClearsTheHintAtOnceAndHidesItsBackgroundOnTheNextFr
     ASSERT_TRUE(Get<Toggle>("control_reminders_toggle")->SetIsOn(true));
     Frame();
     EXPECT_TRUE(background->activeSelf());
-}
-
-TEST_F(SettingsTest, AFailedSettingsSaveIsReportedAndStartUpGoesOn) {
-    std::filesystem::create_directories(SettingsFile() + "/in-the-way");  // a folder where the file would be
-    Boot();
-    EXPECT_TRUE(Logged({"sound file not found"}));
-    EXPECT_TRUE(Logged({"settings not saved to", SettingsFile()})) << Console();
-    EXPECT_TRUE(VoumeUpdater::SoundVol->zenmode);  // the defaults still hold in memory
-    Frame();
 }
 
 TEST_F(SettingsTest, TheStateDumpShowsTheSettingsAndTheRating) {

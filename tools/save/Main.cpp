@@ -31,7 +31,13 @@ std::optional<engine::nrbf::Error> CheckTyped(const std::string& className, std:
     if (result) return std::nullopt;
     return result.Err();
   };
-  if (className == carrom::Persistant::kClassName) return error(carrom::DecodeRecord<carrom::Persistant>(bytes));
+  if (className == carrom::Persistant::kClassName) {
+    auto match = carrom::DecodeRecord<carrom::Persistant>(bytes);
+    if (!match) return match.Err();
+    // The game sets aside a match it cannot play, however well-formed.
+    if (auto why = carrom::CheckSavedMatch(*match.Value())) return engine::nrbf::Error{std::nullopt, *why};
+    return std::nullopt;
+  }
   if (className == carrom::VolumeMemory::kClassName) return error(carrom::DecodeRecord<carrom::VolumeMemory>(bytes));
   return error(carrom::DecodeRecord<carrom::Version_info>(bytes));
 }

@@ -44,8 +44,7 @@ public:
     // Plays one game; a broken invariant abandons it (the next game still runs). False once the board limit is
     // reached.
     bool Play() {
-        std::error_code ec;
-        std::filesystem::remove(SavedMatch::PlayerInfoPath(), ec);  // a new game, not a resumed one
+        SavedMatch::Delete(SavedMatch::PlayerInfoPath());  // a new game, not a resumed one (after queued saves)
         Random::InitState(static_cast<int>(opt_.seed * 7919u + static_cast<unsigned>(game_)));
         scene::RegisterGameClasses();
         engine_ = std::make_unique<Engine>(scene::BuildStandardScene);

@@ -1,0 +1,112 @@
+// Encoding and decoding through the message table, and the UTF-8 check every text passes.
+#include <type_traits>
+#include <utility>
+
+#include "engine/net/Messages.h"
+
+namespace carrom::net {
+
+bool IsValidUtf8(std::string_view s) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    std::size_t n = s.size(), i = 0;
+    while (i < n) {
+        unsigned char c = p[i];
+        if (c < 0x80) { ++i; continue; }
+        std::size_t len;
+        std::uint32_t cp;
+        if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
+        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
+        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
+        else return false;
+        if (n - i < len) return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        static constexpr std::uint32_t kMinForLength[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < kMinForLength[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += len;
+    }
+    return true;
+}
+
+bool Encode(const Message& m, std::vector<std::uint8_t>& out, std::string* error) {
+    out.clear();
+    WireWriter w(out);
+    std::visit(
+        [&](const auto& msg) {
+            using M = std::decay_t<decltype(msg)>;
+            std::uint8_t id = MessageId<M>();
+            w.U8(id);
+            M::Visit(w, msg);
+        },
+        m);
+    if (w.ok() && out.size() > kMaxPacketBytes) w.Fail("the message is over the packet bound");
+    if (!w.ok()) {
+        if (error) *error = std::string(NameOf(m)) + ": " + w.error();
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Message names for errors and logs, in table order.
+constexpr const char* kNames[] = {"Hello", "CreateRoom", "JoinRandom", "JoinWithTicket", "Rejoin", "LeaveRoom",
+    "SetRoomProps", "RegisterObject", "TakeOwnership", "SendRpc", "PushPositions", "Welcome", "Refused",
+    "JoinFailed", "RoomJoined", "Redirect", "PlayerEntered", "PlayerLeft", "OwnerChanged", "RoomPropsChanged",
+    "ObjectOwner", "RpcFrom", "PositionsFrom"};
+static_assert(std::size(kNames) == std::variant_size_v<Message>);
+
+template <std::size_t I>
+void DecodeAs(WireReader& r, std::optional<Message>& out) {
+    using M = std::variant_alternative_t<I, Message>;
+    M msg{};
+    M::Visit(r, msg);
+    if (r.ok()) out.emplace(std::in_place_index<I>, std::move(msg));
+}
+
+template <std::size_t... I>
+void DecodeById(std::size_t index, WireReader& r, std::optional<Message>& out, std::index_sequence<I...>) {
+    ((index == I ? DecodeAs<I>(r, out) : void()), ...);
+}
+
+}  // namespace
+
+Decoded Decode(std::span<const std::uint8_t> bytes) {
+    Decoded d;
+    if (bytes.empty()) {
+        d.error = "an empty message";
+        return d;
+    }
+    if (bytes.size() > kMaxPacketBytes) {
+        d.error = "a message over the packet bound";
+        return d;
+    }
+    std::size_t id = bytes[0];
+    if (id == 0 || id > std::variant_size_v<Message>) {
+        d.error = "an unknown message id " + std::to_string(id);
+        return d;
+    }
+    WireReader r(bytes.subspan(1));
+    DecodeById(id - 1, r, d.message, std::make_index_sequence<std::variant_size_v<Message>>());
+    if (r.ok() && r.remaining() != 0) r.Fail("bytes left over after the message");
+    if (!r.ok()) {
+        d.message.reset();
+        d.error = std::string(kNames[id - 1]) + ": " + r.error();
+    }
+    return d;
+}
+
+Direction DirectionOf(const Message& m) {
+    return std::visit([](const auto& msg) { return std::decay_t<decltype(msg)>::direction; }, m);
+}
+
+Channel ChannelOf(const Message& m) {
+    return std::visit([](const auto& msg) { return std::decay_t<decltype(msg)>::channel; }, m);
+}
+
+const char* NameOf(const Message& m) { return kNames[m.index()]; }
+
+}  // namespace carrom::net

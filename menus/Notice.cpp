@@ -1,0 +1,51 @@
+// The notice line: shows each queued notice for kShownSeconds, then the next, and hands out the outcomes of the
+// saves the writer thread finished (their reports post notices here) once a frame.
+#include "menus/Notice.h"
+
+#include <algorithm>
+
+#include "core/records/RecordWriter.h"
+
+namespace carrom {
+
+void Notice::Post(const std::string& text) {
+    if (text.empty() || text == showing || std::find(queued.begin(), queued.end(), text) != queued.end()) return;
+    queued.push_back(text);
+}
+
+void Notice::Start() { Show(); }
+
+void Notice::Update() {
+    RecordWriter::Deliver();
+    if (remaining > 0) remaining -= Time::deltaTime;
+    if (remaining <= 0) {
+        showing.clear();
+        remaining = 0;
+        if (!queued.empty()) {
+            showing = queued.front();
+            queued.pop_front();
+            remaining = kShownSeconds;
+        }
+    }
+    Show();
+}
+
+void Notice::Show() {
+    if (label) label->text = showing;
+    if (panel && panel->activeSelf() != !showing.empty()) panel->SetActive(!showing.empty());
+}
+
+void Notice::ResetProcess() {
+    queued.clear();
+    showing.clear();
+    remaining = 0;
+}
+
+void Notice::DumpState(Json& o) {
+    o["showing"] = showing.empty() ? Json(nullptr) : Json(showing);
+    o["remaining"] = remaining;
+    o["queued"] = Json::array();
+    for (const std::string& q : queued) o["queued"].push_back(q);
+}
+
+}  // namespace carrom

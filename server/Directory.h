@@ -1,0 +1,68 @@
+// The room directory: which rooms are open for random joins, and the atomic claim of a seat in one of them. One
+// node keeps it in memory; a cluster keeps it in Redis (RedisDirectory.h), so a join on any node finds a room on any.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace carrom::server {
+
+// What a node tells the directory about one of its rooms. Only the room's own node writes it.
+struct DirectoryRoom {
+    std::string name;
+    int capacity = 2;
+    int seated = 0;         // seats taken, inactive ones included
+    bool listed = false;    // visible and open: random joins may find it
+    std::int64_t createdMs = 0;
+};
+
+struct Claim {
+    std::string room;
+    std::string node;     // the node that hosts the room
+    std::string address;  // that node's public HOST:PORT
+    std::string ticket;   // for a room on another node: what the client presents there
+};
+
+class Directory {
+public:
+    virtual ~Directory() = default;
+    virtual void Publish(const DirectoryRoom& room) = 0;
+    virtual void Remove(const std::string& room) = 0;
+    // Claims a seat in the oldest listed room that has one free, on any node. A seat on the asking node is
+    // counted as taken at once; one elsewhere is held for a while under a ticket. Empty: no open room (or, with
+    // `error` set, the directory could not be asked).
+    virtual std::optional<Claim> ClaimRandom(std::string& error) = 0;
+    // On the hosting node: turns a held seat into a taken one; false if the ticket is unknown or expired.
+    virtual bool Redeem(const std::string& room, const std::string& ticket) = 0;
+    // Keeps this node's liveness fresh; called often.
+    virtual void Tick(std::int64_t nowMs) = 0;
+    // True once after the directory came back from an outage that may have lost what was published: the node
+    // then publishes all its rooms again.
+    virtual bool TakeResync() { return false; }
+    // A clean stop: the node leaves the directory at once instead of when its liveness runs out.
+    virtual void Leave() {}
+    // The rooms a random join could land in now, oldest first (nodes that stopped answering are left out).
+    virtual std::vector<std::string> OpenRooms() = 0;
+};
+
+// The directory of a single server: its own rooms, in memory.
+class MemoryDirectory : public Directory {
+public:
+    explicit MemoryDirectory(std::string node) : node_(std::move(node)) {}
+    void Publish(const DirectoryRoom& room) override;
+    void Remove(const std::string& room) override;
+    std::optional<Claim> ClaimRandom(std::string& error) override;
+    bool Redeem(const std::string& room, const std::string& ticket) override { return false; }
+    void Tick(std::int64_t nowMs) override {}
+    std::vector<std::string> OpenRooms() override;
+
+private:
+    std::string node_;
+    std::map<std::string, DirectoryRoom> rooms_;
+    std::set<std::pair<std::int64_t, std::string>> byAge_;  // (created, name) of listed rooms with a free seat
+};
+
+}  // namespace carrom::server

@@ -1,0 +1,46 @@
+// The cluster's room directory in Redis. Keys (all under "carrom:"):
+//   node:<id>        the node's public HOST:PORT, with an expiry the node renews: its liveness
+//   open             sorted set of listed rooms, scored by creation time (oldest first)
+//   room:<name>      hash: node, cap(acity), seated
+//   claims:<name>    sorted set of tickets holding a seat for a client on its way, scored by expiry time
+// Seat claims run as Lua scripts, so two nodes can never seat three players in one room.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "server/Directory.h"
+
+struct redisContext;
+
+namespace carrom::server {
+
+class RedisDirectory : public Directory {
+public:
+    RedisDirectory(std::string address, std::string node, std::string publicAddress, int nodeTtlMs,
+                   int ticketTtlMs = 10000);
+    ~RedisDirectory() override;
+
+    bool Connect(std::string& error);
+    void Publish(const DirectoryRoom& room) override;
+    void Remove(const std::string& room) override;
+    std::optional<Claim> ClaimRandom(std::string& error) override;
+    bool Redeem(const std::string& room, const std::string& ticket) override;
+    void Tick(std::int64_t nowMs) override;
+    void Leave() override;
+    bool TakeResync() override;
+    std::vector<std::string> OpenRooms() override;
+
+private:
+    bool Ready();
+    void Renew();
+
+    std::string address_, node_, publicAddress_;
+    int nodeTtlMs_, ticketTtlMs_;
+    redisContext* redis_ = nullptr;
+    std::int64_t lastRenewMs_ = 0;
+    std::int64_t lastReconnectMs_ = 0;
+    bool connectedOnce_ = false;
+    bool resync_ = false;
+};
+
+}  // namespace carrom::server

@@ -1,0 +1,417 @@
+// The room service's rules. Every message is checked before it acts: a client acts only for itself and only in
+// its own room; a message that breaks a rule removes that client (with the reason in the log) and nobody else.
+#include "server/RoomService.h"
+
+#include <sys/random.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace carrom::server {
+
+using namespace carrom::net;
+
+std::string RandomToken() {
+    unsigned char bytes[16];
+    std::size_t got = 0;
+    while (got < sizeof bytes) {
+        ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n > 0) got += static_cast<std::size_t>(n);
+    }
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+RoomService::RoomService(ServiceConfig config, Outbox& outbox, Directory& directory, LogFn log)
+    : config_(std::move(config)), outbox_(outbox), directory_(directory), log_(std::move(log)) {
+    if (!log_) log_ = [](const std::string&) {};
+}
+
+ServiceStats RoomService::stats() const {
+    return {clients_.size(), rooms_.size(), messagesIn_, messagesOut_, refused_};
+}
+
+std::string RoomService::Describe(ClientId id) const {
+    auto it = clients_.find(id);
+    std::string s = "client " + std::to_string(id);
+    if (it != clients_.end() && !it->second.nickname.empty()) s += " (" + it->second.nickname + ")";
+    return s;
+}
+
+void RoomService::SendRaw(ClientId id, Channel channel, const std::vector<std::uint8_t>& bytes) {
+    if (bytes.empty()) return;
+    ++messagesOut_;
+    outbox_.Send(id, channel, bytes);
+}
+
+template <class M>
+void RoomService::SendTo(ClientId id, const M& m) {
+    SendRaw(id, M::channel, EncodeOrEmpty(m));
+}
+
+template <class M>
+void RoomService::SendRoom(const Room& room, const M& m, std::uint8_t exceptActor) {
+    std::vector<std::uint8_t> bytes = EncodeOrEmpty(m);
+    for (const auto& seat : room.seats) {
+        if (seat.active && seat.actor != exceptActor) SendRaw(seat.client, M::channel, bytes);
+    }
+}
+
+bool RoomService::OnConnect(ClientId id, std::int64_t nowMs) {
+    if (clients_.size() >= config_.maxClients) {
+        ++refused_;
+        log_("refused client " + std::to_string(id) + ": the server is full");
+        SendTo(id, Refused{static_cast<std::uint8_t>(Reason::ServerFull), "the server is full"});
+        outbox_.Close(id);
+        return false;
+    }
+    ClientState c;
+    c.helloDeadlineMs = nowMs + config_.helloTimeoutMs;
+    c.tokens = config_.messageBurst;
+    c.tokensAtMs = nowMs;
+    clients_.emplace(id, std::move(c));
+    return true;
+}
+
+void RoomService::Kick(ClientId id, Reason reason, const std::string& why) {
+    auto it = clients_.find(id);
+    if (it == clients_.end() || it->second.closing) return;
+    ++refused_;
+    log_("removed " + Describe(id) + ": " + why);
+    SendTo(id, Refused{static_cast<std::uint8_t>(reason), why});
+    // A removed client gives up its seat at once: it cannot come back to it.
+    if (!it->second.room.empty()) Depart(id, it->second, false, 0);
+    it->second.closing = true;
+    outbox_.Close(id);
+}
+
+void RoomService::OnPacket(ClientId id, Channel channel, std::span<const std::uint8_t> bytes, std::int64_t nowMs) {
+    auto it = clients_.find(id);
+    if (it == clients_.end() || it->second.closing) return;
+    ClientState& c = it->second;
+    ++messagesIn_;
+    // The message budget: tokens refill at the message rate up to the burst; each message takes one.
+    c.tokens = std::min(config_.messageBurst,
+                        c.tokens + static_cast<double>(nowMs - c.tokensAtMs) * config_.messageRate / 1000.0);
+    c.tokensAtMs = nowMs;
+    if (c.tokens < 1) return Kick(id, Reason::OverBudget, "over its message budget");
+    c.tokens -= 1;
+
+    Decoded d = Decode(bytes);
+    if (!d.message) return Kick(id, Reason::BadMessage, "bad message: " + d.error);
+    const Message& m = *d.message;
+    if (DirectionOf(m) != Direction::ToServer)
+        return Kick(id, Reason::BadMessage, std::string("bad message: ") + NameOf(m) + " is the server's to send");
+    if (ChannelOf(m) != channel)
+        return Kick(id, Reason::BadMessage, std::string("bad message: ") + NameOf(m) + " on the wrong channel");
+    if (!c.welcomed && !std::holds_alternative<Hello>(m))
+        return Kick(id, Reason::BadMessage, std::string("bad message: ") + NameOf(m) + " before hello");
+    Handle(id, c, m, nowMs);
+}
+
+static bool IsGoodNickname(const std::string& s) {
+    if (s.empty()) return false;
+    return std::none_of(s.begin(), s.end(), [](char ch) {
+        auto u = static_cast<unsigned char>(ch);
+        return u < 0x20 || u == 0x7F;
+    });
+}
+
+void RoomService::Handle(ClientId id, ClientState& c, const Message& message, std::int64_t nowMs) {
+    Room* room = nullptr;
+    if (!c.room.empty()) {
+        auto r = rooms_.find(c.room);
+        if (r != rooms_.end()) room = &r->second;
+    }
+    auto needRoom = [&](const char* what) {
+        if (room) return true;
+        Kick(id, Reason::BadMessage, std::string("bad message: ") + what + " outside a room");
+        return false;
+    };
+    std::visit(
+        [&](const auto& m) {
+            using M = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<M, Hello>) {
+                if (c.welcomed) return Kick(id, Reason::BadMessage, "bad message: a second hello");
+                if (m.protocol != kProtocolVersion) {
+                    return Kick(id, Reason::Version, "protocol version " + std::to_string(m.protocol) +
+                                                         " is not this server's " + std::to_string(kProtocolVersion));
+                }
+                if (m.appId != config_.appId)
+                    return Kick(id, Reason::Version, "application \"" + m.appId + "\" is not served here");
+                if (!IsGoodNickname(m.nickname)) return Kick(id, Reason::BadMessage, "bad message: a bad nickname");
+                c.welcomed = true;
+                c.nickname = m.nickname;
+                SendTo(id, Welcome{kProtocolVersion, config_.node});
+            } else if constexpr (std::is_same_v<M, CreateRoom>) {
+                if (room) return SendTo(id, JoinFailed{1, static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
+                const RoomOptions& o = m.options;
+                if (o.maxPlayers < 1 || o.maxPlayers > kMaxPlayersPerRoom || o.playerTtlMs < 0 ||
+                    o.playerTtlMs > kMaxPlayerTtlMs)
+                    return Kick(id, Reason::BadMessage, "bad message: room options out of bounds");
+                CreateRoomFor(id, c, o, nowMs);
+            } else if constexpr (std::is_same_v<M, JoinRandom>) {
+                if (room) return SendTo(id, JoinFailed{0, static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
+                std::string error;
+                std::optional<Claim> claim = directory_.ClaimRandom(error);
+                if (!error.empty()) {
+                    log_("room directory: " + error);
+                    return SendTo(id, JoinFailed{0, static_cast<std::uint8_t>(Reason::DirectoryDown), "the room directory is not answering"});
+                }
+                if (!claim) return SendTo(id, JoinFailed{0, static_cast<std::uint8_t>(Reason::NoOpenRoom), "no open room"});
+                if (claim->node != config_.node) {
+                    return SendTo(id, Redirect{claim->address, claim->room, claim->ticket});
+                }
+                auto r = rooms_.find(claim->room);
+                if (r == rooms_.end() || r->second.seats.size() >= r->second.options.maxPlayers) {
+                    // The directory was behind this node: put it right and answer as if nothing was open.
+                    if (r == rooms_.end()) directory_.Remove(claim->room);
+                    else PublishRoom(r->second);
+                    return SendTo(id, JoinFailed{0, static_cast<std::uint8_t>(Reason::NoOpenRoom), "no open room"});
+                }
+                SeatClient(id, c, r->second, nowMs);
+            } else if constexpr (std::is_same_v<M, JoinWithTicket>) {
+                if (room) return SendTo(id, JoinFailed{3, static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
+                auto r = rooms_.find(m.room);
+                if (r == rooms_.end() || r->second.seats.size() >= r->second.options.maxPlayers ||
+                    !directory_.Redeem(m.room, m.ticket))
+                    return SendTo(id, JoinFailed{3, static_cast<std::uint8_t>(Reason::TicketInvalid), "the seat is no longer held"});
+                SeatClient(id, c, r->second, nowMs);
+            } else if constexpr (std::is_same_v<M, net::Rejoin>) {
+                if (room) return SendTo(id, JoinFailed{2, static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
+                Rejoin(id, c, m, nowMs);
+            } else if constexpr (std::is_same_v<M, LeaveRoom>) {
+                if (room) Depart(id, c, false, nowMs);
+            } else if constexpr (std::is_same_v<M, SetRoomProps>) {
+                if (!needRoom("SetRoomProps")) return;
+                if (room->owner != c.actor)
+                    return Kick(id, Reason::BadMessage, "bad message: only the room owner changes the room");
+                room->options.visible = m.visible;
+                room->options.open = m.open;
+                PublishRoom(*room);
+                SendRoom(*room, RoomPropsChanged{m.visible, m.open}, 0);
+            } else if constexpr (std::is_same_v<M, RegisterObject>) {
+                if (!needRoom("RegisterObject")) return;
+                if (std::uint8_t* owner = room->FindObject(m.id)) return SendTo(id, ObjectOwner{{m.id, *owner}});
+                if (room->objects.size() >= config_.maxObjectsPerRoom)
+                    return Kick(id, Reason::BadMessage, "bad message: too many objects in the room");
+                room->AddObject(m.id, room->owner);
+                SendRoom(*room, ObjectOwner{{m.id, room->owner}}, 0);
+            } else if constexpr (std::is_same_v<M, TakeOwnership>) {
+                if (!needRoom("TakeOwnership")) return;
+                std::uint8_t* owner = room->FindObject(m.id);
+                if (!owner) return Kick(id, Reason::BadMessage, "bad message: ownership of an unknown object");
+                *owner = c.actor;
+                SendRoom(*room, ObjectOwner{{m.id, c.actor}}, 0);
+            } else if constexpr (std::is_same_v<M, SendRpc>) {
+                if (!needRoom("SendRpc")) return;
+                SendRoom(*room, RpcFrom{c.actor, m.name, m.args}, c.actor);
+            } else if constexpr (std::is_same_v<M, PushPositions>) {
+                if (!needRoom("PushPositions")) return;
+                // Only the owner's updates count; another member's are stale after an ownership change.
+                PositionsFrom out{c.actor, {}};
+                for (const auto& s : m.objects) {
+                    const std::uint8_t* owner = room->FindObject(s.id);
+                    if (owner && *owner == c.actor) out.objects.push_back(s);
+                }
+                if (!out.objects.empty()) SendRoom(*room, out, c.actor);
+            }
+        },
+        message);
+}
+
+void RoomService::PublishRoom(const Room& room) {
+    DirectoryRoom d;
+    d.name = room.name;
+    d.capacity = room.options.maxPlayers;
+    d.seated = static_cast<int>(room.seats.size());
+    d.listed = room.options.visible && room.options.open;
+    d.createdMs = room.createdMs;
+    directory_.Publish(d);
+}
+
+void RoomService::CreateRoomFor(ClientId id, ClientState& c, const RoomOptions& options, std::int64_t nowMs) {
+    if (rooms_.size() >= config_.maxRooms) {
+        log_("refused a room to " + Describe(id) + ": the room limit is reached");
+        return SendTo(id, JoinFailed{1, static_cast<std::uint8_t>(Reason::RoomsFull), "no more rooms on this server"});
+    }
+    Room room;
+    room.name = config_.node + "-" + std::to_string(++roomCounter_);
+    room.options = options;
+    // Strictly increasing, so "oldest first" has no ties.
+    room.createdMs = lastCreatedMs_ = std::max(nowMs, lastCreatedMs_ + 1);
+    auto [it, fresh] = rooms_.emplace(room.name, std::move(room));
+    log_("room " + it->first + " opened by " + Describe(id));
+    SeatClient(id, c, it->second, nowMs);
+}
+
+RoomService::Seat* RoomService::FindSeat(Room& room, std::uint8_t actor) {
+    for (auto& s : room.seats) {
+        if (s.actor == actor) return &s;
+    }
+    return nullptr;
+}
+
+net::RoomJoined RoomService::JoinedMessage(const Room& room, const Seat& seat, bool rejoined) const {
+    RoomJoined j;
+    j.room = room.name;
+    j.actor = seat.actor;
+    j.owner = room.owner;
+    j.rejoinToken = seat.token;
+    j.rejoined = rejoined;
+    j.options = room.options;
+    for (const auto& s : room.seats) j.players.push_back({s.actor, s.nickname, s.active});
+    for (const auto& [oid, owner] : room.objects) j.objects.push_back({oid, owner});
+    return j;
+}
+
+void RoomService::SeatClient(ClientId id, ClientState& c, Room& room, std::int64_t nowMs) {
+    std::uint8_t actor = 1;
+    while (FindSeat(room, actor)) ++actor;
+    struct Seat seat;
+    seat.actor = actor;
+    seat.nickname = c.nickname;
+    seat.token = RandomToken();
+    seat.client = id;
+    seat.active = true;
+    room.seats.push_back(seat);
+    if (room.owner == 0) room.owner = actor;
+    c.room = room.name;
+    c.actor = actor;
+    PublishRoom(room);
+    SendTo(id, JoinedMessage(room, room.seats.back(), false));
+    SendRoom(room, PlayerEntered{{actor, c.nickname, true}, false}, actor);
+}
+
+void RoomService::Rejoin(ClientId id, ClientState& c, const net::Rejoin& m, std::int64_t nowMs) {
+    auto r = rooms_.find(m.room);
+    struct Seat* seat = nullptr;
+    if (r != rooms_.end()) {
+        for (auto& s : r->second.seats) {
+            if (!m.token.empty() && s.token == m.token) seat = &s;
+        }
+    }
+    if (!seat) return SendTo(id, JoinFailed{2, static_cast<std::uint8_t>(Reason::SeatLost), "the seat is gone"});
+    Room& room = r->second;
+    bool wasActive = seat->active;
+    if (wasActive && seat->client != id) {
+        // The old connection has not timed out yet: the new one takes the seat over.
+        ClientId old = seat->client;
+        auto oc = clients_.find(old);
+        if (oc != clients_.end()) {
+            oc->second.room.clear();
+            oc->second.actor = 0;
+            log_("removed " + Describe(old) + ": its seat was rejoined from a new connection");
+            SendTo(old, Refused{static_cast<std::uint8_t>(Reason::Replaced), "the seat was rejoined from a new connection"});
+            oc->second.closing = true;
+            outbox_.Close(old);
+        }
+    }
+    seat->client = id;
+    seat->active = true;
+    seat->nickname = c.nickname;
+    c.room = room.name;
+    c.actor = seat->actor;
+    SendTo(id, JoinedMessage(room, *seat, true));
+    if (!wasActive) SendRoom(room, PlayerEntered{{seat->actor, seat->nickname, true}, true}, seat->actor);
+}
+
+void RoomService::FreeSeat(Room& room, std::uint8_t actor) {
+    room.seats.erase(std::remove_if(room.seats.begin(), room.seats.end(), [&](const struct Seat& s) { return s.actor == actor; }),
+                     room.seats.end());
+    SendRoom(room, PlayerLeft{actor, false}, 0);
+    if (room.owner == actor) {
+        // The owner passes to an active player if there is one.
+        std::uint8_t next = 0;
+        for (const auto& s : room.seats) {
+            if (s.active) { next = s.actor; break; }
+        }
+        if (!next && !room.seats.empty()) next = room.seats.front().actor;
+        room.owner = next;
+        if (next) SendRoom(room, OwnerChanged{next}, 0);
+    }
+    for (auto& [oid, owner] : room.objects) {
+        if (owner == actor) {
+            owner = room.owner;
+            SendRoom(room, ObjectOwner{{oid, owner}}, 0);
+        }
+    }
+    PublishRoom(room);
+}
+
+void RoomService::Depart(ClientId id, ClientState& c, bool keepSeat, std::int64_t nowMs) {
+    auto r = rooms_.find(c.room);
+    std::uint8_t actor = c.actor;
+    c.room.clear();
+    c.actor = 0;
+    if (r == rooms_.end()) return;
+    Room& room = r->second;
+    struct Seat* seat = FindSeat(room, actor);
+    if (!seat || seat->client != id) return;
+    if (keepSeat && room.options.playerTtlMs > 0) {
+        seat->active = false;
+        seat->keptUntilMs = nowMs + room.options.playerTtlMs;
+        SendRoom(room, PlayerLeft{actor, true}, actor);
+    } else {
+        FreeSeat(room, actor);
+    }
+    CloseIfEmpty(room.name);
+}
+
+void RoomService::CloseIfEmpty(const std::string& name) {
+    auto r = rooms_.find(name);
+    if (r == rooms_.end()) return;
+    bool anyActive = std::any_of(r->second.seats.begin(), r->second.seats.end(), [](const auto& s) { return s.active; });
+    if (anyActive) return;
+    directory_.Remove(name);
+    log_("room " + name + " closed");
+    rooms_.erase(r);
+}
+
+void RoomService::OnDisconnect(ClientId id, std::int64_t nowMs) {
+    auto it = clients_.find(id);
+    if (it == clients_.end()) return;
+    if (!it->second.room.empty()) Depart(id, it->second, true, nowMs);
+    clients_.erase(it);
+}
+
+void RoomService::Tick(std::int64_t nowMs) {
+    std::vector<std::string> check;
+    for (auto& [name, room] : rooms_) {
+        std::vector<std::uint8_t> expired;
+        for (const auto& s : room.seats) {
+            if (!s.active && s.keptUntilMs <= nowMs) expired.push_back(s.actor);
+        }
+        for (auto actor : expired) FreeSeat(room, actor);
+        if (!expired.empty()) check.push_back(name);
+    }
+    for (const auto& name : check) CloseIfEmpty(name);
+    std::vector<ClientId> late;
+    for (const auto& [id, c] : clients_) {
+        if (!c.welcomed && !c.closing && c.helloDeadlineMs <= nowMs) late.push_back(id);
+    }
+    for (auto id : late) Kick(id, Reason::BadMessage, "no hello in time");
+    directory_.Tick(nowMs);
+    if (directory_.TakeResync()) {
+        log_("room directory back: publishing " + std::to_string(rooms_.size()) + " rooms again");
+        for (const auto& [name, room] : rooms_) PublishRoom(room);
+    }
+}
+
+void RoomService::Shutdown() {
+    for (auto& [id, c] : clients_) {
+        if (c.closing) continue;
+        SendTo(id, Refused{static_cast<std::uint8_t>(Reason::ShuttingDown), "the server is shutting down"});
+        c.closing = true;
+        outbox_.Close(id);
+    }
+    for (const auto& [name, room] : rooms_) directory_.Remove(name);
+    rooms_.clear();
+}
+
+}  // namespace carrom::server

@@ -1,0 +1,374 @@
+// The room service's rules without a network: rooms, matchmaking, seats kept for the time-to-live and rejoined,
+// ownership, relay, and what each kind of bad message gets.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "server/RoomService.h"
+
+namespace carrom::server {
+namespace {
+
+using namespace carrom::net;
+
+// Keeps what the service sends, decoded, per client.
+class FakeOutbox : public Outbox {
+public:
+    void Send(ClientId client, Channel channel, const std::vector<std::uint8_t>& bytes) override {
+        Decoded d = Decode(bytes);
+        ASSERT_TRUE(d.message) << d.error;
+        EXPECT_EQ(ChannelOf(*d.message), channel);
+        inbox[client].push_back(*d.message);
+    }
+    void Close(ClientId client) override { closed[client] = true; }
+
+    template <class M>
+    std::vector<M> Of(ClientId client) const {
+        std::vector<M> out;
+        auto it = inbox.find(client);
+        if (it == inbox.end()) return out;
+        for (const auto& m : it->second) {
+            if (auto* p = std::get_if<M>(&m)) out.push_back(*p);
+        }
+        return out;
+    }
+    template <class M>
+    M Last(ClientId client) const {
+        auto all = Of<M>(client);
+        EXPECT_FALSE(all.empty()) << "no " << NameOf(Message(M{})) << " to client " << client;
+        return all.empty() ? M{} : all.back();
+    }
+    void Clear() { inbox.clear(); }
+
+    std::map<ClientId, std::vector<Message>> inbox;
+    std::map<ClientId, bool> closed;
+};
+
+class RoomServiceTest : public ::testing::Test {
+public:  // the bad-message table drives the fixture from lambdas
+    RoomServiceTest() : service(Config(), outbox, directory, [this](const std::string& l) { log.push_back(l); }) {}
+
+    static ServiceConfig Config() {
+        ServiceConfig c;
+        c.node = "n";
+        c.maxRooms = 3;
+        c.maxClients = 6;
+        return c;
+    }
+    template <class M>
+    void From(ClientId id, const M& m) {
+        auto bytes = EncodeOrEmpty(m);
+        ASSERT_FALSE(bytes.empty());
+        service.OnPacket(id, M::channel, bytes, now);
+    }
+    void Raw(ClientId id, Channel channel, std::vector<std::uint8_t> bytes) { service.OnPacket(id, channel, bytes, now); }
+    // A connected, welcomed client.
+    void Join(ClientId id, const std::string& nick = "") {
+        ASSERT_TRUE(service.OnConnect(id, now));
+        From(id, Hello{kProtocolVersion, "carrom", nick.empty() ? "Guest" + std::to_string(id) : nick});
+        ASSERT_EQ(outbox.Of<Welcome>(id).size(), 1u);
+    }
+    void Create(ClientId id, std::int32_t ttl = 60000) { From(id, CreateRoom{{2, ttl, true, true}}); }
+    // Two players in one room: 1 created it, 2 joined at random.
+    void Pair(std::int32_t ttl = 60000) {
+        Join(1);
+        Join(2);
+        Create(1, ttl);
+        From(2, JoinRandom{});
+        ASSERT_EQ(outbox.Last<RoomJoined>(2).room, outbox.Last<RoomJoined>(1).room);
+    }
+    bool Kicked(ClientId id) const { return outbox.closed.count(id) && !outbox.Of<Refused>(id).empty(); }
+
+    FakeOutbox outbox;
+    MemoryDirectory directory{"n"};
+    std::vector<std::string> log;
+    RoomService service;
+    std::int64_t now = 1000;
+};
+
+TEST_F(RoomServiceTest, CreateAndJoinRandomMakeOneRoomOfTwo) {
+    Pair();
+    auto a = outbox.Last<RoomJoined>(1), b = outbox.Last<RoomJoined>(2);
+    EXPECT_EQ(a.actor, 1);
+    EXPECT_EQ(b.actor, 2);
+    EXPECT_EQ(a.owner, 1);
+    EXPECT_EQ(b.owner, 1);
+    EXPECT_NE(a.rejoinToken, b.rejoinToken);
+    EXPECT_EQ(a.rejoinToken.size(), 32u);
+    ASSERT_EQ(b.players.size(), 2u);
+    EXPECT_EQ(outbox.Last<PlayerEntered>(1).player.nickname, "Guest2");
+    EXPECT_TRUE(outbox.Of<PlayerEntered>(2).empty());
+    EXPECT_EQ(log.front(), "room " + a.room + " opened by client 1 (Guest1)");
+}
+
+TEST_F(RoomServiceTest, NoOpenRoomIsItsOwnAnswer) {
+    Join(1);
+    From(1, JoinRandom{});
+    auto f = outbox.Last<JoinFailed>(1);
+    EXPECT_EQ(f.reason, static_cast<std::uint8_t>(Reason::NoOpenRoom));
+    EXPECT_EQ(f.text, "no open room");
+}
+
+TEST_F(RoomServiceTest, MatchmakingTakesTheOldestVisibleOpenRoomWithASeat) {
+    for (ClientId id = 1; id <= 5; ++id) Join(id);
+    Create(1);
+    now += 10;
+    Create(2);
+    now += 10;
+    From(3, CreateRoom{{2, 60000, false, true}});  // invisible
+    std::string first = outbox.Last<RoomJoined>(1).room, second = outbox.Last<RoomJoined>(2).room;
+    From(4, JoinRandom{});
+    EXPECT_EQ(outbox.Last<RoomJoined>(4).room, first);
+    From(5, JoinRandom{});
+    EXPECT_EQ(outbox.Last<RoomJoined>(5).room, second);
+    Join(6);
+    From(6, JoinRandom{});
+    EXPECT_EQ(outbox.Last<JoinFailed>(6).reason, static_cast<std::uint8_t>(Reason::NoOpenRoom));
+}
+
+TEST_F(RoomServiceTest, TheOwnerMakesTheRoomInvisible) {
+    Join(1);
+    Join(2);
+    Create(1);
+    From(1, SetRoomProps{false, true});
+    EXPECT_EQ(outbox.Last<RoomPropsChanged>(1).visible, false);
+    From(2, JoinRandom{});
+    EXPECT_EQ(outbox.Last<JoinFailed>(2).reason, static_cast<std::uint8_t>(Reason::NoOpenRoom));
+    From(1, SetRoomProps{true, true});
+    From(2, JoinRandom{});
+    EXPECT_EQ(outbox.Of<RoomJoined>(2).size(), 1u);
+}
+
+TEST_F(RoomServiceTest, ADropKeepsTheSeatForItsTimeToLiveAndTheTokenTakesItBack) {
+    Pair(60000);
+    std::string room = outbox.Last<RoomJoined>(2).room, token = outbox.Last<RoomJoined>(2).rejoinToken;
+    service.OnDisconnect(2, now);
+    auto left = outbox.Last<PlayerLeft>(1);
+    EXPECT_EQ(left.actor, 2);
+    EXPECT_TRUE(left.inactive);
+    // Nobody else can take the seat: the room is full while it is kept.
+    Join(3);
+    From(3, JoinRandom{});
+    EXPECT_EQ(outbox.Last<JoinFailed>(3).reason, static_cast<std::uint8_t>(Reason::NoOpenRoom));
+    From(3, Rejoin{room, "not-the-token"});
+    EXPECT_EQ(outbox.Last<JoinFailed>(3).reason, static_cast<std::uint8_t>(Reason::SeatLost));
+
+    now += 59000;
+    service.Tick(now);
+    Join(4);
+    From(4, Rejoin{room, token});
+    auto back = outbox.Last<RoomJoined>(4);
+    EXPECT_TRUE(back.rejoined);
+    EXPECT_EQ(back.actor, 2);
+    auto entered = outbox.Last<PlayerEntered>(1);
+    EXPECT_EQ(entered.player.actor, 2);
+    EXPECT_TRUE(entered.rejoined);
+}
+
+TEST_F(RoomServiceTest, ASeatWhoseTimeToLiveRunsOutIsFreed) {
+    Pair(2000);
+    std::string room = outbox.Last<RoomJoined>(2).room, token = outbox.Last<RoomJoined>(2).rejoinToken;
+    service.OnDisconnect(2, now);
+    now += 2001;
+    service.Tick(now);
+    auto left = outbox.Of<PlayerLeft>(1);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_FALSE(left.back().inactive);
+    Join(3);
+    From(3, Rejoin{room, token});
+    EXPECT_EQ(outbox.Last<JoinFailed>(3).reason, static_cast<std::uint8_t>(Reason::SeatLost));
+    // The freed seat is open to a random join again.
+    From(3, JoinRandom{});
+    EXPECT_EQ(outbox.Last<RoomJoined>(3).room, room);
+}
+
+TEST_F(RoomServiceTest, ARoomWithNobodyActiveCloses) {
+    Pair();
+    std::string room = outbox.Last<RoomJoined>(1).room;
+    service.OnDisconnect(2, now);
+    service.OnDisconnect(1, now);
+    EXPECT_EQ(service.stats().rooms, 0u);
+    EXPECT_EQ(log.back(), "room " + room + " closed");
+    Join(3);
+    From(3, Rejoin{room, outbox.Last<RoomJoined>(1).rejoinToken});
+    EXPECT_EQ(outbox.Last<JoinFailed>(3).reason, static_cast<std::uint8_t>(Reason::SeatLost));
+}
+
+TEST_F(RoomServiceTest, ALeaveFreesTheSeatAndHandsOverTheRoomAndItsObjects) {
+    Pair();
+    From(1, RegisterObject{5});
+    EXPECT_EQ(outbox.Last<ObjectOwner>(2).object, (ObjectOwnerInfo{5, 1}));
+    From(1, LeaveRoom{});
+    EXPECT_FALSE(outbox.Last<PlayerLeft>(2).inactive);
+    EXPECT_EQ(outbox.Last<OwnerChanged>(2).owner, 2);
+    EXPECT_EQ(outbox.Last<ObjectOwner>(2).object, (ObjectOwnerInfo{5, 2}));
+}
+
+TEST_F(RoomServiceTest, ARejoinFromANewConnectionReplacesTheOldOne) {
+    Pair();
+    auto joined = outbox.Last<RoomJoined>(2);
+    Join(3);
+    From(3, Rejoin{joined.room, joined.rejoinToken});
+    EXPECT_TRUE(outbox.Last<RoomJoined>(3).rejoined);
+    EXPECT_EQ(outbox.Last<Refused>(2).reason, static_cast<std::uint8_t>(Reason::Replaced));
+    // The old connection's end does not empty the seat the new one holds.
+    service.OnDisconnect(2, now);
+    From(1, SendRpc{"Ping", 0, {}});
+    EXPECT_EQ(outbox.Of<RpcFrom>(3).size(), 1u);
+}
+
+TEST_F(RoomServiceTest, CallsGoToTheOtherPlayerInOrder) {
+    Pair();
+    for (int i = 0; i < 50; ++i) From(1, SendRpc{"Step", static_cast<std::uint8_t>(i % 2), {std::int32_t{i}}});
+    auto got = outbox.Of<RpcFrom>(2);
+    ASSERT_EQ(got.size(), 50u);
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_EQ(got[i].actor, 1);
+        EXPECT_EQ(std::get<std::int32_t>(got[i].args[0]), i);
+    }
+    EXPECT_TRUE(outbox.Of<RpcFrom>(1).empty()) << "the sender runs its own copy itself";
+}
+
+TEST_F(RoomServiceTest, OnlyTheOwnersPositionsGoThrough) {
+    Pair();
+    From(1, RegisterObject{1});
+    From(1, RegisterObject{2});
+    From(2, TakeOwnership{2});
+    EXPECT_EQ(outbox.Last<ObjectOwner>(1).object, (ObjectOwnerInfo{2, 2}));
+    From(1, PushPositions{{{1, {1, 0, 1}}, {2, {9, 9, 9}}}});
+    auto seen = outbox.Last<PositionsFrom>(2);
+    ASSERT_EQ(seen.objects.size(), 1u);
+    EXPECT_EQ(seen.objects[0].id, 1);
+    From(2, PushPositions{{{1, {5, 5, 5}}}});
+    EXPECT_TRUE(outbox.Of<PositionsFrom>(1).empty());
+    EXPECT_FALSE(Kicked(2)) << "a stale update after an ownership change is not an offence";
+}
+
+TEST_F(RoomServiceTest, RoomsDoNotSeeEachOther) {
+    Pair();
+    Join(3);
+    Join(4);
+    Create(3);
+    From(4, JoinRandom{});
+    From(1, SendRpc{"Ping", 0, {}});
+    From(3, SendRpc{"Pong", 0, {}});
+    EXPECT_EQ(outbox.Last<RpcFrom>(2).name, "Ping");
+    EXPECT_EQ(outbox.Of<RpcFrom>(2).size(), 1u);
+    EXPECT_EQ(outbox.Last<RpcFrom>(4).name, "Pong");
+}
+
+TEST_F(RoomServiceTest, LimitsOnRoomsAndClients) {
+    for (ClientId id = 1; id <= 4; ++id) Join(id);
+    for (ClientId id = 1; id <= 4; ++id) Create(id);
+    EXPECT_EQ(outbox.Last<JoinFailed>(4).reason, static_cast<std::uint8_t>(Reason::RoomsFull));
+    Join(5);
+    Join(6);
+    EXPECT_FALSE(service.OnConnect(7, now));
+    EXPECT_EQ(outbox.Last<Refused>(7).reason, static_cast<std::uint8_t>(Reason::ServerFull));
+    EXPECT_TRUE(outbox.closed[7]);
+}
+
+TEST_F(RoomServiceTest, HandshakeRefusals) {
+    struct Case {
+        const char* what;
+        Hello hello;
+        Reason reason;
+        const char* logged;
+    };
+    std::vector<Case> cases{
+        {"an old protocol", {0, "carrom", "n"}, Reason::Version, "protocol version 0 is not this server's 1"},
+        {"another game", {kProtocolVersion, "other", "n"}, Reason::Version, "application \"other\" is not served here"},
+        {"an empty nickname", {kProtocolVersion, "carrom", ""}, Reason::BadMessage, "a bad nickname"},
+        {"a control character", {kProtocolVersion, "carrom", "a\nb"}, Reason::BadMessage, "a bad nickname"},
+    };
+    ClientId id = 10;
+    for (const auto& c : cases) {
+        ++id;
+        service.OnConnect(id, now);
+        From(id, c.hello);
+        EXPECT_TRUE(outbox.Of<Welcome>(id).empty()) << c.what;
+        EXPECT_EQ(outbox.Last<Refused>(id).reason, static_cast<std::uint8_t>(c.reason)) << c.what;
+        EXPECT_NE(log.back().find(c.logged), std::string::npos) << c.what << ": " << log.back();
+        service.OnDisconnect(id, now);
+    }
+}
+
+TEST_F(RoomServiceTest, AClientThatNeverSaysHelloIsClosed) {
+    service.OnConnect(1, now);
+    now += 5001;
+    service.Tick(now);
+    EXPECT_TRUE(Kicked(1));
+}
+
+// Each bad message removes its sender with a reason in the log, and leaves the other room alone.
+TEST_F(RoomServiceTest, BadMessagesRemoveOnlyTheirSender) {
+    struct Case {
+        const char* what;
+        std::function<void(RoomServiceTest&)> send;  // client 1 sends it, in a room with client 2
+        const char* logged;
+    };
+    std::vector<Case> cases{
+        {"garbage", [](auto& t) { t.Raw(1, Channel::Reliable, {0xEE, 1, 2}); }, "unknown message id"},
+        {"a truncated call", [](auto& t) { t.Raw(1, Channel::Reliable, {MessageId<SendRpc>(), 9, 0, 'a'}); }, "past the end"},
+        {"a server's message", [](auto& t) { t.From(1, Welcome{1, "x"}); }, "is the server's to send"},
+        {"positions on the reliable channel",
+         [](auto& t) { t.Raw(1, Channel::Reliable, EncodeOrEmpty(PushPositions{})); }, "wrong channel"},
+        {"a second hello", [](auto& t) { t.From(1, Hello{kProtocolVersion, "carrom", "again"}); }, "a second hello"},
+        {"room options out of bounds", [](auto& t) { t.From(1, LeaveRoom{}); t.From(1, CreateRoom{{3, 60000, true, true}}); },
+         "room options out of bounds"},
+        {"a negative time-to-live", [](auto& t) { t.From(1, LeaveRoom{}); t.From(1, CreateRoom{{2, -1, true, true}}); },
+         "room options out of bounds"},
+        {"room changes by the other player", [](auto& t) { t.From(2, LeaveRoom{}); t.From(1, LeaveRoom{});
+             t.Create(2); t.From(1, JoinRandom{}); t.From(1, SetRoomProps{false, false}); },
+         "only the room owner changes the room"},
+        {"ownership of an unknown object", [](auto& t) { t.From(1, TakeOwnership{77}); }, "unknown object"},
+        {"a call outside a room", [](auto& t) { t.From(1, LeaveRoom{}); t.From(1, SendRpc{"x", 0, {}}); }, "outside a room"},
+        {"too many objects", [](auto& t) { for (std::uint16_t i = 0; i <= 64; ++i) t.From(1, RegisterObject{i}); },
+         "too many objects"},
+        {"over the message budget", [](auto& t) { for (int i = 0; i < 201; ++i) t.From(1, SendRpc{"x", 0, {}}); },
+         "over its message budget"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        outbox.Clear();
+        outbox.closed.clear();
+        Pair();
+        Join(3);
+        Join(4);
+        Create(3);
+        From(4, JoinRandom{});
+        c.send(*this);
+        EXPECT_TRUE(Kicked(1));
+        EXPECT_NE(log.back().find(c.logged), std::string::npos) << log.back();
+        EXPECT_FALSE(outbox.closed.count(3) || outbox.closed.count(4)) << "the other room was touched";
+        // The kicked client's later messages do nothing.
+        From(1, SendRpc{"after", 0, {}});
+        for (ClientId id : {2u, 3u, 4u}) {
+            for (const auto& r : outbox.Of<RpcFrom>(id)) EXPECT_NE(r.name, "after");
+        }
+        for (ClientId id : {1u, 2u, 3u, 4u}) service.OnDisconnect(id, now);
+        EXPECT_EQ(service.stats().rooms, 0u);
+    }
+}
+
+TEST_F(RoomServiceTest, TheBudgetRefillsAtItsRate) {
+    Pair();
+    for (int round = 0; round < 5; ++round) {
+        for (int i = 0; i < 100; ++i) From(1, SendRpc{"x", 0, {}});
+        now += 1000;
+    }
+    EXPECT_FALSE(Kicked(1));
+}
+
+TEST_F(RoomServiceTest, ShutdownTellsEveryClient) {
+    Pair();
+    service.Shutdown();
+    for (ClientId id : {1u, 2u}) {
+        EXPECT_EQ(outbox.Last<Refused>(id).reason, static_cast<std::uint8_t>(Reason::ShuttingDown));
+        EXPECT_TRUE(outbox.closed[id]);
+    }
+    EXPECT_TRUE(directory.OpenRooms().empty());
+}
+
+}  // namespace
+}  // namespace carrom::server
