@@ -8,6 +8,7 @@
 #include "menus/Quit.h"
 #include "menus/VoumeUpdater.h"
 #include "presentation/CameraPan.h"
+#include "presentation/rotaterack.h"
 #include "rules/Rules.h"
 
 namespace carrom {
@@ -286,6 +287,10 @@ void Quit::ReloadGame() {
     SetShown(reloadmenu, false);
     HideRackRotation();
     Deactivate("Image");
+    // A resumed match skips the rack phase, whose end would have shown the striker controls: show them now.
+    if (VoumeUpdater::SoundVol && VoumeUpdater::SoundVol->controls_reminder == 1) {
+        SetText(controlText, rotaterack::kStrikerHint);
+    }
 }
 
 void Quit::DontReloadGame() {

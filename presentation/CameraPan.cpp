@@ -26,12 +26,42 @@ bool CameraPan::MayStartDrag() const {
 }
 
 void CameraPan::Update() {
-    if (MayStartDrag()) isMouseDragging = true;
+    if (MayStartDrag()) {
+        isMouseDragging = true;
+        pressTime_ = Time::time;
+        const Vector3 p = Input::mousePosition();
+        pressAt_ = Vector2(p.x, p.y);
+    }
     if (Input::GetMouseButtonUp(0) || Input::GetButtonUp("Fire1")) {
+        if (isMouseDragging) CountTap();
         isMouseDragging = false;
     } else if (isMouseDragging) {
         DragStep();
     }
+}
+
+void CameraPan::CountTap() {
+    const Vector3 p = Input::mousePosition();
+    const Vector2 at(p.x, p.y);
+    const bool tap = Time::time - pressTime_ <= tapTime && Vector2::Distance(at, pressAt_) <= tapSlop;
+    if (!tap) {
+        lastTapTime_ = -1;
+        return;
+    }
+    if (lastTapTime_ >= 0 && Time::time - lastTapTime_ <= doubleTapTime &&
+        Vector2::Distance(at, lastTapAt_) <= 3 * tapSlop) {
+        ResetToSideView(transform());
+        lastTapTime_ = -1;
+        return;
+    }
+    lastTapTime_ = Time::time;
+    lastTapAt_ = at;
+}
+
+void CameraPan::ResetToSideView(Transform& pivot) {
+    rotationX = Push::board_flipped ? 180.0f : 0.0f;
+    rotationY = 0;
+    pivot.SetLocalRotation(Quaternion::Euler(-rotationY, rotationX, 0));
 }
 
 void CameraPan::DragStep() {

@@ -14,7 +14,15 @@ void rotaterack::Start() {
 }
 
 void rotaterack::Update() {
-    if (!AIControl::colorselected || AIControl::rotating) return;
+    if (!AIControl::colorselected) return;
+    const bool released = Input::GetMouseButtonUp(0) || Input::GetButtonUp("Fire1");
+    if (AIControl::rotating) {
+        // The tap that starts the game also starts the camera's move down to the board, so its release comes
+        // while the camera moves: it still counts as the first release, or the first drag on the handle would
+        // only arm it. Nothing else happens until the camera is down.
+        if (released && mouseupcounter == 0) ++mouseupcounter;
+        return;
+    }
     Scene& scene = *gameObject->scene;
 
     // Press: only once the game-starting tap has been released.
@@ -30,7 +38,7 @@ void rotaterack::Update() {
     }
 
     // Release: the second one ends the rack phase, pressed on the handle or not.
-    if (Input::GetMouseButtonUp(0) || Input::GetButtonUp("Fire1")) {
+    if (released) {
         if (mouseupcounter == 1) {
             if (rotateText && VoumeUpdater::SoundVol && VoumeUpdater::SoundVol->controls_reminder == 1)
                 rotateText->text = kStrikerHint;

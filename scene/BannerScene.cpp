@@ -1,5 +1,6 @@
-// Builds the banner advert: "Adverts" with BannerAds and AdServiceStarter, and the hidden house banner at the top of
-// the screen; a click on it opens the store listing.
+// Builds the banner advert: "Adverts" with BannerAds and AdServiceStarter, and the hidden house banner in a thin
+// strip at the bottom of the screen, below every panel, the hint and the board; a click on it opens the store
+// listing.
 #include "scene/BannerScene.h"
 
 #include "adverts/AdSettings.h"
@@ -21,9 +22,9 @@ void BuildBanner(Scene& s) {
     GameObject* banner = s.CreateObject(adverts::kBannerObjectName, &canvas->transform);
     banner->layer = Layers::UI;
     auto* rect = banner->AddComponent<RectTransform>();
-    rect->anchorMin = rect->anchorMax = Vector2(0.5f, 1.0f);
-    rect->anchoredPosition = Vector2(0, -32);
-    rect->sizeDelta = Vector2(600, 50);
+    rect->anchorMin = rect->anchorMax = Vector2(0.5f, 0.0f);
+    rect->anchoredPosition = Vector2(0, 19);
+    rect->sizeDelta = Vector2(560, 32);
     banner->AddComponent<Image>()->color = Color(0.18f, 0.12f, 0.07f, 0.9f);
     auto* button = banner->AddComponent<Button>();
     button->onClick.AddListener("BannerAds.OpenStoreListing",
@@ -37,7 +38,7 @@ void BuildBanner(Scene& s) {
     labelRect->sizeDelta = Vector2(0, 0);
     auto* text = label->AddComponent<Text>();
     text->text = adverts::kHouseBannerText;
-    text->fontSize = 20;
+    text->fontSize = 16;
     text->color = Color(0.96f, 0.88f, 0.7f);
 
     banner->SetActive(false);  // shown when the service reports it ready

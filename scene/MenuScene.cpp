@@ -16,6 +16,7 @@
 #include "menus/restart.h"
 #include "presentation/DifficultyUpdater.h"
 #include "presentation/PinchZoom.h"
+#include "presentation/SideLabels.h"
 #include "scene/PresentationScene.h"
 
 namespace carrom::scene {
@@ -24,13 +25,18 @@ namespace {
 
 // ---- theme ----
 const Color kTrim(0.80f, 0.64f, 0.38f, 1.0f);         // brass
-const Color kWalnut(0.20f, 0.12f, 0.07f, 0.97f);
+const Color kWalnut(0.20f, 0.12f, 0.07f, 1.0f);  // opaque: a panel over another hides it whole
 const Color kIvory(0.98f, 0.93f, 0.82f, 1.0f);
 const Color kBodyText(0.93f, 0.86f, 0.72f, 1.0f);
 const Color kInk(0.22f, 0.12f, 0.05f, 1.0f);          // dark text on light buttons
 const Color kPrimary(0.90f, 0.62f, 0.26f, 1.0f);      // amber: the main choice of a menu
 const Color kSecondary(0.93f, 0.87f, 0.74f, 1.0f);    // ivory
 const Color kQuiet(0.45f, 0.29f, 0.16f, 1.0f);        // back, cancel
+
+// What leaving does to the match: Exit Game deletes the saved match, closing the window keeps it.
+const char* const kLeaveText =
+    "Main Menu ends this game and starts afresh.\nExit Game closes Carrom and discards this match;\n"
+    "closing the window instead keeps it to resume.";
 const Vector2 kCentre{0.5f, 0.5f};
 const Vector2 kTopLeft{0, 1}, kTopRight{1, 1}, kTopCentre{0.5f, 1};
 constexpr float kButtonHeight = 64;  // about a fingertip at 720 lines
@@ -304,6 +310,10 @@ void BuildHud(Scene& s, Built& b) {
     GameObject* ingame = s.FindAny("ingamemenu");
     if (!ingame) return;
     q->ingamemenu = ingame;
+    // The scores belong to a game in progress: with the in-game panel, not over the main menu.
+    for (const char* score : {"WhiteBoardScore", "BlackBoardScore", "WhiteGameScore", "BlackGameScore"}) {
+        if (GameObject* go = s.FindAny(score)) go->transform.SetParent(&ingame->transform, false);
+    }
     auto* title = Ui(s, "board_score_title", ingame, kTopCentre, {0, -28}, {420, 36})->AddComponent<Text>();
     title->fontSize = 22;
     title->color = kIvory;
@@ -324,6 +334,16 @@ void BuildHud(Scene& s, Built& b) {
         return t;
     };
     q->freestyle_whiteplayername_display = name("whiteplayername_display", kTopLeft, 190, TextAnchor::MiddleLeft);
+    // Whose side is whose, under the turn markers.
+    auto* sides = ingame->AddComponent<SideLabels>();
+    auto side = [&](const char* n, Vector2 anchor, float x) {
+        auto* t = Ui(s, n, ingame, anchor, {x, -106}, {150, 26})->AddComponent<Text>();
+        t->fontSize = 19;
+        t->raycastTarget = false;
+        return t;
+    };
+    sides->whiteLabel = side("WhiteSideLabel", kTopLeft, 70);
+    sides->blackLabel = side("BlackSideLabel", kTopRight, -70);
     q->freestyle_blackplayername_display = name("blackplayername_display", kTopRight, -190, TextAnchor::MiddleRight);
 
     if (GameObject* ios = s.FindAny("ios_button")) {
@@ -400,8 +420,8 @@ void BuildNextBoardMenu(Scene& s, Built& b, GameObject* parent, const std::strin
     confirm->tag = "menu";
     confirm->SetActive(false);
     own->quitgamemenu = confirm;
-    MakeText(s, name + "_quittext", confirm, {0, 40}, {600, 70},
-             "Main Menu ends this game and starts afresh.\nExit Game closes Carrom.", 22);
+    MakeText(s, name + "_quittext", confirm, {0, 45}, {600, 90},
+             kLeaveText, 20);
     Quit* q = own;
     MakeButton(s, name + "_quit_main", confirm, {-150, -70}, {260, kButtonHeight}, "Main Menu", Style::Primary,
                QUIT_ACTION(q, DontReloadGame));
@@ -437,8 +457,8 @@ void BuildQuitMenu(Scene& s, Built& b) {
     Quit* q = b.quit;
     GameObject* m = Hidden(Framed(s, "quitgamemenu", b.overlay, {660, 380}, "Quit Game?"));
     b.quitMenu = m;
-    MakeText(s, "quitgame_text", m, {0, 45}, {620, 70},
-             "Main Menu ends this game and starts afresh.\nExit Game closes Carrom.", 22);
+    MakeText(s, "quitgame_text", m, {0, 50}, {620, 90},
+             kLeaveText, 20);
     MakeButton(s, "quit_mainmenu", m, {-155, -65}, {270, kButtonHeight}, "Main Menu", Style::Primary,
                QUIT_ACTION(q, DontReloadGame));
     MakeButton(s, "quit_exit", m, {155, -65}, {270, kButtonHeight}, "Exit Game", Style::Secondary,

@@ -3,6 +3,8 @@
 #include "scene/PresentationScene.h"
 
 #include "core/Common.h"
+#include "presentation/BoardFraming.h"
+#include "scene/SceneConstants.h"
 #include "presentation/CameraPan.h"
 #include "presentation/Clock.h"
 #include "presentation/DifficultyUpdater.h"
@@ -206,6 +208,11 @@ void AttachCameraControls(Scene& s) {
     s.FindAny("Sphere")->AddComponent<CameraPan>();
     GameObject* cam = s.FindAny("Main Camera");
     cam->AddComponent<PinchZoom>();
+    auto* framing = cam->AddComponent<BoardFraming>();
+    framing->boardHalf = kSurfaceHalf + kRailWidth;
+    framing->topY = kSurfaceY + kRailHeight;
+    framing->bottomY = kSurfaceY - kBoardThickness;
+    framing->cameraPitch = kCameraPitch;
     // The scene's camera is a perspective one: the orthographic touch control is present but off.
     auto* touch = cam->AddComponent<TouchCamera>();
     touch->m_OrthographicCamera = cam->GetComponent<Camera>();

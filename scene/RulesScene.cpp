@@ -53,10 +53,10 @@ void BuildRulesUi(Scene& s) {
     Label(s, "WhiteGameScore", canvas, topLeft, {160, -90}, {120, 40}, 24);
     Label(s, "BlackGameScore", canvas, topRight, {-160, -90}, {120, 40}, 24);
 
-    GameObject* whitePink = Panel(s, "WhiteOwnsPink", canvas, topLeft, {70, -120}, {40, 40});
+    GameObject* whitePink = Panel(s, "WhiteOwnsPink", canvas, topLeft, {70, -142}, {36, 36});  // under the side name
     if (!whitePink->GetComponent<Image>()) whitePink->AddComponent<Image>()->sprite = "queen_cover";
     whitePink->SetActive(false);
-    GameObject* blackPink = Panel(s, "BlackOwnsPink", canvas, topRight, {-70, -120}, {40, 40});
+    GameObject* blackPink = Panel(s, "BlackOwnsPink", canvas, topRight, {-70, -142}, {36, 36});
     if (!blackPink->GetComponent<Image>()) blackPink->AddComponent<Image>()->sprite = "queen_cover";
     blackPink->SetActive(false);
 

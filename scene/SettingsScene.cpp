@@ -93,7 +93,7 @@ public:
                 to->anchorMax = from->anchorMax;
                 to->pivot = from->pivot;
                 to->anchoredPosition = from->anchoredPosition;
-                to->sizeDelta = from->sizeDelta + Vector2(24, 12);
+                to->sizeDelta = from->sizeDelta + Vector2(24, 6);
             }
         }
     }

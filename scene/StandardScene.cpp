@@ -151,7 +151,8 @@ void BuildPieces(Scene& s, Collider* surface) {
     // The rack-rotation arrow and its handle, shown before the break.
     GameObject* arrow = Make(s, "arrow", &geeties->transform, Vector3(0, kPieceY + 0.25f, -2.6f));
     Visual(arrow, "arrow", Color(0.95f, 0.75f, 0.1f), "arrow");
-    GameObject* handle = Make(s, "RackHandle", &geeties->transform, Vector3(0, kPieceY + 0.02f, 0));
+    // Named "Cover": while it is up, a press on the board turns the rack, not the view.
+    GameObject* handle = Make(s, "Cover", &geeties->transform, Vector3(0, kPieceY + 0.02f, 0));
     handle->tag = "cover";
     // A box over the whole rack, reaching above the pieces, so that a press anywhere on the rack takes the handle.
     auto* grip = handle->AddComponent<BoxCollider>();
@@ -190,8 +191,9 @@ void BuildStriker(Scene& s, Collider* surface) {
     cover->tag = "cylinder";
     Visual(cover, "striker_cover", Color(0.3f, 0.55f, 0.85f), "striker_cover");
 
-    // A wider press target than the striker itself.
-    GameObject* cursor = Make(s, "Cursor", &disc->transform, Vector3::zero(), Vector3(1.8f, 1.0f, 1.4f));
+    // A wider press target than the striker itself: about 0.44 units (a dozen pixels in the playing view) beyond
+    // its edge all round, so a press a few pixels off the disc still takes it rather than turning the view.
+    GameObject* cursor = Make(s, "Cursor", &disc->transform, Vector3::zero(), Vector3(1.8f, 1.0f, 1.8f));
     auto* box = cursor->AddComponent<BoxCollider>();
     box->isTrigger = true;
 }
@@ -243,9 +245,10 @@ void BuildCanvas(Scene& s, Push* push) {
     menuButton->SetActive(true);
 
     GameObject* hints = Make(s, "controlText", &canvas->transform, Vector3::zero());
-    rect(hints, {0.5f, 0}, {0.5f, 0}, {0, 60}, {1000, 80});
+    // Under the board (which fills the window's height but for this strip) and above the banner at the bottom.
+    rect(hints, {0.5f, 0}, {0.5f, 0}, {0, 62}, {1000, 40});
     auto* hintText = hints->AddComponent<Text>();
-    hintText->fontSize = 22;
+    hintText->fontSize = 17;
     GameObject* race = Make(s, "function_race", &canvas->transform, Vector3::zero());
     rect(race, {0, 0}, {0, 0}, {120, 20}, {200, 24});
     race->AddComponent<Text>()->fontSize = 12;

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(cmake ninja-build pkg-config g++ libbullet-dev libsdl2-dev libsdl2-mixer-dev libimgui-dev libstb-dev
   libepoxy-dev libglm-dev libenet-dev libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   fonts-dejavu-core xvfb libgl1-mesa-dri xdotool imagemagick mono-mcs mono-runtime clang libclang-rt-14-dev
-  libbox2d-dev redis-server libhiredis-dev libcli11-dev)
+  redis-server libhiredis-dev libcli11-dev libbox2d-dev)
 # Building and checking the Debian packages (scripts/package.sh, scripts/check-package.sh).
 packages+=(dpkg-dev lintian appstream desktop-file-utils librsvg2-bin man-db systemd)
 

@@ -85,6 +85,7 @@ void ScriptRunner::Begin(engine::Engine& engine) {
     next_ = 0;
     current_ = kNone;
     finished_ = quit_ = false;
+    releasePending_ = releaseFrame_ = false;
     exitCode_ = kOk;
     message_.clear();
     // The first frame starts the scene's components before any step looks at them.
@@ -98,7 +99,14 @@ int ScriptRunner::currentLine() const {
 }
 
 void ScriptRunner::BeforeFrame() {
-    if (finished_ || !engine_ || current_ == kNone) return;
+    if (!engine_) return;
+    if (releasePending_) {
+        engine::Input::SetMousePosition(releaseAt_);
+        engine::Input::AddRelease(0);
+        releasePending_ = false;
+        if (releaseFrame_) return;  // the pointer step begins in the frame after
+    }
+    if (finished_ || current_ == kNone) return;
     const Step* step = &script_.steps[current_];
     switch (active_) {
     case Active::Key:
@@ -130,6 +138,11 @@ void ScriptRunner::AfterFrame() {
         }
         break;
     case Active::Pointer:
+        if (releaseFrame_) {  // that frame was the control's release; the pointer step runs in the next
+            releaseFrame_ = false;
+            return;
+        }
+        break;
     case Active::None:
         break;
     }
@@ -189,35 +202,45 @@ bool ScriptRunner::Execute(const Step& step) {
     case StepKind::Click: {
         auto* b = FindControl<engine::Button>(scene, step.target, "button", why);
         if (!b) return Fail(step, kBadStep, why);
+        const engine::Vector2 at = CentreOf(*b);  // before the control acts: its action may remove it
         if (!b->Press()) return Fail(step, kBadStep, "button " + Quote(step.target) + " cannot be used");
+        ReleaseAt(at);
         return true;
     }
     case StepKind::Select: {
         auto* d = FindControl<engine::Dropdown>(scene, step.target, "dropdown", why);
         if (!d) return Fail(step, kBadStep, why);
+        const engine::Vector2 at = CentreOf(*d);  // before the control acts: its action may remove it
         if (step.count >= static_cast<long long>(d->options.size()) || !d->SetValue(static_cast<int>(step.count))) {
             return Fail(step, kBadStep, "dropdown " + Quote(step.target) + " has no option " +
                                             std::to_string(step.count) + " (it has " +
                                             std::to_string(d->options.size()) + ")");
         }
+        ReleaseAt(at);
         return true;
     }
     case StepKind::Toggle: {
         auto* t = FindControl<engine::Toggle>(scene, step.target, "toggle", why);
         if (!t) return Fail(step, kBadStep, why);
+        const engine::Vector2 at = CentreOf(*t);  // before the control acts: its action may remove it
         if (!t->SetIsOn(step.on)) return Fail(step, kBadStep, "toggle " + Quote(step.target) + " cannot be used");
+        ReleaseAt(at);
         return true;
     }
     case StepKind::Slide: {
         auto* s = FindControl<engine::Slider>(scene, step.target, "slider", why);
         if (!s) return Fail(step, kBadStep, why);
+        const engine::Vector2 at = CentreOf(*s);  // before the control acts: its action may remove it
         if (!s->SetValue(static_cast<float>(step.x))) return Fail(step, kBadStep, "slider " + Quote(step.target) + " cannot be used");
+        ReleaseAt(at);
         return true;
     }
     case StepKind::Type: {
         auto* f = FindControl<engine::InputField>(scene, step.target, "input field", why);
         if (!f) return Fail(step, kBadStep, why);
+        const engine::Vector2 at = CentreOf(*f);  // before the control acts: its action may remove it
         if (!f->SetText(step.text)) return Fail(step, kBadStep, "input field " + Quote(step.target) + " cannot be used");
+        ReleaseAt(at);
         return true;
     }
     case StepKind::Dump:
@@ -241,6 +264,21 @@ bool ScriptRunner::Execute(const Step& step) {
     return Fail(step, kBadStep, "unknown step");
 }
 
+engine::Vector2 ScriptRunner::CentreOf(const engine::Selectable& control) {
+    const float w = static_cast<float>(engine::Screen::width), h = static_cast<float>(engine::Screen::height);
+    if (auto* rt = control.gameObject->GetComponent<engine::RectTransform>()) {
+        engine::Rect r = rt->ScreenRect(w, h);
+        return {r.x + r.width / 2, r.y + r.height / 2};
+    }
+    const engine::Vector3 p = engine::Input::mousePosition();
+    return {p.x, p.y};
+}
+
+void ScriptRunner::ReleaseAt(const engine::Vector2& at) {
+    releasePending_ = true;
+    releaseAt_ = at;
+}
+
 bool ScriptRunner::StartPointer(const Step& step) {
     const float height = static_cast<float>(engine::Screen::height);
     if (!step.atObject) {
@@ -259,6 +297,8 @@ bool ScriptRunner::StartPointer(const Step& step) {
         pointerAt_ = {s.x, s.y};
     }
     active_ = Active::Pointer;
+    // A press in the same frame as a control's release would be a press and release at once.
+    releaseFrame_ = releasePending_ && step.pointer == PointerAction::Down;
     return true;
 }
 

@@ -8,6 +8,10 @@
 // steps (click, select, toggle, slide, type), dump, expect and screenshot act between frames and take none of
 // their own; wait and frames run frames; key takes two (pressed in one, released in the next); each pointer step
 // takes one. `frames 1` after a click lets the game's Update see what the click did.
+//
+// A control step is a press and release on the control, as in the window: the press is the interface's alone, and
+// the game sees the release (with the pointer over the control) in the next frame, after the control has acted.
+// A `pointer down` that comes right after a control step waits one frame for that release.
 #pragma once
 #include <functional>
 #include <string>
@@ -15,6 +19,7 @@
 #include "app/automation/Script.h"
 #include "engine/core/Engine.h"
 #include "engine/math/Vector2.h"
+#include "engine/ui/UI.h"
 
 namespace carrom::app {
 
@@ -56,6 +61,10 @@ private:
     bool Execute(const Step& step);
     bool Fail(const Step& step, int code, const std::string& reason);
     bool StartPointer(const Step& step);
+    // After a control step: the pointer over the control (its centre, taken before it acted), released in the
+    // next frame.
+    static engine::Vector2 CentreOf(const engine::Selectable& control);
+    void ReleaseAt(const engine::Vector2& at);
     bool Expect(const Step& step);
 
     Script script_;
@@ -68,6 +77,9 @@ private:
     double waitUntil_ = 0;
     bool keyPressed_ = false;  // the key step's press frame has run
     engine::Vector2 pointerAt_;
+    bool releasePending_ = false;  // a control step's release, for the next frame
+    engine::Vector2 releaseAt_;
+    bool releaseFrame_ = false;    // the pointer step lets the pending release have its frame first
     bool finished_ = false;
     bool quit_ = false;
     int exitCode_ = kOk;

@@ -38,8 +38,12 @@ KeyCode InputBridge::KeyFor(SDL_Keycode key) {
     }
 }
 
-void InputBridge::StartEvents() {
+void InputBridge::StartEvents(const bool interfaceHolds[3]) {
     for (int b = 0; b < 3; ++b) {
+        if (uiReleasePending_[b] && !interfaceHolds[b]) {
+            Input::AddRelease(b);
+            uiReleasePending_[b] = false;
+        }
         if (buttonPendingUp_[b]) {
             Input::SetMouseButton(b, false);
             buttonForGame_[b] = false;
@@ -67,7 +71,11 @@ void InputBridge::Handle(const SDL_Event& e, bool uiHasPointer, bool uiHasKeyboa
         case SDL_MOUSEBUTTONDOWN: {
             int b = GameButton(e.button.button);
             Input::SetMousePosition({static_cast<float>(e.button.x), static_cast<float>(height_ - e.button.y)});
-            if (b < 0 || uiHasPointer) break;  // a press on a control is the interface's alone
+            if (b < 0) break;
+            if (uiHasPointer) {  // a press on a control is the interface's; only its release is the game's too
+                buttonForUi_[b] = true;
+                break;
+            }
             Input::SetMouseButton(b, true);
             buttonForGame_[b] = true;
             buttonPressedNow_[b] = true;
@@ -77,7 +85,13 @@ void InputBridge::Handle(const SDL_Event& e, bool uiHasPointer, bool uiHasKeyboa
         case SDL_MOUSEBUTTONUP: {
             int b = GameButton(e.button.button);
             Input::SetMousePosition({static_cast<float>(e.button.x), static_cast<float>(height_ - e.button.y)});
-            if (b < 0 || !buttonForGame_[b]) break;  // the game never saw this press
+            if (b < 0) break;
+            if (buttonForUi_[b]) {
+                buttonForUi_[b] = false;
+                uiReleasePending_[b] = true;
+                break;
+            }
+            if (!buttonForGame_[b]) break;  // a press from before the window had the pointer
             if (buttonPressedNow_[b]) {
                 buttonPendingUp_[b] = true;
             } else {
@@ -136,7 +150,7 @@ void InputBridge::Handle(const SDL_Event& e, bool uiHasPointer, bool uiHasKeyboa
                 // Releases that happen elsewhere never arrive: let go of everything so nothing sticks.
                 for (int b = 0; b < 3; ++b) {
                     if (buttonForGame_[b]) Input::SetMouseButton(b, false);
-                    buttonForGame_[b] = buttonPendingUp_[b] = false;
+                    buttonForGame_[b] = buttonPendingUp_[b] = buttonForUi_[b] = false;
                 }
                 for (int k = 1; k < static_cast<int>(KeyCode::Count); ++k) Input::SetKey(static_cast<KeyCode>(k), false);
                 for (auto& [sdlId, f] : fingers_) {

@@ -1,6 +1,8 @@
 // SDL events into the engine's input model: mouse (pointer origin bottom-left), wheel, keys, and touches with
 // their movement since the last frame. A press and release inside one frame reach the game in two frames, so a
-// quick click is never seen as "not held".
+// quick click is never seen as "not held". A press on an interface control is the interface's; its release
+// reaches the game too, once the interface has acted on the click (the game counts releases: the click that
+// starts a game is the first release of the rack turn), exactly as the automation's control steps hand it over.
 #pragma once
 #include <SDL.h>
 
@@ -18,7 +20,9 @@ public:
         height_ = height;
     }
     // At the start of a frame's events: releases held over from the last frame reach the game now.
-    void StartEvents();
+    // `interfaceHolds[b]`: the interface still saw button b held in the last frame it built, so a click it is
+    // about to make has not run yet and the game waits for that release.
+    void StartEvents(const bool interfaceHolds[3]);
     // One SDL event. `uiHasPointer`: the pointer is over an interface control, so a press there is the
     // interface's and the game does not see it. `uiHasKeyboard`: a text field is being typed into.
     void Handle(const SDL_Event& e, bool uiHasPointer, bool uiHasKeyboard);
@@ -43,6 +47,8 @@ private:
     bool buttonPressedNow_[3] = {};
     bool buttonPendingUp_[3] = {};
     bool buttonForGame_[3] = {};
+    bool buttonForUi_[3] = {};          // pressed on a control
+    bool uiReleasePending_[3] = {};     // released after a press on a control; the game sees it next
     std::vector<engine::KeyCode> keysPressedNow_, keysPendingUp_;
     std::map<SDL_FingerID, Finger> fingers_;
     bool reportedTouches_ = false;

@@ -7,6 +7,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
@@ -98,7 +99,7 @@ bool Interface::Init(SDL_Window* window, SDL_GLContext context, std::string& err
     style.Colors[ImGuiCol_CheckMark] = ImVec4(0.95f, 0.82f, 0.5f, 1);
     style.Colors[ImGuiCol_Header] = ImVec4(0.45f, 0.3f, 0.18f, 0.8f);
     style.Colors[ImGuiCol_HeaderHovered] = ImVec4(0.55f, 0.38f, 0.22f, 0.9f);
-    style.Colors[ImGuiCol_PopupBg] = ImVec4(0.12f, 0.09f, 0.07f, 0.97f);
+    style.Colors[ImGuiCol_PopupBg] = ImVec4(0.12f, 0.09f, 0.07f, 1.0f);  // an open list hides what is under it
     style.Colors[ImGuiCol_Border] = ImVec4(0.6f, 0.45f, 0.3f, 0.6f);
     style.Colors[ImGuiCol_Button] = ImVec4(0.45f, 0.3f, 0.18f, 0.9f);
     style.Colors[ImGuiCol_ButtonHovered] = ImVec4(0.58f, 0.4f, 0.24f, 0.95f);
@@ -125,10 +126,48 @@ bool Interface::WantsPointer(float x, float y) const {
 
 bool Interface::Typing() const { return ready_ && ImGui::GetIO().WantTextInput; }
 
+bool Interface::Held(int button) const {
+    // ImGui numbers its buttons 0 left, 1 right, 2 middle, as the game does.
+    return ready_ && button >= 0 && button < 3 && ImGui::GetIO().MouseDown[button];
+}
+
+// ---- covers ----
+
+namespace {
+Rect ScreenRectOf(const RectTransform& rt, int sw, int sh) {
+    return rt.ScreenRect(static_cast<float>(sw), static_cast<float>(sh));
+}
+}  // namespace
+
+void Interface::CollectCovers(GameObject* go, int sw, int sh) {
+    if (go->destroyed || !go->activeSelf()) return;
+    const int order = order_++;
+    auto* rt = go->GetComponent<RectTransform>();
+    auto* image = go->GetComponent<Image>();
+    if (rt && image && image->enabled && image->raycastTarget && image->color.a >= 0.99f) {
+        Rect r = ScreenRectOf(*rt, sw, sh);
+        float top = static_cast<float>(sh) - (r.y + r.height);
+        covers_.push_back({order, {r.x, top, r.x + r.width, top + r.height}, go});
+    }
+    for (Transform* child : go->transform.children()) CollectCovers(child->gameObject, sw, sh);
+}
+
+bool Interface::Covered(const GameObject* control, int order) const {
+    const ImVec2 m = ImGui::GetIO().MousePos;
+    for (const Cover& c : covers_) {
+        if (c.order <= order || m.x < c.box.x0 || m.x > c.box.x1 || m.y < c.box.y0 || m.y > c.box.y1) continue;
+        bool own = false;  // a part of the control itself (its label's backing, an icon on it)
+        for (const Transform* t = &c.object->transform; t && !own; t = t->parent()) own = t->gameObject == control;
+        if (!own) return true;
+    }
+    return false;
+}
+
 // ---- drawing one object ----
 
 void Interface::DrawObject(GameObject* go, float scale, int sw, int sh) {
     if (go->destroyed || !go->activeSelf()) return;
+    const int order = order_++;
     auto* rt = go->GetComponent<RectTransform>();
     if (rt) {
         Rect r = rt->ScreenRect(static_cast<float>(sw), static_cast<float>(sh));
@@ -160,14 +199,23 @@ void Interface::DrawObject(GameObject* go, float scale, int sw, int sh) {
             bool full = size.x >= sw - 1 && size.y >= sh - 1;
             const float rounding = full ? 0.0f : std::min(std::min(size.x, size.y) * 0.18f, 14.0f * scale);
             if (image->sprite == "turn_white" || image->sprite == "turn_black") {
-                // The turn marker: a disc in the player's colour, tinted by the image's colour.
+                // The turn marker: a disc in the side's own colour. A tint other than white marks the side to
+                // move: a glowing ring of the tint around the disc, which reads on white and on black alike
+                // (tinting the disc itself would leave a black disc black).
                 bool white = image->sprite == "turn_white";
                 Color base = white ? Color(0.97f, 0.95f, 0.9f) : Color(0.08f, 0.07f, 0.07f);
-                Color c(base.r * image->color.r, base.g * image->color.g, base.b * image->color.b, image->color.a);
+                base.a = image->color.a;
+                const Color& tint = image->color;
+                const bool lit = tint.r < 0.98f || tint.g < 0.98f || tint.b < 0.98f;
                 ImVec2 centre((p0.x + p1.x) / 2, (p0.y + p1.y) / 2);
-                float radius = std::min(size.x, size.y) * 0.42f;
+                float radius = std::min(size.x, size.y) * (lit ? 0.36f : 0.42f);
+                if (lit) {
+                    const Color ring(tint.r, tint.g, tint.b, tint.a);
+                    dl->AddCircleFilled(centre, radius * 1.32f, ToImColor(ring, 0.35f), 48);
+                    dl->AddCircle(centre, radius * 1.18f, ToImColor(ring), 48, 5 * scale);
+                }
                 dl->AddCircleFilled(ImVec2(centre.x + 2 * scale, centre.y + 3 * scale), radius, IM_COL32(0, 0, 0, 90), 48);
-                dl->AddCircleFilled(centre, radius, ToImColor(c), 48);
+                dl->AddCircleFilled(centre, radius, ToImColor(base), 48);
                 dl->AddCircle(centre, radius * 0.72f, white ? IM_COL32(0, 0, 0, 50) : IM_COL32(255, 255, 255, 50), 48,
                               2 * scale);
                 dl->AddCircle(centre, radius, white ? IM_COL32(60, 50, 40, 200) : IM_COL32(200, 190, 170, 200), 48,
@@ -178,6 +226,10 @@ void Interface::DrawObject(GameObject* go, float scale, int sw, int sh) {
                 dl->AddRectFilled(p0, q1, ToImColor(image->color), rounding);
             }
         }
+
+        // Under a panel drawn later, a control takes no pointer where the panel covers it.
+        const bool covered = Covered(go, order);
+        if (covered) ImGui::PushItemFlag(ImGuiItemFlags_Disabled, true);
 
         if (auto* button = go->GetComponent<Button>(); button && button->enabled) {
             bool usable = button->Usable();
@@ -277,6 +329,8 @@ void Interface::DrawObject(GameObject* go, float scale, int sw, int sh) {
             remember();
         }
 
+        if (covered) ImGui::PopItemFlag();
+
         if (auto* label = go->GetComponent<Text>(); label && label->enabled && !label->text.empty()) {
             ImFont* font = label->bold ? bold_ : regular_;
             float px = static_cast<float>(label->fontSize) * scale;
@@ -312,6 +366,10 @@ void Interface::DrawObject(GameObject* go, float scale, int sw, int sh) {
 
 // ---- the frame ----
 
+void Interface::Paint() {
+    if (ready_) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
 void Interface::Draw(Scene& scene, int sw, int sh) {
     if (!ready_) return;
     screenHeight_ = sh;
@@ -333,6 +391,12 @@ void Interface::Draw(Scene& scene, int sw, int sh) {
         if (auto* c = go->GetComponent<Canvas>(); c && c->enabled) canvases.push_back({c->sortingOrder, go.get()});
     }
     std::stable_sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    covers_.clear();
+    order_ = 0;
+    for (auto& [order, go] : canvases) CollectCovers(go, sw, sh);
+    // A press on a panel is the interface's, even away from its controls.
+    for (const Cover& c : covers_) controlsNext_.push_back(c.box);
+    order_ = 0;
     for (auto& [order, go] : canvases) {
         float scale = go->GetComponent<Canvas>()->ScaleFor(static_cast<float>(sw), static_cast<float>(sh));
         DrawObject(go, scale, sw, sh);
@@ -340,7 +404,21 @@ void Interface::Draw(Scene& scene, int sw, int sh) {
     activeItem_ = ImGui::IsAnyItemActive();
     ImGui::End();
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    // What the interface looks like this frame, to tell whether it changed since the last one drawn.
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, size_t bytes) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < bytes; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    const ImDrawData* dd = ImGui::GetDrawData();
+    for (int i = 0; dd && i < dd->CmdListsCount; ++i) {
+        const ImDrawList* list = dd->CmdLists[i];
+        mix(list->VtxBuffer.Data, static_cast<size_t>(list->VtxBuffer.Size) * sizeof(ImDrawVert));
+        mix(list->IdxBuffer.Data, static_cast<size_t>(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
+        for (const ImDrawCmd& cmd : list->CmdBuffer) mix(&cmd.ClipRect, sizeof cmd.ClipRect);
+    }
+    changed_ = h != lastLook_;
+    lastLook_ = h;
     controls_.swap(controlsNext_);
 
     // The model's calls, after the interface is built: an action may change or rebuild the interface.

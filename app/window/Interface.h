@@ -4,6 +4,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,14 +30,30 @@ public:
     // drawn last frame, or while a control is being dragged or typed into.
     bool WantsPointer(float x, float y) const;
     bool Typing() const;
-    // Builds and draws the interface over the current picture; control calls run after it is built.
+    // Whether the last frame it built saw mouse button b (0 left, 1 right, 2 middle) held: a click made on its
+    // release has not run yet while this is true.
+    bool Held(int button) const;
+    // Builds the interface for this frame (nothing is drawn yet); control calls run after it is built.
     void Draw(engine::Scene& scene, int screenWidth, int screenHeight);
+    // Draws what Draw built over the current picture.
+    void Paint();
+    // Whether what Draw built looks different from the frame before.
+    bool Changed() const { return changed_; }
 
 private:
     struct Box {
         float x0, y0, x1, y1;  // top-left origin
     };
     void DrawObject(engine::GameObject* go, float scale, int screenWidth, int screenHeight);
+    // An opaque image that takes the pointer, in drawing order: what it covers of earlier controls is its own.
+    struct Cover {
+        int order;
+        Box box;
+        const engine::GameObject* object;
+    };
+    void CollectCovers(engine::GameObject* go, int sw, int sh);
+    // Whether the pointer is over a cover drawn after the control (not one of the control's own parts).
+    bool Covered(const engine::GameObject* control, int order) const;
 
     bool ready_ = false;
     ImFont* regular_ = nullptr;
@@ -44,7 +61,11 @@ private:
     float fontPixels_ = 48;
     int screenHeight_ = 720;
     std::vector<Box> controls_, controlsNext_;
+    std::vector<Cover> covers_;
+    int order_ = 0;  // drawing order of the object being walked
     bool activeItem_ = false;
+    bool changed_ = true;
+    std::uint64_t lastLook_ = 0;
     std::vector<std::function<void()>> calls_;
 };
 

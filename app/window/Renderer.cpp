@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -102,7 +103,15 @@ float noise(vec3 x) {
 }
 uniform mat3 uNormalMatF;
 vec3 uNormalWorld(vec3 localDir) { return uNormalMatF * localDir; }
+// CHEAP (a software renderer, where every pixel's work is paid on the processor): gamma 2 instead of 2.2, no
+// highlights, one shadow look instead of four, plainer wood.
+#ifdef CHEAP
+vec3 toLinear(vec3 c) { return c * c; }
+vec3 toDisplay(vec3 c) { return sqrt(c); }
+#else
 vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+vec3 toDisplay(vec3 c) { return pow(c, vec3(1.0 / 2.2)); }
+#endif
 
 // Patterns fade to their average where a pixel covers more than one period (no shimmer far away).
 float fade(float coord) { return 1.0 - smoothstep(0.25, 0.6, fwidth(coord)); }
@@ -113,13 +122,18 @@ vec3 woodAlbedo(vec3 p, vec3 base) {
     vec3 t2 = cross(a, t1);
     float along = dot(p, a);
     vec2 across = vec2(dot(p, t1), dot(p, t2));
-    float warp = noise(vec3(along * 0.25, across * 0.8)) * 2.0 + noise(vec3(along * 1.3, across * 3.0)) * 0.4;
+    float warp = noise(vec3(along * 0.25, across * 0.8)) * 2.0;
+#ifndef CHEAP
+    warp += noise(vec3(along * 1.3, across * 3.0)) * 0.4;
+#endif
     float coord = length(across + vec2(7.3, 2.1)) * 2.2 + warp;
     float ring = fract(coord);
     float band = smoothstep(0.05, 0.55, ring) * (1.0 - smoothstep(0.75, 1.0, ring));
     float shade = mix(0.85, mix(0.70, 1.0, band), fade(coord));
     float fibreCoord = across.x * 40.0;
+#ifndef CHEAP
     shade *= 0.96 + 0.08 * (noise(vec3(along * 2.0, across * 40.0)) - 0.5) * fade(fibreCoord);
+#endif
     return base * shade;
 }
 
@@ -165,8 +179,12 @@ float falloff(float dist, float range) {
 vec3 shade(vec3 albedo, vec3 n, vec3 v, vec3 l, vec3 light, float shininess, float specGain) {
     float d = max(dot(n, l), 0.0);
     vec3 h = normalize(l + v);
+#ifdef CHEAP
+    return albedo * d * light;
+#else
     float s = d > 0.0 ? pow(max(dot(n, h), 0.0), shininess) * specGain : 0.0;
     return (albedo * d + vec3(s)) * light;
+#endif
 }
 
 // The soft dark under each disc where it sits on the board: the light from above cannot reach it.
@@ -174,6 +192,8 @@ float contactShade(vec3 world) {
     float k = 1.0;
     for (int i = 0; i < uDiscCount; ++i) {
         vec4 d = uDiscs[i];
+        vec2 off = abs(world.xz - d.xy);
+        if (max(off.x, off.y) > d.z * 1.35) continue;  // most of the board is far from every disc
         float dist = length(world.xz - d.xy);
         float lift = clamp(1.0 - (d.w - world.y) / (d.z * 1.5), 0.0, 1.0);
         k *= 1.0 - 0.6 * lift * (1.0 - smoothstep(d.z * 0.75, d.z * 1.35, dist));
@@ -188,6 +208,9 @@ float shadowAt(vec3 world, vec3 n, vec3 l) {
     vec3 s = sp.xyz / sp.w * 0.5 + 0.5;
     if (s.x <= 0.0 || s.x >= 1.0 || s.y <= 0.0 || s.y >= 1.0 || s.z >= 1.0) return 1.0;
     float bias = 0.0004 + 0.0012 * (1.0 - max(dot(n, l), 0.0));
+#ifdef CHEAP
+    return texture(uShadowMap, vec3(s.xy, s.z - bias));  // itself a filtered 2x2 comparison
+#endif
     // Four filtered looks, each itself a 2x2 comparison: a soft edge for little work.
     float sum = 0.0;
     for (int y = 0; y < 2; ++y)
@@ -255,7 +278,11 @@ void main() {
         vec3 l = -normalize(uSunDir);
         float d = max(dot(n, l), 0.0);
         vec3 h = normalize(l + v);
+#ifdef CHEAP
+        float s = 0.0;
+#else
         float s = d > 0.0 ? pow(max(dot(n, h), 0.0), shininess) * specGain : 0.0;
+#endif
         sun = (albedo * d + vec3(s)) * uSunColor * shadowAt(vWorld, n, l);
     }
     for (int i = 0; i < uDirCount; ++i) {
@@ -282,7 +309,7 @@ void main() {
     float lum = max(dot(c, vec3(0.2126, 0.7152, 0.0722)), 1e-5);
     float mapped = clamp((lum * (2.51 * lum + 0.03)) / (lum * (2.43 * lum + 0.59) + 0.14), 0.0, 1.0);
     c = min(c * (mapped / lum), vec3(1.0));
-    oColor = vec4(pow(c, vec3(1.0 / 2.2)), uColor.a);
+    oColor = vec4(toDisplay(c), uColor.a);
 }
 )";
 
@@ -309,6 +336,23 @@ const char* kLineFragment = R"(#version 330 core
 in vec4 vColor;
 out vec4 oColor;
 void main() { oColor = vColor; }
+)";
+
+// The smaller scene picture stretched over the window: one triangle that covers it, filtered.
+const char* kScaleVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kScaleFragment = R"(#version 330 core
+in vec2 vUv;
+out vec4 oColor;
+uniform sampler2D uScene;
+void main() { oColor = vec4(texture(uScene, vUv).rgb, 1.0); }
 )";
 
 // ---- GL helpers ----
@@ -376,6 +420,8 @@ glm::mat4 WorldMatrix(const engine::Transform& t) {
 glm::vec3 V(const engine::Vector3& v) { return {v.x, v.y, v.z}; }
 
 constexpr float kExposure = 0.6f;
+// The share of the window's width and height a software renderer draws the scene at.
+constexpr float kSoftwareRenderScale = 0.5f;
 
 // How a material looks: 0 plain, 1 board picture, 2 wood, 3 floor planks, 4 net, 5 hole wall, 6 turned disc,
 // 7 clock face, 8 rug, 9 plaster, 10 backdrop.
@@ -431,7 +477,7 @@ Renderer::~Renderer() {
     if (whiteTex_) glDeleteTextures(1, &whiteTex_);
     if (lineVao_) glDeleteVertexArrays(1, &lineVao_);
     if (lineVbo_) glDeleteBuffers(1, &lineVbo_);
-    for (GLuint p : {litProgram_, shadowProgram_, lineProgram_}) {
+    for (GLuint p : {litProgram_, shadowProgram_, lineProgram_, scaleProgram_}) {
         if (p) glDeleteProgram(p);
     }
 }
@@ -440,8 +486,9 @@ bool Renderer::Init(int samples, std::string& error) {
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples_ = std::clamp(samples, 0, static_cast<int>(maxSamples));
-    // A software renderer (Mesa's llvmpipe, as under Xvfb) pays dearly for multisampling and a big shadow map:
-    // it gets neither, and stays near 60 frames a second.
+    // A software renderer (Mesa's llvmpipe, as under Xvfb) pays for every pixel it shades: it gets no
+    // multisampling, a smaller shadow map, and the scene drawn at a smaller size and scaled up (the interface
+    // stays sharp), so that play keeps up with a 60 Hz display on a few cores.
     const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     std::string renderer = name ? name : "";
     software_ = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
@@ -449,10 +496,15 @@ bool Renderer::Init(int samples, std::string& error) {
     if (software_) {
         samples_ = 0;
         shadowSize_ = 1024;
+        renderScale_ = kSoftwareRenderScale;
     }
-    if (!(litProgram_ = Link(kLitVertex, kLitFragment, error))) return false;
+    // The software renderer's variant of the lit shader: the same source with CHEAP defined after its first line.
+    std::string lit = kLitFragment;
+    if (software_) lit.insert(lit.find('\n') + 1, "#define CHEAP 1\n");
+    if (!(litProgram_ = Link(kLitVertex, lit.c_str(), error))) return false;
     if (!(shadowProgram_ = Link(kShadowVertex, kShadowFragment, error))) return false;
     if (!(lineProgram_ = Link(kLineVertex, kLineFragment, error))) return false;
+    if (renderScale_ < 1.0f && !(scaleProgram_ = Link(kScaleVertex, kScaleFragment, error))) return false;
 
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
@@ -495,8 +547,9 @@ bool Renderer::Init(int samples, std::string& error) {
 }
 
 void Renderer::FreeTargets() {
-    GLuint fbos[2] = {msFbo_, outFbo_};
-    GLuint rbs[3] = {msColor_, msDepth_, outColor_};
+    GLuint fbos[3] = {msFbo_, outFbo_, smallFbo_};
+    GLuint rbs[4] = {msColor_, msDepth_, outColor_, smallDepth_};
+    if (smallColor_) glDeleteTextures(1, &smallColor_);
     for (GLuint f : fbos) {
         if (f) glDeleteFramebuffers(1, &f);
     }
@@ -504,13 +557,15 @@ void Renderer::FreeTargets() {
         if (r) glDeleteRenderbuffers(1, &r);
     }
     msFbo_ = outFbo_ = msColor_ = msDepth_ = outColor_ = 0;
-    width_ = height_ = 0;
+    smallFbo_ = smallColor_ = smallDepth_ = 0;
+    width_ = height_ = sceneWidth_ = sceneHeight_ = 0;
 }
 
 void Renderer::MakeTargets(int w, int h) {
     FreeTargets();
     width_ = w;
     height_ = h;
+    sceneValid_ = false;
     // The shown picture (single sample): kept after it is shown, so a screenshot can read it at any time.
     glGenFramebuffers(1, &outFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, outFbo_);
@@ -531,18 +586,72 @@ void Renderer::MakeTargets(int w, int h) {
     if (samples_ > 0) glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH24_STENCIL8, w, h);
     else glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
+    sceneWidth_ = w;
+    sceneHeight_ = h;
+    if (renderScale_ < 1.0f) {
+        // The scene's own smaller picture with its depth; scaled up into the shown one before the interface.
+        sceneWidth_ = std::max(1, static_cast<int>(std::lround(w * renderScale_)));
+        sceneHeight_ = std::max(1, static_cast<int>(std::lround(h * renderScale_)));
+        glGenFramebuffers(1, &smallFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, smallFbo_);
+        glGenTextures(1, &smallColor_);  // a texture, so that the scale-up is a plain filtered draw
+        glBindTexture(GL_TEXTURE_2D, smallColor_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, sceneWidth_, sceneHeight_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, smallColor_, 0);
+        glGenRenderbuffers(1, &smallDepth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, smallDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, sceneWidth_, sceneHeight_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, smallDepth_);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+GLuint Renderer::SceneTarget() const {
+    if (smallFbo_) return smallFbo_;
+    return samples_ > 0 ? msFbo_ : outFbo_;
+}
+
+void Renderer::EndScene() {
+    if (smallFbo_) {
+        // Scaled straight into the window's back buffer, where the interface then draws: one full-size pass
+        // fewer than going through the kept picture.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width_, height_);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glUseProgram(scaleProgram_);
+        glUniform1i(U(scaleProgram_, "uScene"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, smallColor_);
+        glBindVertexArray(lineVao_);  // any vertex array: the triangle comes from the vertex ids
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glUseProgram(0);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msFbo_ : outFbo_);
+    }
+    glViewport(0, 0, width_, height_);
 }
 
 void Renderer::BeginFrame(int w, int h) {
     w = std::max(w, 1);
     h = std::max(h, 1);
     if (w != width_ || h != height_) MakeTargets(w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msFbo_ : outFbo_);
-    glViewport(0, 0, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, SceneTarget());
+    glViewport(0, 0, sceneWidth_, sceneHeight_);
+    // The smaller scene picture is kept until the scene is known to have changed (DrawScene clears it then).
+    if (!smallFbo_) ClearScene();
+    sceneChanged_ = true;
+    drawCalls_ = 0;
+}
+
+void Renderer::ClearScene() {
     glClearColor(0.1f, 0.1f, 0.12f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    drawCalls_ = 0;
 }
 
 // ---- caches ----
@@ -645,21 +754,26 @@ void Renderer::DrawScene(engine::Scene& scene) {
             }
         }
     }
-    if (!camera) return;
+    if (!camera) {
+        if (smallFbo_) ClearScene();
+        sceneValid_ = false;
+        return;
+    }
 
     const Transform& ct = camera->transform();
     glm::vec3 camPos = V(ct.position());
     const Quaternion cq = ct.rotation();
     glm::mat4 camWorld = glm::translate(glm::mat4(1), camPos) * glm::mat4_cast(glm::quat(cq.w, cq.x, cq.y, cq.z));
     glm::mat4 view = glm::inverse(camWorld);
-    float aspect = static_cast<float>(width_) / static_cast<float>(std::max(height_, 1));
+    float aspect = static_cast<float>(sceneWidth_) / static_cast<float>(std::max(sceneHeight_, 1));
     // Camera space has x right, y up and z ahead: a left-handed projection keeps that picture unmirrored.
-    glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(camera->fieldOfView), aspect, camera->nearClipPlane,
+    glm::mat4 proj = glm::perspectiveLH_NO(2.0f * std::atan(camera->TanHalfView()), aspect, camera->nearClipPlane,
                                            camera->farClipPlane);
+    // The lens shift moves the picture's centre: clip x and y lose shift times w (w is the depth here).
+    proj[2][0] -= camera->lensShift.x;
+    proj[2][1] -= camera->lensShift.y;
     glm::mat4 viewProj = proj * view;
     const Color bg = camera->backgroundColor;
-    glClearColor(bg.r, bg.g, bg.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
 
     // What to draw, and the lights.
     std::vector<Item> opaque, seeThrough;
@@ -689,6 +803,56 @@ void Renderer::DrawScene(engine::Scene& scene) {
         Item item{mf, mr, model, glm::length(glm::vec3(model[3]) - camPos)};
         (mr->material.color.a < 0.999f ? seeThrough : opaque).push_back(item);
     }
+    // A picture kept from the last frame (drawn smaller) serves again while everything it was drawn from stays.
+    if (smallFbo_) {
+        std::vector<float> key(glm::value_ptr(viewProj), glm::value_ptr(viewProj) + 16);
+        auto add = [&key](std::initializer_list<float> v) { key.insert(key.end(), v); };
+        auto addColor = [&add](const Color& c) { add({c.r, c.g, c.b, c.a}); };
+        add({camPos.x, camPos.y, camPos.z});
+        addColor(bg);
+        for (const auto* list : {&opaque, &seeThrough}) {
+            for (const Item& it : *list) {
+                key.insert(key.end(), glm::value_ptr(it.model), glm::value_ptr(it.model) + 16);
+                addColor(it.renderer->material.color);
+                add({it.renderer->material.smoothness, static_cast<float>(std::hash<std::string>{}(
+                                                           it.filter->mesh + "|" + it.renderer->material.name))});
+            }
+        }
+        for (const Light* l : {sun}) {
+            if (!l) continue;
+            Vector3 f = l->transform().forward();
+            add({f.x, f.y, f.z});
+            addColor(l->color);
+            add({l->intensity});
+        }
+        for (const auto* group : {&dirs, &points, &spots}) {
+            for (const Light* l : *group) {
+                Vector3 pos = l->transform().position(), f = l->transform().forward();
+                add({pos.x, pos.y, pos.z, f.x, f.y, f.z, l->intensity, l->range, l->spotAngle});
+                addColor(l->color);
+            }
+        }
+        for (const LineRenderer* lr : lines) {
+            for (int i = 0; i < lr->positionCount(); ++i) {
+                Vector3 q = lr->GetPosition(i);
+                add({q.x, q.y, q.z});
+            }
+            add({lr->startWidth, lr->endWidth});
+            addColor(lr->material.color);
+            for (const auto& k : lr->colorGradient.colorKeys) addColor(k.color);
+            for (const auto& k : lr->colorGradient.alphaKeys) add({k.alpha, k.time});
+        }
+        if (keepUnchanged_ && sceneValid_ && key == sceneKey_) {
+            sceneChanged_ = false;
+            return;
+        }
+        sceneKey_ = std::move(key);
+        sceneValid_ = true;
+        ClearScene();
+    }
+    glClearColor(bg.r, bg.g, bg.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+
     // Discs on the board, for their contact shade.
     std::vector<glm::vec4> discs;
     for (const Item& it : opaque) {
@@ -711,12 +875,28 @@ void Renderer::DrawScene(engine::Scene& scene) {
         Vector3 f = sun->transform().forward();
         sunDir = glm::normalize(glm::vec3(f.x, f.y, f.z));
     }
+    // The shadow map is kept while the sun and every caster stay where they were (a still menu, pieces at rest).
+    bool redrawShadows = false;
+    if (shadows) {
+        std::vector<float> key = {sunDir.x, sunDir.y, sunDir.z};
+        for (const Item& it : opaque) {
+            if (!it.renderer->castShadows) continue;
+            const float* m = glm::value_ptr(it.model);
+            key.insert(key.end(), m, m + 16);
+        }
+        redrawShadows = !shadowValid_ || key != shadowKey_;
+        if (redrawShadows) shadowKey_ = std::move(key);
+    }
     if (shadows) {
         const glm::vec3 centre(0, 0, 0);
         const float reach = 17.0f;
         glm::vec3 up = std::fabs(sunDir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
         glm::mat4 lview = glm::lookAt(centre - sunDir * 60.0f, centre, up);
         lightViewProj = glm::ortho(-reach, reach, -reach, reach, 1.0f, 120.0f) * lview;
+    }
+    if (redrawShadows) {
+        ++shadowPasses_;
+        shadowValid_ = true;
         GLint prevFbo = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prevFbo);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
@@ -743,7 +923,7 @@ void Renderer::DrawScene(engine::Scene& scene) {
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(prevFbo));
-        glViewport(0, 0, width_, height_);
+        glViewport(0, 0, sceneWidth_, sceneHeight_);
     }
 
     // Lit pass.
@@ -904,8 +1084,13 @@ void Renderer::DrawScene(engine::Scene& scene) {
     glUseProgram(0);
 }
 
-void Renderer::Resolve() {
-    if (samples_ > 0) {
+void Renderer::Resolve(bool drawn) {
+    drawnThisFrame_ = drawn;
+    if (!drawn) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
+    if (samples_ > 0 && !smallFbo_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outFbo_);
         glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -915,7 +1100,7 @@ void Renderer::Resolve() {
 }
 
 void Renderer::Present() {
-    if (!outFbo_) return;
+    if (!outFbo_ || smallFbo_) return;  // a scene drawn smaller is already in the back buffer
     glBindFramebuffer(GL_READ_FRAMEBUFFER, outFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -925,13 +1110,14 @@ void Renderer::Present() {
 // ---- picture read-back ----
 
 bool Renderer::ReadPicture(std::vector<unsigned char>& rgba, int& w, int& h) const {
-    if (!presented_ || !outFbo_) return false;
+    if (!presented_ || (!outFbo_ && !smallFbo_) || !drawnThisFrame_) return false;
     w = width_;
     h = height_;
     std::vector<unsigned char> raw(static_cast<size_t>(w) * h * 4);
     GLint prev = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &prev);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, outFbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, smallFbo_ ? 0 : outFbo_);
+    if (smallFbo_) glReadBuffer(GL_BACK);  // the finished picture, until it is shown
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(prev));

@@ -1,6 +1,7 @@
 // Our OpenGL 3.3 renderer of the scene's render model: lit meshes made in code with a soft shadow from the
 // directional light, point lights, the board's printed picture, and the aim line drawn on top. It draws into an
-// off-screen picture that stays readable after it is shown (screenshots).
+// off-screen picture that stays readable after it is shown (screenshots); a software renderer draws the scene
+// smaller and scales it straight into the window's back buffer, readable until it is shown.
 #pragma once
 #include <epoxy/gl.h>
 
@@ -26,15 +27,28 @@ public:
     void BeginFrame(int drawableWidth, int drawableHeight);
     // Draws every active, enabled mesh of the scene and the aim lines, seen from the main camera.
     void DrawScene(engine::Scene& scene);
+    // Ends the scene's picture: scaled up to the window when it was drawn smaller; the interface draws next.
+    void EndScene();
+    // Whether this frame's scene differs from the last one drawn (a scene drawn smaller is kept, and drawn again
+    // only when the camera, an object, a material, a light or an aim line changed).
+    bool sceneChanged() const { return sceneChanged_; }
+    // false: draw the scene every frame, changed or not.
+    void SetKeepUnchangedScene(bool keep) { keepUnchanged_ = keep; }
     // Ends drawing (the interface too): the finished picture, kept until the next one is finished.
-    void Resolve();
+    void Resolve(bool drawn = true);  // drawn false: nothing new was drawn, the shown picture stays
     // Copies the finished picture to the window's back buffer (then swap).
     void Present();
-    // The last finished picture, rows top first, RGBA.
+    // The last finished picture, rows top first, RGBA (drawn smaller: only between Resolve and the swap, where the
+    // window's frame hooks take screenshots).
     bool ReadPicture(std::vector<unsigned char>& rgba, int& width, int& height) const;
 
     int drawCalls() const { return drawCalls_; }
     bool software() const { return software_; }
+    // The share of the window's size the scene is drawn at (1 on a graphics card; less on a software renderer,
+    // whose cost grows with the pixels shaded). The interface is always drawn at the full size.
+    float renderScale() const { return renderScale_; }
+    // Shadow-map passes drawn so far (the map is kept while nothing that casts a shadow moves).
+    long shadowPasses() const { return shadowPasses_; }
 
 private:
     struct GpuMesh {
@@ -44,14 +58,27 @@ private:
     const GpuMesh& MeshFor(const std::string& name, const std::map<std::string, float>& params);
     GLuint BoardTexture(const std::map<std::string, float>& params, float r, float g, float b);
     void MakeTargets(int width, int height);
+    GLuint SceneTarget() const;
+    void ClearScene();  // where the scene is drawn: the smaller picture, the multisampled or the shown one
     void FreeTargets();
 
-    GLuint litProgram_ = 0, shadowProgram_ = 0, lineProgram_ = 0;
+    GLuint litProgram_ = 0, shadowProgram_ = 0, lineProgram_ = 0, scaleProgram_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 2048;
     GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
     GLuint outFbo_ = 0, outColor_ = 0;
+    GLuint smallFbo_ = 0, smallColor_ = 0, smallDepth_ = 0;  // the scene drawn smaller (renderScale_ < 1)
     int width_ = 0, height_ = 0, samples_ = 4;
+    int sceneWidth_ = 0, sceneHeight_ = 0;  // the size the scene is drawn at
+    float renderScale_ = 1.0f;
+    std::vector<float> shadowKey_;  // what the kept shadow map was drawn from
+    std::vector<float> sceneKey_;   // what the kept smaller scene picture was drawn from
+    bool sceneValid_ = false;
+    bool sceneChanged_ = true;
+    bool drawnThisFrame_ = true;
+    bool keepUnchanged_ = true;
+    bool shadowValid_ = false;
+    long shadowPasses_ = 0;
     GLuint lineVao_ = 0, lineVbo_ = 0;
     GLuint whiteTex_ = 0;
     std::map<std::string, GpuMesh> meshes_;

@@ -6,8 +6,12 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
+#include <sched.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/window/InputBridge.h"
 #include "app/window/Interface.h"
@@ -21,6 +25,7 @@ namespace carrom::window {
 namespace {
 
 Renderer* gOpenRenderer = nullptr;  // the running window's renderer, for screenshots
+std::function<void()> gDrawSkippedFrame;  // draws this frame after all when it was skipped as unchanged
 
 constexpr double kTargetFrame = 1.0 / 60.0;
 constexpr float kMaxFrameTime = 0.1f;  // a stall (a dragged window, a slow disk) is not a leap in game time
@@ -31,6 +36,19 @@ struct Cleanup {
         if (fn) fn();
     }
 };
+
+// Mesa's software renderer starts one drawing thread per processor of the machine; when the game may run on only
+// some of them (taskset, a container's share) the extra threads just queue behind each other. Unless the player
+// chose a number, it gets the processors this process may use.
+void FitSoftwareRendererThreads() {
+    if (std::getenv("LP_NUM_THREADS")) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return;
+    const int usable = CPU_COUNT(&set);
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    if (usable > 0 && usable < online) setenv("LP_NUM_THREADS", std::to_string(usable).c_str(), 0);
+}
 
 }  // namespace
 
@@ -52,6 +70,7 @@ bool TakeScreenshot(const std::string& file, std::string& error) {
         error = "no window is open";
         return false;
     }
+    if (gDrawSkippedFrame) gDrawSkippedFrame();  // a skipped frame has no picture of its own to read
     std::vector<unsigned char> rgba;
     int w = 0, h = 0;
     if (!gOpenRenderer->ReadPicture(rgba, w, h)) {
@@ -63,6 +82,7 @@ bool TakeScreenshot(const std::string& file, std::string& error) {
 }
 
 int RunWindow(engine::Engine& engine, const app::Options& options, const FrameHooks& hooks, std::string& error) {
+    FitSoftwareRendererThreads();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot open a window (is there a display?): ") + SDL_GetError();
         return 1;
@@ -127,15 +147,32 @@ int RunWindow(engine::Engine& engine, const app::Options& options, const FrameHo
         };
         readSizes();
 
+        // A frame whose scene and interface look as the last one shown is not drawn or shown again: an idle menu
+        // costs next to nothing (the scene is only kept this way on a software renderer).
+        bool drawn = true, mustDraw = true;
+        renderer.SetKeepUnchangedScene(!hooks.drawEveryFrame);
         auto previousDraw = engine.onDraw;
         engine.onDraw = [&] {
             if (previousDraw) previousDraw();
             renderer.BeginFrame(dw, dh);
             renderer.DrawScene(engine.scene());
             ui.Draw(engine.scene(), ww, wh);
-            renderer.Resolve();
+            drawn = mustDraw || hooks.drawEveryFrame || renderer.sceneChanged() || ui.Changed();
+            mustDraw = false;
+            if (drawn) {
+                renderer.EndScene();
+                ui.Paint();
+            }
+            renderer.Resolve(drawn);
         };
         gOpenRenderer = &renderer;
+        gDrawSkippedFrame = [&] {
+            if (drawn) return;
+            renderer.EndScene();
+            ui.Paint();
+            renderer.Resolve(true);
+            drawn = true;  // and it is shown, like any frame drawn
+        };
         auto previousUrl = engine::Application::urlHandler;
         engine::Application::urlHandler = [](const std::string& address) {
             // Only web addresses go to the desktop's opener; anything else could name a local program or file.
@@ -146,6 +183,7 @@ int RunWindow(engine::Engine& engine, const app::Options& options, const FrameHo
             engine.onDraw = previousDraw;
             engine::Application::urlHandler = previousUrl;
             gOpenRenderer = nullptr;
+            gDrawSkippedFrame = nullptr;
         }};
 
         const Uint64 freq = SDL_GetPerformanceFrequency();
@@ -155,13 +193,18 @@ int RunWindow(engine::Engine& engine, const app::Options& options, const FrameHo
         for (;;) {
             const Uint64 frameStart = SDL_GetPerformanceCounter();
             readSizes();
-            input.StartEvents();
+            const bool interfaceHolds[3] = {ui.Held(0), ui.Held(1), ui.Held(2)};
+            input.StartEvents(interfaceHolds);
             bool quit = false;
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
                 ui.ProcessEvent(e);
                 if (e.type == SDL_QUIT) quit = true;
                 if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+                if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                                  e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+                    mustDraw = true;
+                }
                 bool overUi = false;
                 if (e.type == SDL_MOUSEBUTTONDOWN) {
                     overUi = ui.WantsPointer(static_cast<float>(e.button.x), static_cast<float>(wh - e.button.y));
@@ -187,8 +230,10 @@ int RunWindow(engine::Engine& engine, const app::Options& options, const FrameHo
             engine.Frame(std::clamp(dt, 0.0f, kMaxFrameTime));
             sound.Sync(engine.scene());
             if (hooks.afterFrame) hooks.afterFrame();
-            renderer.Present();
-            SDL_GL_SwapWindow(window);
+            if (drawn) {
+                renderer.Present();
+                SDL_GL_SwapWindow(window);
+            }
             ++frames;
 
             if (engine::Application::quitRequested) break;

@@ -16,6 +16,8 @@ struct FrameHooks {
     std::function<void()> afterFrame;   // after the frame is drawn, before it is shown: screenshots go here
     std::function<bool()> finished;     // asked after each frame; true closes the window (status 0)
     bool paceFrames = true;             // false: no sleeping between frames without vsync (benchmarks)
+    bool drawEveryFrame = false;        // true: draw the whole picture every frame even when nothing changed
+                                        // (benchmarks measuring what a moving scene costs)
 };
 
 // Runs the game in a window until it is closed (the close button, Application::Quit, `finished`, or

@@ -419,6 +419,28 @@ void Cost(Engine& e, float speed, bool last) {
     std::printf("}%s\n", last ? "" : ",");
 }
 
+// Physics cost per step in real breaks at full force: the mean and the worst over the first second of 50 breaks.
+void BreakCost(Engine& e) {
+    double sum = 0, worst = 0;
+    int steps = 0;
+    for (int i = 0; i < 50; ++i) {
+        Fresh(e);
+        float x = Random::Range(-6.0f, 6.0f);
+        Strike(x, std::atan2(-x, -kStrikerHomeZ) * Mathf::Rad2Deg, kFullImpulse);
+        PhysicsWorld& w = e.scene().physics();
+        for (int s = 0; s < 50; ++s) {
+            auto t0 = std::chrono::steady_clock::now();
+            w.Step(kDt);
+            auto t1 = std::chrono::steady_clock::now();
+            double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
+            sum += us;
+            worst = std::max(worst, us);
+            ++steps;
+        }
+    }
+    std::printf("  \"break_cost_us_per_step\": {\"mean\": %.1f, \"worst\": %.1f},\n", sum / steps, worst);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -453,6 +475,7 @@ int main(int argc, char** argv) {
     if (parts.find('c') != std::string::npos) {
         Cost(e, 30.0f, false);
         Cost(e, 150.0f, false);
+        BreakCost(e);
     }
     std::printf("  \"end\": true\n}\n");
     return 0;

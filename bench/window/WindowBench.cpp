@@ -1,14 +1,23 @@
-// Frame times of the window front end on the standard scene: the time from start to the first drawn frame, and
-// the median and worst frame over a run with no pacing. Needs a display (DISPLAY=:N with Xvfb).
-// usage: window_bench [FRAMES] [WIDTH HEIGHT]
+// Frame times and processor use of the window front end on the standard scene: the time from start to the first
+// drawn frame, the median and worst frame and the frames per second, and the processor time the run used per
+// second of wall time (100 % is one core busy). Needs a display (DISPLAY=:N with Xvfb).
+// usage: window_bench [--play] [--paced] [FRAMES] [WIDTH HEIGHT]
+//   --play   measure the playing view: start a game against the computer as White first, wait out the camera move
+//   --paced  keep the window's own frame pacing and its skipping of unchanged frames (as players get it) instead
+//            of drawing every frame in full as fast as possible
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "app/Options.h"
+#include "app/automation/ScriptRunner.h"
 #include "app/window/Window.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Render.h"
@@ -18,16 +27,39 @@
 
 using Clock = std::chrono::steady_clock;
 
+namespace {
+
+double ProcessorSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The way into the playing view, as a player clicks it.
+const char* kIntoPlay = "click \"Play vs Computer\"\nclick White\nwait 2.6\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
     const Clock::time_point start = Clock::now();
-    long frames = argc > 1 ? std::atol(argv[1]) : 600;
+    bool play = false, paced = false;
+    std::vector<const char*> rest;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--play") == 0) play = true;
+        else if (std::strcmp(argv[i], "--paced") == 0) paced = true;
+        else rest.push_back(argv[i]);
+    }
+    long frames = !rest.empty() ? std::atol(rest[0]) : 600;
     carrom::app::Options options;
-    if (argc > 3) {
-        options.width = std::atoi(argv[2]);
-        options.height = std::atoi(argv[3]);
+    if (rest.size() >= 3) {
+        options.width = std::atoi(rest[1]);
+        options.height = std::atoi(rest[2]);
     }
     frames = std::max(frames, 10L);
     std::string data = (std::filesystem::temp_directory_path() / "carrom_window_bench").string();
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);  // a fresh first run: no saved match, no rating prompt
     std::string error;
     if (!engine::Application::EnsureFolder(data, &error)) {
         std::fprintf(stderr, "window_bench: %s\n", error.c_str());
@@ -40,15 +72,40 @@ int main(int argc, char** argv) {
     carrom::scene::RegisterGameClasses();
     engine::Engine engine(carrom::scene::BuildStandardScene);
 
+    std::unique_ptr<carrom::app::ScriptRunner> runner;
+    if (play) {
+        auto script = carrom::app::ParseScript(kIntoPlay, "window_bench", error);
+        if (!script) {
+            std::fprintf(stderr, "window_bench: %s\n", error.c_str());
+            return 2;
+        }
+        runner = std::make_unique<carrom::app::ScriptRunner>(std::move(*script));
+        runner->Begin(engine);
+    }
+    auto measuring = [&] { return !runner || runner->Finished(); };
+
     std::vector<double> intervals;
-    Clock::time_point last{};
-    double firstFrame = -1;
+    Clock::time_point last{}, measureStart{};
+    double firstFrame = -1, cpuStart = 0;
+    bool started = false;
     carrom::window::FrameHooks hooks;
-    hooks.paceFrames = false;
+    hooks.paceFrames = paced;
+    hooks.drawEveryFrame = !paced;  // unpaced: what every frame of a moving scene costs
+    hooks.beforeFrame = [&] {
+        if (runner) runner->BeforeFrame();
+    };
     hooks.afterFrame = [&] {
         Clock::time_point now = Clock::now();
         if (firstFrame < 0) firstFrame = std::chrono::duration<double, std::milli>(now - start).count();
-        else intervals.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+        if (runner && !runner->Finished()) runner->AfterFrame();
+        if (!measuring()) return;
+        if (!started) {
+            started = true;
+            measureStart = now;
+            cpuStart = ProcessorSeconds();
+        } else {
+            intervals.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+        }
         last = now;
     };
     hooks.finished = [&] { return static_cast<long>(intervals.size()) + 1 >= frames; };
@@ -57,11 +114,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "window_bench: %s\n", error.c_str());
         return status;
     }
+    if (runner && runner->exitCode() != 0) {
+        std::fprintf(stderr, "window_bench: the way into the game failed: %s\n", runner->message().c_str());
+        return 1;
+    }
+    if (intervals.empty()) {
+        std::fprintf(stderr, "window_bench: no frames were measured\n");
+        return 1;
+    }
+    const double wall = std::chrono::duration<double>(last - measureStart).count();
+    const double cpu = ProcessorSeconds() - cpuStart;
     std::sort(intervals.begin(), intervals.end());
     auto at = [&](double q) { return intervals[static_cast<size_t>(q * static_cast<double>(intervals.size() - 1))]; };
-    std::printf("window %dx%d, %zu frames after the first\n", options.width, options.height, intervals.size());
+    std::printf("window %dx%d, %s, %s, %zu frames after the first\n", options.width, options.height,
+                play ? "playing view" : "main menu", paced ? "paced" : "unpaced", intervals.size());
     std::printf("start to first drawn frame: %.1f ms\n", firstFrame);
     std::printf("frame time: median %.2f ms, 95th percentile %.2f ms, worst %.2f ms\n", at(0.5), at(0.95),
                 intervals.back());
+    std::printf("frames per second: %.1f (median frame %.1f)\n", static_cast<double>(intervals.size()) / wall,
+                1000.0 / at(0.5));
+    std::printf("processor use: %.0f %% of one core\n", 100.0 * cpu / wall);
     return 0;
 }

@@ -70,6 +70,12 @@ void Input::SetMouseButton(int b, bool down) {
     s.mouse[b] = down;
 }
 
+void Input::AddRelease(int b) {
+    if (b < 0 || b >= 3) return;
+    S().mouseUp[b] = true;
+    S().mouse[b] = false;
+}
+
 void Input::SetKey(KeyCode k, bool down) {
     State& s = S();
     if (down && !s.key[K(k)]) s.keyDown[K(k)] = true;

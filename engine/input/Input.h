@@ -44,6 +44,9 @@ public:
     // Feeding (the front end's side).
     static void SetMousePosition(const Vector2& p);
     static void SetMouseButton(int button, bool down);
+    // The release of a press the interface took: the game sees the button come up this frame (a release is a
+    // release wherever it was pressed) without having seen it go down, so nothing starts a drag from it.
+    static void AddRelease(int button);
     static void SetKey(KeyCode k, bool down);
     static void AddScroll(const Vector2& d);
     static void SetTouches(std::vector<Touch> touches);

@@ -18,21 +18,27 @@ Camera* Camera::main() {
     return nullptr;
 }
 
+float Camera::TanHalfView() const { return std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f) * fitScale; }
+
+// The conversions work in double precision, so a point taken to the screen and back lands where it started to
+// well under a float's step (presses and drags go through both).
 Vector3 Camera::WorldToScreenPoint(const Vector3& world) const {
     Vector3 local = Quaternion::Inverse(transform().rotation()) * (world - transform().position());
-    float tanHalf = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
-    float z = local.z;
-    if (std::fabs(z) < 1e-6f) z = 1e-6f;
-    float ndcX = local.x / (z * tanHalf * aspect());
-    float ndcY = local.y / (z * tanHalf);
-    return {(ndcX + 1) * 0.5f * Screen::width, (ndcY + 1) * 0.5f * Screen::height, local.z};
+    const double tanHalf = std::tan(static_cast<double>(fieldOfView) * Mathf::Deg2Rad * 0.5) * fitScale;
+    double z = local.z;
+    if (std::fabs(z) < 1e-6) z = 1e-6;
+    const double ndcX = local.x / (z * tanHalf * aspect()) - lensShift.x;
+    const double ndcY = local.y / (z * tanHalf) - lensShift.y;
+    return {static_cast<float>((ndcX + 1) * 0.5 * Screen::width), static_cast<float>((ndcY + 1) * 0.5 * Screen::height),
+            local.z};
 }
 
 Vector3 Camera::ScreenToWorldPoint(const Vector3& screen) const {
-    float tanHalf = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
-    float ndcX = screen.x / Screen::width * 2 - 1;
-    float ndcY = screen.y / Screen::height * 2 - 1;
-    Vector3 local(ndcX * tanHalf * aspect() * screen.z, ndcY * tanHalf * screen.z, screen.z);
+    const double tanHalf = std::tan(static_cast<double>(fieldOfView) * Mathf::Deg2Rad * 0.5) * fitScale;
+    const double ndcX = static_cast<double>(screen.x) / Screen::width * 2 - 1 + lensShift.x;
+    const double ndcY = static_cast<double>(screen.y) / Screen::height * 2 - 1 + lensShift.y;
+    Vector3 local(static_cast<float>(ndcX * tanHalf * aspect() * screen.z), static_cast<float>(ndcY * tanHalf * screen.z),
+                  screen.z);
     return transform().position() + transform().rotation() * local;
 }
 

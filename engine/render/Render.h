@@ -28,6 +28,12 @@ struct Screen {
 class Camera : public Component {
 public:
     float fieldOfView = 60.0f;  // vertical, degrees
+    // Framing on top of the field of view, so the game's own angles (a resting view, a zoom range) can stay as
+    // they are while the picture is fitted to the window: the tangent of the half angle is multiplied by
+    // `fitScale`, and the view's centre moves by `lensShift` (a share of the half width and half height, x right,
+    // y up) without turning the camera. Drawing and every screen/world conversion use both.
+    float fitScale = 1.0f;
+    Vector2 lensShift;
     float nearClipPlane = 0.1f;
     float farClipPlane = 500.0f;
     Color backgroundColor{0.1f, 0.1f, 0.12f, 1};
@@ -36,6 +42,8 @@ public:
     static Camera* main();  // the active camera of the object tagged "MainCamera"
 
     float aspect() const { return static_cast<float>(Screen::width) / static_cast<float>(Screen::height); }
+    // The tangent of half the vertical angle actually seen (field of view and fit together).
+    float TanHalfView() const;
     // Screen points are pixels, origin bottom-left; z is the distance in front of the camera.
     Vector3 WorldToScreenPoint(const Vector3& world) const;
     Vector3 ScreenToWorldPoint(const Vector3& screen) const;

@@ -33,16 +33,20 @@ kill -0 "$GPID" 2>/dev/null || fail "the game ended on its own"
 import -window root "$OUT/game.png" || fail "cannot take the third screenshot"
 
 # The board in front of the player (plywood between the baselines), the in-game menu button at the top right
-# (brass) and the green turn marker of white at the top left.
+# (brass) and the green ring round white's turn marker at the top left.
 set -- $(patch "$OUT/game.png" 120x20+580+420)
 echo "board: $1 $2 $3"
 [ "$1" -gt 150 ] && [ "$1" -ge "$2" ] && [ $(($1 - $3)) -gt 30 ] || fail "no board in the middle ($1 $2 $3)"
 set -- $(patch "$OUT/game.png" 80x30+1160+170)
 echo "menu button: $1 $2 $3"
 [ "$1" -gt 150 ] && [ $(($1 - $3)) -gt 50 ] || fail "no in-game menu button ($1 $2 $3)"
-set -- $(patch "$OUT/game.png" 30x30+55+35)
-echo "turn marker: $1 $2 $3"
+# The side to move has a green ring round its marker (white here), which reads on a white disc and a black one.
+set -- $(patch "$OUT/game.png" 4x10+30+45)
+echo "white's turn marker ring: $1 $2 $3"
 [ "$2" -gt 180 ] && [ "$1" -lt 150 ] || fail "white's turn marker is not lit ($1 $2 $3)"
+set -- $(patch "$OUT/game.png" 4x10+1246+45)
+echo "black's turn marker ring: $1 $2 $3"
+[ "$2" -lt 180 ] || fail "black's turn marker is lit while white is to move ($1 $2 $3)"
 
 close_game
 # Closing the window keeps the saved match.

@@ -20,6 +20,8 @@ protected:
     void SetUp() override {
         PresentationTest::SetUp();
         Boot();
+        // In play: the rack phase is over, so its cover no longer holds the pointer.
+        Obj("Cover")->SetActive(false);
         Input::SetMousePosition(kFreeSpot);
         pointer_ = kFreeSpot;
     }
@@ -103,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"menuLock", [](Scene&) { CameraPan::cameralock = true; }},
                       BlockCase{"strikerHeld", [](Scene&) { Push::cuemoving = 1; }},
                       BlockCase{"cameraMoving", [](Scene&) { AIControl::rotating = true; }},
-                      BlockCase{"coverShown", [](Scene& s) { s.CreateObject("Cover"); }}),
+                      BlockCase{"coverShown", [](Scene& s) { s.CreateObject("Cover"); }},
+                      BlockCase{"rackCanBeTurned", [](Scene& s) { s.FindAny("geeties/Cover")->SetActive(true); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OrbitTest, ADragUnderWayOutlastsALockUntilRelease) {
@@ -142,6 +145,70 @@ TEST_F(OrbitTest, AFingerMovesInPixelsAMouseInAxisUnits) {
         EXPECT_NEAR(CameraPan::rotationX, step.degrees, 1e-4f) << (step.finger ? "finger" : "mouse");
     }
 }
+
+// Double taps on the board: two quick taps close together turn the view back to the side's own; anything slower,
+// longer or further apart leaves the view where the drag put it.
+struct DoubleTapCase {
+    const char* name;
+    bool farSide;          // the board is turned for the far player
+    int heldFrames;        // frames each tap's press is held (0.02 s each)
+    int gapFrames;         // frames between the first release and the second press
+    Vector2 secondOffset;  // pixels from the first tap
+    bool resets;
+};
+
+class DoubleTap : public OrbitTest, public ::testing::WithParamInterface<DoubleTapCase> {
+protected:
+    void Tap(int held) {
+        Press();
+        Frames(held - 1);
+        Release();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+};
+
+TEST_P(DoubleTap, TurnsTheViewBackToTheSidesOwn) {
+    const DoubleTapCase& c = GetParam();
+    Push::board_flipped = c.farSide;
+    const float side = c.farSide ? 180.0f : 0.0f;
+    CameraPan::rotationX = side;
+    CameraPan::minimumX = side - 40;
+    CameraPan::maximumX = side + 40;
+    CameraPan::minimumY = -40;
+    Press();
+    Move({500, -300});  // swung and tilted away
+    Release();
+    const float swung = CameraPan::rotationX, tilted = CameraPan::rotationY;
+    ASSERT_NE(swung, side);
+    ASSERT_NE(tilted, 0);
+
+    Tap(c.heldFrames);
+    Frames(c.gapFrames);
+    pointer_ += c.secondOffset;
+    Input::SetMousePosition(pointer_);
+    Frame();  // the pointer arrives before the press
+    Tap(c.heldFrames);
+    if (c.resets) {
+        EXPECT_EQ(CameraPan::rotationX, side);
+        EXPECT_EQ(CameraPan::rotationY, 0);
+        EXPECT_LT(Quaternion::Angle(PivotRotation(), Quaternion::Euler(0, side, 0)), 0.01f);
+    } else {
+        EXPECT_NEAR(CameraPan::rotationX, swung, 0.5f);
+        EXPECT_NEAR(CameraPan::rotationY, tilted, 0.5f);
+    }
+    Push::board_flipped = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Camera, DoubleTap,
+    ::testing::Values(DoubleTapCase{"nearSide", false, 2, 4, {3, 2}, true},
+                      DoubleTapCase{"farSide", true, 2, 5, {0, 0}, true},
+                      DoubleTapCase{"tooSlowApart", false, 2, 30, {0, 0}, false},
+                      DoubleTapCase{"heldTooLong", false, 20, 2, {0, 0}, false},
+                      DoubleTapCase{"tooFarApart", false, 2, 5, {120, 0}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The pinch and the wheel, with the six menus of the zoom present in the scene.
 class ZoomTest : public PresentationTest {

@@ -32,7 +32,9 @@ const RackCase kCases[] = {
     {"PressElsewhereTurnsNothingButEndsThePhase", 1, true, false, 1, Press::OffRack, Move::Touch10Right, 0, true, 1},
     {"RemindersOffLeaveTheHint", 1, true, false, 0, Press::OnHandle, Move::None, 0, true, 1},
     {"NothingBeforeAColourIsChosen", 1, false, false, 1, Press::OnHandle, Move::Touch10Right, 0, false, 1},
-    {"NothingWhileTheCameraMoves", 0, true, true, 1, Press::OnHandle, Move::Touch10Right, 0, false, 0},
+    // The game-start tap's release comes while the camera moves down: it arms the handle, and nothing else happens.
+    {"TheFirstReleaseCountsWhileTheCameraMoves", 0, true, true, 1, Press::OnHandle, Move::Touch10Right, 0, false, 1},
+    {"NothingElseWhileTheCameraMoves", 1, true, true, 1, Press::OnHandle, Move::Touch10Right, 0, false, 1},
 };
 
 class RackRotation : public RunsTest, public ::testing::WithParamInterface<RackCase> {
@@ -46,7 +48,7 @@ protected:
 TEST_P(RackRotation, PressDragAndRelease) {
     const RackCase& c = GetParam();
     Run();
-    GameObject* handle = Find("RackHandle");
+    GameObject* handle = Find("Cover");
     ASSERT_NE(handle->GetComponent<rotaterack>(), nullptr);
     GameObject* rack = Find("geeties");
     Text* hint = Find("controlText")->GetComponent<Text>();

@@ -13,8 +13,8 @@ namespace {
 
 using namespace scene;
 
-constexpr std::uint64_t kGoldenHash = 0xab665a60fe13644eULL;
-constexpr int kGoldenRestStep = 60;
+constexpr std::uint64_t kGoldenHash = 0x9b3ab7103fa265e2ULL;
+constexpr int kGoldenRestStep = 54;
 
 std::uint64_t Fnv(std::uint64_t h, float f) {
     std::uint32_t bits;

@@ -112,8 +112,9 @@ struct Frames {
         Input::Reset();
         bridge.SetWindowSize(1000, 500);
     }
+    bool interfaceHolds[3] = {};  // what the interface saw held in the frame before
     void Run(std::initializer_list<SDL_Event> events, bool overUi = false, bool typing = false) {
-        bridge.StartEvents();
+        bridge.StartEvents(interfaceHolds);
         for (const SDL_Event& e : events) bridge.Handle(e, overUi, typing);
         bridge.FinishEvents();
     }
@@ -148,19 +149,38 @@ TEST(InputBridge, AQuickClickIsHeldForOneFrameThenReleased) {
     EXPECT_FALSE(Input::GetMouseButtonUp(0));
 }
 
-TEST(InputBridge, PressesOnTheInterfaceDoNotReachTheGame) {
+TEST(InputBridge, APressOnTheInterfaceIsNotTheGamesButItsReleaseIsOnceTheInterfaceActed) {
     Frames f;
+    f.interfaceHolds[0] = true;
     f.Run({Button(SDL_MOUSEBUTTONDOWN, 10, 10)}, /*overUi=*/true);
     EXPECT_FALSE(Input::GetMouseButton(0));
+    EXPECT_FALSE(Input::GetMouseButtonDown(0)) << "a press on a control starts nothing in the game";
     f.End();
-    f.Run({Button(SDL_MOUSEBUTTONUP, 500, 300)}, /*overUi=*/false);
-    EXPECT_FALSE(Input::GetMouseButtonUp(0)) << "the release of an interface press is the interface's too";
+    f.Run({Button(SDL_MOUSEBUTTONUP, 12, 10)}, /*overUi=*/false);
+    EXPECT_FALSE(Input::GetMouseButtonUp(0)) << "the interface makes its click in this frame; the game sees it after";
     f.End();
-    // A press on the board that is released over a control is still the game's release.
+    // The interface still held the button in the frame it built (a click inside one frame): wait for it.
+    f.Run({});
+    EXPECT_FALSE(Input::GetMouseButtonUp(0));
+    f.End();
+    f.interfaceHolds[0] = false;
+    f.Run({});
+    EXPECT_TRUE(Input::GetMouseButtonUp(0)) << "the release of an interface press reaches the game once";
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+    f.End();
+    f.Run({});
+    EXPECT_FALSE(Input::GetMouseButtonUp(0));
+    f.End();
+    // A press on the board that is released over a control is still the game's release, in its own frame.
     f.Run({Button(SDL_MOUSEBUTTONDOWN, 500, 300)});
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
     f.End();
     f.Run({Button(SDL_MOUSEBUTTONUP, 10, 10)}, /*overUi=*/true);
     EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    f.End();
+    f.Run({});
+    EXPECT_FALSE(Input::GetMouseButtonUp(0)) << "one release, not two";
 }
 
 TEST(InputBridge, ButtonsWheelAndKeys) {

@@ -21,13 +21,14 @@ click_at() { xdotool mousemove "$1" "$2"; sleep 0.2; xdotool click 1; sleep 0.5;
 click_at 435 190  # "Play vs Computer"
 click_at 500 380  # "White"
 sleep 4
-# "Drag to rotate pieces": two taps beside the board leave the rack as it is.
-for i in 1 2; do xdotool mousemove 1100 450; sleep 0.1; xdotool click 1; sleep 0.3; done
-sleep 0.5
+# "Drag to rotate pieces": the colour click was the rack's first release, so a tap beside the board leaves the
+# rack as it is.
+xdotool mousemove 1180 450; sleep 0.1; xdotool click 1; sleep 0.5
 
-# The striker from the middle of the near baseline (640, 474) to the left, clear of the pieces' column.
-X=560
-Y=474
+# The striker from the middle of the near baseline (640, 451 in the playing view, about 34 pixels a board unit
+# there) to the left, clear of the pieces' column.
+X=490
+Y=451
 xdotool mousemove 640 $Y; sleep 0.1; xdotool mousedown 1; sleep 0.1
 x=640
 while [ $x -gt $X ]; do x=$((x - 5)); xdotool mousemove $x $Y; sleep 0.03; done
@@ -36,7 +37,7 @@ xdotool click 1; sleep 0.4  # a tap: strike mode
 # Pull straight back, held longer than a tap, and let go.
 xdotool mousedown 1; sleep 0.4
 y=$Y
-while [ $y -lt $((Y + 110)) ]; do y=$((y + 5)); xdotool mousemove $X $y; sleep 0.03; done
+while [ $y -lt $((Y + 200)) ]; do y=$((y + 5)); xdotool mousemove $X $y; sleep 0.03; done
 sleep 0.2
 MARK=$(stat -c %s "$OUT/sound.raw")  # what was recorded before the release
 xdotool mouseup 1

@@ -1,6 +1,8 @@
 #!/bin/sh
-# A person's session with the real window on a virtual screen: start the game, see the board, drag across it
-# with the mouse (the view turns), close the window with its close button, and expect a clean exit.
+# A person's session with the real window on a virtual screen: start the game, see the board, turn the rack with
+# a mouse drag right after the colour click (the rack turns, the view does not), drag across the board (the view
+# turns), double click the board (the view comes back), close the window with its close button, and expect a
+# clean exit.
 # usage: window_session.sh CARROM CLOSE-WINDOW-HELPER OUT-FOLDER     (exit 77: the tools are missing, skipped)
 set -u
 CARROM=$1
@@ -32,27 +34,58 @@ for patch in 160x20+560+495 60x20+470+495 60x20+750+495; do
         fail "no plywood at $patch (colour $R $G $B)"
 done
 
-# A slow drag across the board, off the striker and the interface, as a hand makes it.
-xdotool mousemove 980 300
-sleep 0.1
-xdotool mousedown 1
-sleep 0.1
-i=0
-while [ $i -lt 30 ]; do
-    xdotool mousemove_relative -- -12 2
-    sleep 0.04
-    i=$((i + 1))
-done
-xdotool mouseup 1
-sleep 1
+# Pixels that differ between two screenshots, in a part of the picture (GEOMETRY) or all of it.
+changed() {  # A B [GEOMETRY]
+    if [ $# -ge 3 ]; then
+        convert "$1" -crop "$3" +repage "$OUT/crop_a.png" && convert "$2" -crop "$3" +repage "$OUT/crop_b.png" &&
+            set -- "$OUT/crop_a.png" "$OUT/crop_b.png"
+    fi
+    compare -metric AE -fuzz 6% "$1" "$2" null: 2>&1 | cut -d' ' -f1 | cut -d. -f1
+}
+# A slow drag with the button held, as a hand makes it: FROM-X FROM-Y STEPS DX DY.
+drag() {
+    xdotool mousemove "$1" "$2"
+    sleep 0.1
+    xdotool mousedown 1
+    sleep 0.1
+    i=0
+    while [ $i -lt "$3" ]; do
+        xdotool mousemove_relative -- "$4" "$5"
+        sleep 0.04
+        i=$((i + 1))
+    done
+    xdotool mouseup 1
+    sleep 1
+}
+
+# Right after the colour click the rack can be turned: a drag on the pieces turns them, and only them.
+drag 640 255 12 6 0
+kill -0 "$GPID" 2>/dev/null || fail "the game ended during the rack drag"
+import -window root "$OUT/rack.png" || fail "cannot take the rack screenshot"
+RACK=$(changed "$OUT/game.png" "$OUT/rack.png" 180x130+550+190)
+REST=$(changed "$OUT/game.png" "$OUT/rack.png" 900x150+190+330)
+echo "pixels changed by the rack drag: $RACK on the rack, $REST on the rest of the board"
+[ "$RACK" -gt 3000 ] || fail "the rack did not turn with a drag right after the colour click ($RACK pixels)"
+[ "$REST" -lt 3000 ] || fail "the rack drag moved the view as well ($REST pixels beyond the rack)"
+
+# A slow drag across the board, off the striker and the interface: the orbit camera turns the view (a large part
+# of the picture changes).
+drag 980 300 30 -12 2
 kill -0 "$GPID" 2>/dev/null || fail "the game ended during the drag"
 import -window root "$OUT/dragged.png" || fail "cannot take the second screenshot"
-
-# The orbit camera turns the view with the drag: a large part of the picture changes (the clock's hand alone
-# would change only a few pixels).
-CHANGED=$(compare -metric AE -fuzz 6% "$OUT/game.png" "$OUT/dragged.png" null: 2>&1 | cut -d' ' -f1)
+CHANGED=$(changed "$OUT/rack.png" "$OUT/dragged.png")
 echo "pixels changed by the drag: $CHANGED"
-[ "${CHANGED%.*}" -gt 20000 ] || fail "the view did not change with a drag across the board ($CHANGED pixels)"
+[ "$CHANGED" -gt 20000 ] || fail "the view did not change with a drag across the board ($CHANGED pixels)"
+
+# A double click on the board turns the view back to the player's side, as the hint says.
+xdotool mousemove 980 300
+sleep 0.2
+xdotool click --repeat 2 --delay 120 1
+sleep 1
+import -window root "$OUT/reset.png" || fail "cannot take the third screenshot"
+BACK=$(changed "$OUT/rack.png" "$OUT/reset.png" 1280x620+0+0)  # above the hint, whose text the clicks change
+echo "pixels that differ from the view before the drag after the double click: $BACK"
+[ "$BACK" -lt 3000 ] || fail "a double click on the board did not turn the view back ($BACK pixels differ)"
 
 # The close button: the window manager's close request, then a clean exit within a few seconds.
 close_game

@@ -216,7 +216,7 @@ bool ScriptedHuman::Play(const ShotPlan& plan) {
         Input::SetMouseButton(0, false);
         Frames(1);
     };
-    // Before a break the rack can be turned; two taps beside the board leave it as it lies, as a person does.
+    // Before a break the rack can be turned; a tap beside the board leaves it as it lies, as a person does.
     for (int tap = 0; tap < 4 && push->arrow && push->arrow->activeInHierarchy(); ++tap) {
         PointerAt(Vector3(scene::kSurfaceHalf + 4.0f, 0, 0));
         Frames(2);

@@ -1,0 +1,30 @@
+// Fits the main camera's picture to the window: in the playing view (the camera at its resting place, looking
+// down at the board from the player's side) the whole board, frame included, fills `fill` of the window's height
+// or width, whichever binds, at any window shape. It sets the camera's fit and lens shift only, so the resting
+// field of view, the zoom range and the camera's place and angle stay the game's own.
+#pragma once
+#include "core/Common.h"
+
+namespace carrom {
+
+class BoardFraming : public Component {
+public:
+    float boardHalf = 11.9f;    // half the board's outer width, frame included (board units)
+    float topY = 0.5f;          // the height of the frame's top
+    float bottomY = -0.5f;      // the height of the board's underside at its outer edge
+    float fill = 0.86f;         // share of the binding window side the board fills
+    float topShare = 0.15f;     // share of the space left over that goes above the board (the rest is below,
+                                // where the hint and the banner sit)
+    float cameraPitch = 55.8f;  // the resting camera's downward angle, degrees
+
+    // The fit and shift for a window of this shape, with the camera at its resting place and field of view.
+    struct Fit {
+        float scale = 1;
+        Vector2 shift;
+    };
+    Fit FitFor(float aspect) const;
+
+    void LateUpdate() override;
+};
+
+}  // namespace carrom
