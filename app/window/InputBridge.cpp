@@ -39,6 +39,10 @@ KeyCode InputBridge::KeyFor(SDL_Keycode key) {
 }
 
 void InputBridge::StartEvents(const bool interfaceHolds[3]) {
+    if (pointerPending_) {
+        Input::SetMousePosition(pendingPointer_);
+        pointerPending_ = false;
+    }
     for (int b = 0; b < 3; ++b) {
         if (uiReleasePending_[b] && !interfaceHolds[b]) {
             Input::AddRelease(b);
@@ -56,6 +60,18 @@ void InputBridge::StartEvents(const bool interfaceHolds[3]) {
     keysPressedNow_.clear();
 }
 
+void InputBridge::MovePointer(engine::Vector2 position) {
+    // In the frame of a press the game casts its ray at the pointer: a move that arrives in the same frame (a quick
+    // flick on a slow frame) waits for the next one, so the press is seen where it happened.
+    if (std::any_of(std::begin(buttonPressedNow_), std::end(buttonPressedNow_), [](bool b) { return b; })) {
+        pendingPointer_ = position;
+        pointerPending_ = true;
+        return;
+    }
+    Input::SetMousePosition(position);
+    pointerPending_ = false;
+}
+
 int InputBridge::FreeFingerId() const {
     for (int id = 0;; ++id) {
         bool used = std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second.id == id; });
@@ -66,7 +82,7 @@ int InputBridge::FreeFingerId() const {
 void InputBridge::Handle(const SDL_Event& e, bool uiHasPointer, bool uiHasKeyboard) {
     switch (e.type) {
         case SDL_MOUSEMOTION:
-            Input::SetMousePosition({static_cast<float>(e.motion.x), static_cast<float>(height_ - e.motion.y)});
+            MovePointer({static_cast<float>(e.motion.x), static_cast<float>(height_ - e.motion.y)});
             break;
         case SDL_MOUSEBUTTONDOWN: {
             int b = GameButton(e.button.button);
@@ -84,7 +100,7 @@ void InputBridge::Handle(const SDL_Event& e, bool uiHasPointer, bool uiHasKeyboa
         }
         case SDL_MOUSEBUTTONUP: {
             int b = GameButton(e.button.button);
-            Input::SetMousePosition({static_cast<float>(e.button.x), static_cast<float>(height_ - e.button.y)});
+            MovePointer({static_cast<float>(e.button.x), static_cast<float>(height_ - e.button.y)});
             if (b < 0) break;
             if (buttonForUi_[b]) {
                 buttonForUi_[b] = false;
@@ -177,9 +193,14 @@ void InputBridge::FinishEvents() {
         t.deltaPosition = f.position - f.reported;
         bool remove = false;
         if (f.began) {  // a touch that also ended this frame ends next frame, so its start is seen
+            // where it began: a move in the same frame is the next frame's movement
             t.phase = engine::TouchPhase::Began;
+            t.position = f.reported;
             t.deltaPosition = engine::Vector2::zero();
             f.began = false;
+            touches.push_back(t);
+            ++it;
+            continue;
         } else if (f.ended) {
             t.phase = f.canceled ? engine::TouchPhase::Canceled : engine::TouchPhase::Ended;
             remove = true;

@@ -32,6 +32,7 @@ public:
     static engine::KeyCode KeyFor(SDL_Keycode key);
 
 private:
+    void MovePointer(engine::Vector2 position);
     struct Finger {
         int id = 0;
         engine::Vector2 position, reported;
@@ -52,6 +53,8 @@ private:
     std::vector<engine::KeyCode> keysPressedNow_, keysPendingUp_;
     std::map<SDL_FingerID, Finger> fingers_;
     bool reportedTouches_ = false;
+    engine::Vector2 pendingPointer_;  // a move that came in the frame of a press, applied at the next frame's start
+    bool pointerPending_ = false;
 };
 
 }  // namespace carrom::window

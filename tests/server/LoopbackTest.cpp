@@ -87,7 +87,10 @@ TEST_F(LoopbackTest, TheOwnersPositionsReachTheOtherSide) {
         a.client.RegisterObject(id);
         b.client.RegisterObject(id);
     }
-    ASSERT_TRUE(Wait({&a, &b}, [&] { return b.client.OwnerOf(1) == 1 && b.client.OwnerOf(2) == 1; }));
+    // Each side hears of the ownership in its own time: wait for both.
+    ASSERT_TRUE(Wait({&a, &b}, [&] {
+        return b.client.OwnerOf(1) == 1 && b.client.OwnerOf(2) == 1 && a.client.OwnerOf(1) == 1 && a.client.OwnerOf(2) == 1;
+    }));
     EXPECT_TRUE(a.client.IsMine(1));
     EXPECT_FALSE(b.client.IsMine(1));
     a.client.SetPosition(1, {1, 0.5f, -7});

@@ -134,6 +134,32 @@ TEST(InputBridge, PointerIsInPixelsFromTheBottomLeft) {
     EXPECT_TRUE(Input::GetMouseButtonDown(0));
 }
 
+// On a slow frame a flick's press and its first moves arrive together: the press must be seen where it happened
+// (where the striker is), and the move in the next frame.
+TEST(InputBridge, AMoveInThePressesFrameWaitsForTheNextFrame) {
+    Frames f;
+    f.Run({Motion(100, 100)});
+    f.End();
+    f.Run({Button(SDL_MOUSEBUTTONDOWN, 200, 100), Motion(260, 100), Motion(300, 100)});
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_FLOAT_EQ(Input::mousePosition().x, 200);
+    f.End();
+    f.Run({});
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_FLOAT_EQ(Input::mousePosition().x, 300);
+    f.End();
+    f.Run({Finger(SDL_FINGERDOWN, 3, 0.2f, 0.2f), Finger(SDL_FINGERMOTION, 3, 0.4f, 0.2f)});
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, engine::TouchPhase::Began);
+    EXPECT_FLOAT_EQ(Input::GetTouch(0).position.x, 200);
+    f.End();
+    f.Run({});
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, engine::TouchPhase::Moved);
+    EXPECT_FLOAT_EQ(Input::GetTouch(0).position.x, 400);
+    EXPECT_FLOAT_EQ(Input::GetTouch(0).deltaPosition.x, 200);
+}
+
 TEST(InputBridge, AQuickClickIsHeldForOneFrameThenReleased) {
     Frames f;
     f.Run({Button(SDL_MOUSEBUTTONDOWN, 10, 10), Button(SDL_MOUSEBUTTONUP, 10, 10)});
