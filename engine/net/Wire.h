@@ -10,10 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/text/Utf8.h"
+
 namespace carrom::net {
 
-// True when `s` is well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
-bool IsValidUtf8(std::string_view s);
+using engine::text::IsValidUtf8;  // every text a message carries passes it
 
 // Appends little-endian fields to a byte vector. Used through the message table's Visit functions.
 class WireWriter {
