@@ -10,6 +10,7 @@
 #include "scene/SceneConstants.h"
 #include "scene/StandardScene.h"
 #include "tests/common/TempDataFolder.h"
+#include "tests/sim/OnlyPieces.h"
 #include "tools/sim/ComputerHand.h"
 #include "tools/sim/MatchSetup.h"
 #include "tools/sim/PhysicsHand.h"
@@ -37,18 +38,7 @@ protected:
     }
     // Every piece off the board except the listed ones (test set-up, not play).
     void OnlyPieces(const std::vector<std::pair<const char*, Vector3>>& placed) {
-        for (GameObject* g : AIControl::allgeeties) {
-            auto* sc = g->GetComponent<striker_collision>();
-            sc->pocketed = true;
-            g->GetComponent<Rigidbody>()->isKinematic = true;
-            g->transform.SetPosition(sc->original_location - Vector3(0, 3, 0));
-        }
-        for (const auto& [name, at] : placed) {
-            GameObject* g = engine_->scene().FindAny(name);
-            g->GetComponent<striker_collision>()->pocketed = false;
-            g->GetComponent<Rigidbody>()->isKinematic = false;
-            g->transform.SetPosition(Vector3(at.x, scene::kPieceY, at.z));
-        }
+        testing::OnlyPieces(engine_->scene(), placed);
         AIControl::UpdateGeetiCount();
         Frames(2);
     }

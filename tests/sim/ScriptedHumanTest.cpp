@@ -12,6 +12,7 @@
 #include "tools/sim/MatchSetup.h"
 #include "tools/sim/ScriptedHuman.h"
 #include "tests/common/TempDataFolder.h"
+#include "tests/sim/OnlyPieces.h"
 
 namespace carrom::testing {
 namespace {
@@ -38,18 +39,7 @@ protected:
     }
     // Every piece off the board except the listed ones, placed where given (test set-up, not play).
     void OnlyPieces(const std::vector<std::pair<const char*, Vector3>>& placed) {
-        for (GameObject* g : AIControl::allgeeties) {
-            auto* sc = g->GetComponent<striker_collision>();
-            sc->pocketed = true;
-            g->GetComponent<Rigidbody>()->isKinematic = true;
-            g->transform.SetPosition(sc->original_location - Vector3(0, 3, 0));
-        }
-        for (const auto& [name, at] : placed) {
-            GameObject* g = engine_->scene().FindAny(name);
-            g->GetComponent<striker_collision>()->pocketed = false;
-            g->GetComponent<Rigidbody>()->isKinematic = false;
-            g->transform.SetPosition(Vector3(at.x, scene::kPieceY, at.z));
-        }
+        testing::OnlyPieces(engine_->scene(), placed);
         Frames(2);
     }
     GameObject* Striker() { return AIControl::playerdisc; }
