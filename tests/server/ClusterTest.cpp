@@ -18,17 +18,7 @@ namespace {
 using namespace carrom::net;
 using Kind = ClientEvent::Kind;
 
-std::uint16_t FreeTcpPort() {
-    int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
+std::uint16_t FreeTcpPort() { return FreePort(SOCK_STREAM); }
 
 class ClusterTest : public NetFixture {
 protected:

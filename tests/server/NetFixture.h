@@ -41,9 +41,9 @@ inline server::ServerConfig QuietServer() {
     return c;
 }
 
-// A UDP port nothing listens on just now.
-inline std::uint16_t FreeUdpPort() {
-    int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+// A loopback port of the given socket type (SOCK_DGRAM, SOCK_STREAM) nothing listens on just now.
+inline std::uint16_t FreePort(int type) {
+    int s = ::socket(AF_INET, type, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -53,6 +53,8 @@ inline std::uint16_t FreeUdpPort() {
     ::close(s);
     return ntohs(a.sin_port);
 }
+
+inline std::uint16_t FreeUdpPort() { return FreePort(SOCK_DGRAM); }
 
 struct Player {
     explicit Player(const std::string& nick) : Player(nick, QuickSettings(nick)) {}
