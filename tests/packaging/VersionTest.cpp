@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "tests/common/RunCommand.h"
 
 namespace {
 
@@ -20,22 +21,9 @@ const std::vector<Program> kPrograms = {
 #include "Programs.inc"
 };
 
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-};
+using ProgramRun = carrom::testing::CommandRun;
 
-ProgramRun RunProgram(const std::string& command) {
-    ProgramRun r;
-    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+ProgramRun RunProgram(const std::string& command) { return carrom::testing::RunCommand(command + " 2>&1"); }
 
 TEST(Version, EveryProgramPrintsItsNameAndTheProjectVersion) {
     ASSERT_GE(kPrograms.size(), 3u);  // the game and its two tools at least

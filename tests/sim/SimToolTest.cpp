@@ -7,24 +7,14 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "tests/common/RunCommand.h"
+
 namespace {
 
-struct SimRun {
-    int status;
-    std::string out;
-};
+using SimRun = carrom::testing::CommandRun;
 
 SimRun RunSim(const std::string& args) {
-    std::string cmd = std::string(CARROM_SIM_PATH) + " " + args + " 2>/dev/null";
-    SimRun r{-1, ""};
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return carrom::testing::RunCommand(std::string(CARROM_SIM_PATH) + " " + args + " 2>/dev/null");
 }
 
 // Play is chaotic: builds that round differently (an optimised and a sanitizer build) play other games from the
