@@ -49,16 +49,17 @@ void RoomService::SendRaw(ClientId id, Channel channel, const std::vector<std::u
     outbox_.Send(id, channel, bytes);
 }
 
+// Both encode into one reused buffer: the outbox copies the bytes before it returns.
 template <class M>
 void RoomService::SendTo(ClientId id, const M& m) {
-    SendRaw(id, M::channel, EncodeOrEmpty(m));
+    if (EncodeInto(m, scratch_)) SendRaw(id, M::channel, scratch_);
 }
 
 template <class M>
 void RoomService::SendRoom(const Room& room, const M& m, std::uint8_t exceptActor) {
-    std::vector<std::uint8_t> bytes = EncodeOrEmpty(m);
+    if (!EncodeInto(m, scratch_)) return;
     for (const auto& seat : room.seats) {
-        if (seat.active && seat.actor != exceptActor) SendRaw(seat.client, M::channel, bytes);
+        if (seat.active && seat.actor != exceptActor) SendRaw(seat.client, M::channel, scratch_);
     }
 }
 
@@ -215,6 +216,7 @@ void RoomService::Handle(ClientId id, ClientState& c, const Message& message, st
                 if (!needRoom("PushPositions")) return;
                 // Only the owner's updates count; another member's are stale after an ownership change.
                 PositionsFrom out{c.actor, {}};
+                out.objects.reserve(m.objects.size());
                 for (const auto& s : m.objects) {
                     const std::uint8_t* owner = room->FindObject(s.id);
                     if (owner && *owner == c.actor) out.objects.push_back(s);

@@ -130,6 +130,7 @@ private:
     std::uint64_t roomCounter_ = 0;
     std::int64_t lastCreatedMs_ = 0;
     std::uint64_t messagesIn_ = 0, messagesOut_ = 0, refused_ = 0;
+    std::vector<std::uint8_t> scratch_;  // the message being sent, encoded
 };
 
 // A random token of 32 hex digits from the system's random source.
