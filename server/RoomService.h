@@ -95,6 +95,9 @@ private:
         bool closing = false;
         std::string nickname;
         std::string room;
+        // The room named by `room` while the client holds an active seat there (a room closes only when no seat
+        // is active, so this never outlives it); saves a lookup by name for every message.
+        Room* roomRef = nullptr;
         std::uint8_t actor = 0;
         std::int64_t helloDeadlineMs = 0;
         double tokens = 0;
@@ -128,6 +131,8 @@ private:
     std::unordered_map<ClientId, ClientState> clients_;
     std::unordered_map<std::string, Room> rooms_;
     std::uint64_t roomCounter_ = 0;
+    // No kept seat can expire and no hello deadline can pass before this: Tick scans only from then on.
+    std::int64_t nextDeadlineMs_ = INT64_MAX;
     std::int64_t lastCreatedMs_ = 0;
     std::uint64_t messagesIn_ = 0, messagesOut_ = 0, refused_ = 0;
     std::vector<std::uint8_t> scratch_;  // the message being sent, encoded

@@ -183,11 +183,13 @@ bool Server::HandleEvent(ENetEvent& ev, std::int64_t now) {
 
 void Server::ServiceOnce(int timeoutMs) {
     if (hosts_.empty()) return;
-    if (config_.minRoundUs > 0) {
+    int spacingUs = config_.minRoundUs >= 0 ? config_.minRoundUs
+                                            : static_cast<int>(std::min<std::size_t>(2000, peers_.size() * 3 / 10));
+    if (spacingUs > 0) {
         // Every service and flush walks all of a host's peers, whatever arrived: with many clients, rounds that
         // each take a little more traffic cost far less than rounds for every few datagrams. The datagrams wait
         // in the socket meanwhile.
-        auto due = lastRound_ + std::chrono::microseconds(config_.minRoundUs);
+        auto due = lastRound_ + std::chrono::microseconds(spacingUs);
         if (std::chrono::steady_clock::now() < due) std::this_thread::sleep_until(due);
         lastRound_ = std::chrono::steady_clock::now();
     }

@@ -30,7 +30,9 @@ struct ServerConfig {
     int nodeTtlMs = 3000;                      // a node that stops renewing drops out of the directory after this
     bool quiet = false;                        // no log lines (embedded in the game, tests)
     bool batchedIo = true;                     // many datagrams a system call on the hosts' sockets
-    int minRoundUs = 0;                        // a round starts at most this often (0: as soon as traffic comes)
+    // A round starts at most this often: 0 as soon as traffic comes; -1 by the number of clients (0.3 us a
+    // client, at most 2 ms), so a few clients get every datagram at once and thousands share fuller rounds.
+    int minRoundUs = -1;
 };
 
 // A compact latency histogram: 10-microsecond buckets up to 10 ms, then 1-millisecond buckets up to 10 s.

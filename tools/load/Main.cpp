@@ -265,7 +265,7 @@ std::string ExeFolder() {
 int main(int argc, char** argv) {
     int clients = 1000, seconds = 20, threads = 3, serverCpu = -1;
     bool batchedIo = true;
-    std::string minRoundUs = "0";
+    std::string minRoundUs = "-1";
     double connectRate = 2000;
     std::string serverBin = ExeFolder() + "/carrom-server", serverLog = "/dev/null";
     CLI::App app{"carrom-load: N clients in N/2 rooms against carrom-server on loopback, with the figures"};
