@@ -14,6 +14,8 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace carrom::server::batch {
@@ -55,7 +57,13 @@ using DestroyFn = void (*)(ENetSocket);
 // ENet's own functions, for every socket that is not batched.
 template <class Fn>
 Fn Next(const char* name) {
-    return reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
+    auto fn = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, name));
+    if (!fn) {
+        // Only possible if ENet were not a shared library after us, and then these hooks could not exist.
+        std::fprintf(stderr, "carrom: ENet's %s is not found behind the server's socket hooks\n", name);
+        std::abort();
+    }
+    return fn;
 }
 SendFn RealSend() {
     static SendFn fn = Next<SendFn>("enet_socket_send");
