@@ -184,7 +184,8 @@ bool Server::HandleEvent(ENetEvent& ev, std::int64_t now) {
 void Server::ServiceOnce(int timeoutMs) {
     if (hosts_.empty()) return;
     int spacingUs = config_.minRoundUs >= 0 ? config_.minRoundUs
-                                            : static_cast<int>(std::min<std::size_t>(2000, peers_.size() * 3 / 10));
+                                            : static_cast<int>(std::min<std::size_t>(
+                                                  2000, peers_.size() > 1000 ? (peers_.size() - 1000) * 2 / 5 : 0));
     if (spacingUs > 0) {
         // Every service and flush walks all of a host's peers, whatever arrived: with many clients, rounds that
         // each take a little more traffic cost far less than rounds for every few datagrams. The datagrams wait

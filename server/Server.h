@@ -30,8 +30,9 @@ struct ServerConfig {
     int nodeTtlMs = 3000;                      // a node that stops renewing drops out of the directory after this
     bool quiet = false;                        // no log lines (embedded in the game, tests)
     bool batchedIo = true;                     // many datagrams a system call on the hosts' sockets
-    // A round starts at most this often: 0 as soon as traffic comes; -1 by the number of clients (0.3 us a
-    // client, at most 2 ms), so a few clients get every datagram at once and thousands share fuller rounds.
+    // A round starts at most this often: 0 as soon as traffic comes; -1 by the number of clients (0.4 us a
+    // client above 1,000, at most 2 ms), so a few clients get every datagram at once and thousands share fuller
+    // rounds.
     int minRoundUs = -1;
 };
 

@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--min-round-us", config.minRoundUs,
                    "start a round of service at most this often: with thousands of clients, fewer and fuller rounds "
-                   "cost less (0: at once; -1: 0.3 us a client, at most 2000)")
+                   "cost less (0: at once; -1: 0.4 us a client above 1,000, at most 2000)")
         ->capture_default_str()->check(CLI::Range(-1, 20000));
     app.add_option("--peer-timeout-ms", config.peerTimeoutMs, "a silent client counts as dropped after this long")
         ->capture_default_str()->check(CLI::Range(200, 120000));
