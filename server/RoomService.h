@@ -83,10 +83,10 @@ private:
                                        [](const auto& e, std::uint16_t v) { return e.first < v; });
             return it != objects.end() && it->first == id ? &it->second : nullptr;
         }
-        void AddObject(std::uint16_t id, std::uint8_t owner) {
+        void AddObject(std::uint16_t id, std::uint8_t ownerActor) {
             auto it = std::lower_bound(objects.begin(), objects.end(), id,
                                        [](const auto& e, std::uint16_t v) { return e.first < v; });
-            objects.insert(it, {id, owner});
+            objects.insert(it, {id, ownerActor});
         }
         std::int64_t createdMs = 0;
     };
