@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -226,6 +227,19 @@ struct ProcStat {
     long rssKb = 0;
 };
 
+// Seconds this process's threads were runnable but waiting for a core: load clients that wait add their wait to
+// the latency they measure.
+double OwnThreadsWaitSeconds() {
+    double total = 0;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream sched(task.path() / "schedstat");
+        unsigned long long ranNs = 0, waitedNs = 0;
+        if (sched >> ranNs >> waitedNs) total += static_cast<double>(waitedNs) / 1e9;
+    }
+    return total;
+}
+
 ProcStat ReadProc(pid_t pid) {
     ProcStat s;
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -355,6 +369,7 @@ int main(int argc, char** argv) {
     ProcStat before = ReadProc(pid);
     rusage selfBefore{};
     getrusage(RUSAGE_SELF, &selfBefore);
+    double selfWaitBefore = OwnThreadsWaitSeconds();
     double loadAt0[3] = {0, 0, 0};
     getloadavg(loadAt0, 3);
     auto t0 = Clock::now();
@@ -366,6 +381,7 @@ int main(int argc, char** argv) {
     ProcStat after = ReadProc(pid);
     rusage selfAfter{};
     getrusage(RUSAGE_SELF, &selfAfter);
+    double selfWaitAfter = OwnThreadsWaitSeconds();
     std::uint64_t callsInWindow = shared.callsSent - callsAt0, positionsInWindow = shared.positionsSent - positionsAt0;
     int held = shared.paired;
     // Stop sending, let what is in flight arrive, then count.
@@ -407,8 +423,10 @@ int main(int argc, char** argv) {
         return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
                static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
     };
-    std::printf("  load clients' CPU           %.0f %% of one core over %d threads (the clients must not be what limits)\n",
-                100.0 * (cpuOf(selfAfter) - cpuOf(selfBefore)) / wall, threads);
+    std::printf("  load clients' CPU           %.0f %% of one core over %d threads, and %.0f %% more waiting for free cores "
+                "(the clients must not be what limits)\n",
+                100.0 * (cpuOf(selfAfter) - cpuOf(selfBefore)) / wall, threads,
+                100.0 * (selfWaitAfter - selfWaitBefore) / wall);
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
     std::printf("  machine                     %ld cores, load average %.1f at the start, %.1f at the end\n",
