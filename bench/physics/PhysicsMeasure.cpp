@@ -540,7 +540,6 @@ int main(int argc, char** argv) {
     auto dir = std::filesystem::temp_directory_path() / ("carrom-physics-measure-" + std::to_string(seed));
     std::filesystem::create_directories(dir);
     Application::persistentDataPath = dir.string();
-    scene::RegisterGameClasses();
     Engine e(scene::BuildStandardScene);
     // Seed n of the generator is seed 0 moved on by n draws, so nearby seeds would replay the same shots a draw or
     // two apart; seeds 2^32 draws apart share none.
