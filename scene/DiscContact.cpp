@@ -31,6 +31,7 @@ float DiscContact::HoleDistance(const Vector3& p) const {
 }
 
 void DiscContact::Land() {
+    LeaveOthersInHole();
     state_ = State::OnBoard;
     hole_ = -1;
     fallSpeed_ = 0;
@@ -85,7 +86,7 @@ void DiscContact::Advance(float dt) {
         p.y = restY;
         Land();
     } else if (state_ == State::Dropping && restY - p.y >= kRattleDepth) {
-        state_ = State::Sunk;
+        Sink();
     }
     if (state_ == State::Sunk) {
         if (p.y <= netY) {
@@ -96,6 +97,32 @@ void DiscContact::Advance(float dt) {
     }
     transform().SetPosition(p);
     last_ = p;
+}
+
+// Discs sunk in one hole lie side by side or on one another in its net. They no longer push each other: a disc
+// sinking onto one already in the net would otherwise meet it deep inside its footprint, and the solver would
+// throw the two apart across the hole.
+void DiscContact::Sink() {
+    state_ = State::Sunk;
+    if (!collider_) return;
+    for (const auto& go : gameObject->scene->objects()) {
+        auto* other = go->GetComponent<DiscContact>();
+        if (!other || other == this || other->state_ != State::Sunk || other->hole_ != hole_ || !other->collider_) continue;
+        Physics::IgnoreCollision(collider_, other->collider_, true);
+        besides_.push_back(other->collider_);
+        other->besides_.push_back(collider_);
+    }
+}
+
+void DiscContact::LeaveOthersInHole() {
+    for (Collider* c : besides_) {
+        Physics::IgnoreCollision(collider_, c, false);
+        if (auto* other = c->gameObject->GetComponent<DiscContact>()) {
+            auto& list = other->besides_;
+            list.erase(std::remove(list.begin(), list.end(), collider_), list.end());
+        }
+    }
+    besides_.clear();
 }
 
 void DiscContact::Start() {

@@ -29,6 +29,8 @@ private:
     void KeepInsideHole(Vector3& p, float dt);
     void Land();             // back to lying on the board
     void StartDrop(int hole);
+    void Sink();             // below the rattle depth: it lies in the hole with whatever else has sunk there
+    void LeaveOthersInHole();
     State state_ = State::OnBoard;
     int hole_ = -1;          // the hole it is dropping into
     float fallSpeed_ = 0;    // downward, while it drops
@@ -36,6 +38,7 @@ private:
     bool substepped_ = false;
     Collider* collider_ = nullptr;
     float bounciness_ = 0;   // its own, while it lies on the board
+    std::vector<Collider*> besides_;  // discs sunk in the same hole, which it no longer pushes
 };
 
 }  // namespace carrom::scene

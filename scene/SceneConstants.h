@@ -44,9 +44,10 @@ inline constexpr float kHoleLipBounciness = 0.1f;  // a disc tipping into a hole
 inline constexpr float kHoleSlideSpeed = 4.0f;     // a disc sunk near a hole's rim slides in off it this fast
 inline constexpr float kHoleWallDrag = 10.0f;      // speed lost per second, as a rate, to a hole's wall and net
 inline constexpr int kPhysicsSubsteps = 4;          // 200 Hz solver at the least
-inline constexpr float kSubstepTravel = 0.1f;       // and more sub-steps, so no disc moves farther than this in one:
-                                                    // longer ones leave packed discs overlapping enough mid-step that
-                                                    // the solver pushes them apart by a visible amount
+inline constexpr float kSubstepTravel = 0.1f;       // and more sub-steps, so no disc moves farther than this in one
+                                                    // where it can meet another disc, a rail or a hole: longer ones
+                                                    // leave packed discs overlapping enough mid-step that the solver
+                                                    // pushes them apart by a visible amount
 
 // Striker control.
 inline constexpr float kStrikerStrength = 40.0f;    // impulse per unit of aim distance

@@ -273,6 +273,8 @@ void BuildStandardScene(Scene& s) {
     s.physics().settings.gravity = Vector3(0, -kGravity, 0);
     s.physics().settings.substeps = kPhysicsSubsteps;
     s.physics().settings.maxSubstepTravel = kSubstepTravel;
+    // A disc's drop into a hole is followed sub-step by sub-step: near a hole its sub-steps stay short.
+    for (int i = 0; i < 4; ++i) s.physics().settings.zones.push_back({HoleCentre(i).x, HoleCentre(i).z, kHoleRadius});
     Collider* surface = nullptr;
     BuildBoard(s, surface);
     BuildPockets(s);

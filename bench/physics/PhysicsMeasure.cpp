@@ -33,6 +33,36 @@ constexpr float kRest = 0.05f;     // speed below which a body counts as at rest
 constexpr float kFullImpulse = 400.0f;
 const float kPieceR = kPieceDiameter / 2;
 
+bool PassedThrough(const Vector3& a0, const Vector3& b0, const Vector3& a1, const Vector3& b1, float touch);
+
+// Pairs passing through each other, seen sub-step by sub-step where the physics has sub-steps: within one the
+// motion is straight, so a disc that bounced off a rail inside a step is not taken for one that went through
+// another. Looked at from the first disc's hook of each sub-step, when every disc is where that sub-step left it.
+struct SubstepWatch {
+    PhysicsWorld* world = nullptr;  // set only while a shot is watched
+    std::vector<GameObject*> discs;
+    std::vector<float> radius;
+    std::vector<char> onBoard, passed;
+    std::vector<Vector3> last;
+    int seen = -1;
+    bool any = false;  // whether this step had sub-steps
+    void Look() {
+        if (world->substepsTaken() == seen) return;
+        seen = world->substepsTaken();
+        any = true;
+        size_t n = discs.size();
+        for (size_t i = 0; i < n; ++i) {
+            Vector3 a = discs[i]->transform.position();
+            for (size_t j = i + 1; j < n; ++j) {
+                if (!onBoard[i] || !onBoard[j]) continue;
+                Vector3 b = discs[j]->transform.position();
+                if (PassedThrough(last[i], last[j], a, b, radius[i] + radius[j])) passed[i * n + j] = 1;
+            }
+        }
+        for (size_t i = 0; i < n; ++i) last[i] = discs[i]->transform.position();
+    }
+} watch;
+
 // The distance a disc's velocity accounts for in one step, summed over the plane solver's sub-steps (left at zero
 // by a physics without them): in each, the larger of its speeds before and after, since a contact inside a sub-step
 // changes the speed on the way.
@@ -44,6 +74,7 @@ public:
         last_ = Speed();
     }
     void OnPhysicsSubstep(float dt) override {
+        if (watch.world) watch.Look();
         float now = Speed();
         accounted += std::max(now, last_) * dt;
         last_ = now;
@@ -129,7 +160,18 @@ void Watch(Engine& e, Faults& f) {
     }
     bool passed = false;
     int restStep = -1;
+    watch.world = &e.scene().physics();
+    watch.discs.clear();
+    watch.radius.clear();
+    for (const Disc& x : d) {
+        watch.discs.push_back(x.go);
+        watch.radius.push_back(x.r);
+    }
     for (int step = 1; step <= kWatchSteps; ++step) {
+        watch.onBoard.assign(prevBoard.begin(), prevBoard.end());
+        watch.passed.assign(n * n, 0);
+        watch.last = prev;
+        watch.any = false;
         e.Frame(kDt);
         std::vector<Vector3> now(n), v(n);
         std::vector<bool> board(n);
@@ -167,7 +209,8 @@ void Watch(Engine& e, Faults& f) {
                 float depth = touch - Flat(a);
                 if (depth > f.deepest) f.deepest = depth;
                 if (!prevBoard[i] || !prevBoard[j]) continue;
-                if (PassedThrough(prev[i], prev[j], now[i], now[j], touch)) {
+                bool through = watch.any ? watch.passed[i * n + j] != 0 : PassedThrough(prev[i], prev[j], now[i], now[j], touch);
+                if (through) {
                     ++f.passThroughs;
                     passed = true;
                 }
@@ -189,6 +232,7 @@ void Watch(Engine& e, Faults& f) {
         Vector3 p = d[i].go->transform.position();
         if (!OnBoard(d[i]) && !(HoleDistance(p) < kHoleRadius && p.y > kNetTopY - 0.3f)) ++f.lost;
     }
+    watch.world = nullptr;
     ++f.shots;
     f.shotsWithPassThrough += passed;
     if (restStep > 0) {
@@ -395,11 +439,31 @@ void Runs(Engine& e) {
                 path / (2 * runLength), stopped, railE);
 }
 
-// Physics cost per step with N discs sliding about at a given speed (the board's friction left out so they keep
-// moving): the median of 400 steps.
+// A disc that dropped into a hole goes back onto the board at a free spot (the pocket, which would take it out
+// of play, only acts in the game's own step), so that the discs counted as moving are moving on the board.
+void PutBack(const Disc& x, const std::vector<Disc>& all, float speed) {
+    float lim = kSurfaceHalf - x.r - 0.05f;
+    for (int tries = 0; tries < 500; ++tries) {
+        Vector3 at(Random::Range(-lim, lim), 0, Random::Range(-lim, lim));
+        bool ok = HoleDistance(at) > kHoleRadius + x.r + 0.3f;
+        for (const Disc& o : all) ok = ok && (o.go == x.go || Flat(at - o.go->transform.position()) > x.r + o.r + 0.05f);
+        if (!ok) continue;
+        Place(x.go, at.x, at.z);
+        x.rb->isKinematic = true;  // for a moment, so that its contact starts afresh where it now lies
+        x.contact->FixedUpdate();
+        x.rb->isKinematic = false;
+        float a = Random::Range(0.0f, 6.2831f);
+        x.rb->SetVelocity(Vector3(std::cos(a), 0, std::sin(a)) * speed);
+        return;
+    }
+}
+
+// Physics cost per step with N discs sliding about on the board at a given speed (the board's friction left
+// out so they keep moving; one that drops into a hole is put back, untimed): the median of 400 steps.
 void Cost(Engine& e, float speed, bool last) {
     std::printf("  \"cost_us_per_step_at_%.0f\": {", speed);
     bool first = true;
+    std::string substeps;
     for (int moving : {1, 10, 19}) {
         Fresh(e);
         Scatter();
@@ -413,11 +477,15 @@ void Cost(Engine& e, float speed, bool last) {
         w.Step(kDt);  // first step builds what it needs
         constexpr int kSteps = 400;
         std::vector<double> us;
+        int substepsBefore = w.substepsTaken();
         for (int s = 0; s < kSteps; ++s) {
             auto t0 = std::chrono::steady_clock::now();
             w.Step(kDt);
             auto t1 = std::chrono::steady_clock::now();
             us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            for (size_t i = 0; i < d.size(); ++i) {
+                if (!d[i].rb->isKinematic && !OnBoard(d[i])) PutBack(d[i], d, static_cast<int>(i) < moving ? speed : 0.0f);
+            }
             if (s % 50 == 49) {  // keep them moving: drag slows them
                 for (size_t i = 0; i < d.size() && static_cast<int>(i) < moving; ++i) {
                     Vector3 v = d[i].rb->velocity();
@@ -428,9 +496,13 @@ void Cost(Engine& e, float speed, bool last) {
         }
         std::sort(us.begin(), us.end());
         std::printf("%s\"%d\": %.1f", first ? "" : ", ", moving, us[us.size() / 2]);
+        char mean[64];
+        std::snprintf(mean, sizeof mean, "%s\"%d\": %.1f", first ? "" : ", ", moving,
+                      static_cast<double>(w.substepsTaken() - substepsBefore) / kSteps);
+        substeps += mean;
         first = false;
     }
-    std::printf("}%s\n", last ? "" : ",");
+    std::printf("},\n  \"substeps_per_step_at_%.0f\": {%s}%s\n", speed, substeps.c_str(), last ? "" : ",");
 }
 
 // Physics cost per step in real breaks at full force: the mean and the worst over the first second of 50 breaks.
@@ -469,7 +541,9 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir);
     Application::persistentDataPath = dir.string();
     Engine e(scene::BuildStandardScene);
-    Random::InitState(static_cast<int>(seed));
+    // Seed n of the generator is seed 0 moved on by n draws, so nearby seeds would replay the same shots a draw or
+    // two apart; seeds 2^32 draws apart share none.
+    Random::InitState(static_cast<std::uint64_t>(seed) << 32);
     std::printf("{\n  \"seed\": %u,\n", seed);
     if (parts.find('s') != std::string::npos) {
         Faults brk, full;

@@ -34,7 +34,8 @@ public:
     virtual void LateUpdate() {}
     virtual void OnCollisionEnter(const Collision&) {}
     // After every sub-step of the plane solver that moves this object's body (dt: the sub-step's length), for motion
-    // the game adds on top of the solver's, such as a drop through an opening in the plane.
+    // the game adds on top of the solver's, such as a drop through an opening in the plane. The position is the
+    // sub-step's; the rotation is brought up to date only at the end of the step.
     virtual void OnPhysicsSubstep(float /*dt*/) {}
     virtual void OnDestroy() {}
 

@@ -208,6 +208,14 @@ struct PhysicsWorld::Impl {
     std::vector<Record*> planeMovers;                 // plane-locked bodies, in creation order
     bool moversChanged = true;
     std::vector<Record*> substepMoved;        // buffers reused by every sub-step
+    struct PlaneBox {
+        Record* record;
+        b2AABB box;
+        b2Vec2 velocity;
+        float speed, slack;
+    };
+    std::vector<PlaneBox> planeStill;   // static and kinematic footprints, gathered once a step
+    std::vector<PlaneBox> planeMoving;  // the plane-locked bodies where they are, with their speeds
     std::vector<Component*> substepTargets;
     std::uint64_t nextSerial = 0;
 
@@ -462,6 +470,114 @@ void PhysicsWorld::FollowForCasts(Record& r) {
     }
 }
 
+namespace {
+bool BoxOf(b2Body* b, b2AABB& box) {
+    bool any = false;
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+        b2AABB a;
+        f->GetShape()->ComputeAABB(&a, b->GetTransform(), 0);
+        if (any) box.Combine(a);
+        else box = a;
+        any = true;
+    }
+    return any;
+}
+
+// Whether two records have footprints whose vertical extents overlap, as the contact filter asks.
+bool HeightsMeet(const PhysicsWorld::Record& a, const PhysicsWorld::Record& b) {
+    for (const auto& fa : a.footprints) {
+        for (const auto& fb : b.footprints) {
+            float overlap = std::min(a.planeY + fa->high, b.planeY + fb->high) - std::max(a.planeY + fa->low, b.planeY + fb->low);
+            if (overlap > 1e-3f) return true;
+        }
+    }
+    return false;
+}
+
+// The earliest time, before `within`, at which box a moving at velocity w comes nearer than margin to box b
+// (at rest), or `within` if it does not.
+float Meeting(const b2AABB& a, const b2AABB& b, b2Vec2 w, float margin, float within) {
+    float from = 0, to = within;
+    auto axis = [&](float al, float au, float bl, float bu, float v) {
+        float lo = bl - margin - au, hi = bu + margin - al;  // a's shift along the axis that overlaps b
+        if (v == 0) {
+            if (lo > 0 || hi < 0) to = -1;
+            return;
+        }
+        float t0 = lo / v, t1 = hi / v;
+        if (t0 > t1) std::swap(t0, t1);
+        from = std::max(from, t0);
+        to = std::min(to, t1);
+    };
+    axis(a.lowerBound.x, a.upperBound.x, b.lowerBound.x, b.upperBound.x, w.x);
+    axis(a.lowerBound.y, a.upperBound.y, b.lowerBound.y, b.upperBound.y, w.y);
+    return from <= to ? from : within;
+}
+}  // namespace
+
+// Whether two plane bodies can touch at all (heights, ignored pairs): the contact filter's answer for any pair
+// of their footprints.
+bool PhysicsWorld::PlaneCanMeet(Record& a, Record& b) {
+    for (b2Fixture* fa = a.plane->GetFixtureList(); fa; fa = fa->GetNext()) {
+        for (b2Fixture* fb = b.plane->GetFixtureList(); fb; fb = fb->GetNext()) {
+            if (impl_->planeContacts.ShouldCollide(fa, fb)) return true;
+        }
+    }
+    return false;
+}
+
+// The longest sub-step, up to h, in which no plane body that can meet another body or reach a zone moves
+// farther than `travel`, and none farther than maxFreeTravel. Two bodies whose bounding boxes, moving as their
+// velocities say, come no nearer than `travel` within a sub-step cannot touch in it; once nearer, the sub-step is
+// short for them. So a fast disc crossing open board takes long sub-steps and short ones only as it nears
+// something. A contact inside a sub-step changes speeds, but only in a sub-step already short for that pair.
+float PhysicsWorld::PlaneSubstepBound(float h, float travel) {
+    auto& moving = impl_->planeMoving;
+    moving.clear();
+    float fastest = 0;
+    for (Record* r : impl_->planeMovers) {
+        Impl::PlaneBox m{r, {}, b2Vec2(0, 0), 0.0f, 0.0f};
+        if (!BoxOf(r->plane, m.box)) continue;
+        if (r->plane->IsAwake()) {
+            Rigidbody* rb = r->rb;
+            Vector3 accel = rb->pendingForce_ / rb->mass + (rb->useGravity ? settings.gravity : Vector3::zero());
+            float a = std::sqrt(accel.x * accel.x + accel.z * accel.z);
+            m.velocity = r->plane->GetLinearVelocity();
+            m.speed = m.velocity.Length() + h * a;
+            m.slack = h * h * a;  // how far the sub-step's forces may take it off its straight line
+        }
+        fastest = std::max(fastest, m.speed);
+        moving.push_back(m);
+    }
+    float bound = h;
+    if (fastest > 0) bound = std::min(bound, std::max(1e-4f, settings.maxFreeTravel) / fastest);
+    auto limit = [&](const Impl::PlaneBox& a, const b2AABB& box, b2Vec2 velocity, float slack, float speed) {
+        float t = Meeting(a.box, box, a.velocity - velocity, travel + a.slack + slack, bound);
+        return t >= bound ? bound : std::max(t, travel / speed);
+    };
+    for (size_t i = 0; i < moving.size(); ++i) {
+        const Impl::PlaneBox& a = moving[i];
+        if (a.speed <= 0) continue;
+        for (const Impl::PlaneBox& b : impl_->planeStill) {
+            float l = limit(a, b.box, b2Vec2(0, 0), 0.0f, a.speed);
+            if (l < bound && PlaneCanMeet(*a.record, *b.record)) bound = l;
+        }
+        for (size_t j = 0; j < moving.size(); ++j) {
+            const Impl::PlaneBox& b = moving[j];
+            if (j == i || (b.speed > 0 && j < i)) continue;  // each moving pair once
+            float l = limit(a, b.box, b.velocity, b.slack, std::max(a.speed, b.speed));
+            if (l < bound && PlaneCanMeet(*a.record, *b.record)) bound = l;
+        }
+        for (const PlaneZone& z : settings.zones) {
+            b2AABB zone;
+            zone.lowerBound.Set(z.x - z.radius, z.z - z.radius);
+            zone.upperBound.Set(z.x + z.radius, z.z + z.radius);
+            bound = std::min(bound, limit(a, zone, b2Vec2(0, 0), 0.0f, a.speed));
+        }
+    }
+    return bound;
+}
+
 void PhysicsWorld::PlaneStep(float dt) {
     auto& movers = impl_->planeMovers;
     auto refresh = [&] {
@@ -475,14 +591,25 @@ void PhysicsWorld::PlaneStep(float dt) {
     };
     refresh();
     if (movers.empty()) return;
+    // What the moving bodies can meet that does not move itself.
+    auto& still = impl_->planeStill;
+    still.clear();
+    for (GameObject* go : impl_->order) {
+        Record& r = *impl_->records[go];
+        if (!r.plane || r.planeKind == b2_dynamicBody) continue;
+        Impl::PlaneBox b{&r, {}, b2Vec2(0, 0), 0.0f, 0.0f};
+        // Only what stands at the height of some moving body (a rail, not the board under the discs).
+        bool level = std::any_of(movers.begin(), movers.end(), [&](Record* m) { return HeightsMeet(*m, r); });
+        if (level && BoxOf(r.plane, b.box)) still.push_back(b);
+    }
     const int least = std::max(1, settings.substeps);
     const float travel = std::max(1e-4f, settings.maxSubstepTravel);
     float remaining = dt;
     for (int taken = 0; remaining > 0 && !movers.empty(); ++taken) {
-        float fastest = 0;
-        for (Record* r : movers) fastest = std::max(fastest, r->plane->GetLinearVelocity().Length());
-        int left = static_cast<int>(std::ceil(remaining * least / dt - 1e-3f));
-        left = std::max(left, static_cast<int>(std::ceil(remaining * fastest / travel)));
+        int left = std::max(1, static_cast<int>(std::ceil(remaining * least / dt - 1e-3f)));
+        float longest = PlaneSubstepBound(remaining / static_cast<float>(left), travel);
+        if (longest < remaining / static_cast<float>(left))
+            left = std::max(left, static_cast<int>(std::ceil(remaining / longest)));
         left = std::clamp(left, 1, std::max(1, settings.maxSubsteps - taken));
         float h = left == 1 ? remaining : remaining / static_cast<float>(left);
         remaining = left == 1 ? 0.0f : remaining - h;

@@ -26,11 +26,20 @@ class GameObject;
 class Rigidbody;
 class Collider;
 
+// A place in the board plane where the game moves bodies itself between sub-steps (an opening they drop
+// through): a plane body that can reach it takes short sub-steps, as near another body.
+struct PlaneZone {
+    float x = 0, z = 0, radius = 0;
+};
+
 struct PhysicsSettings {
     Vector3 gravity{0, -9.81f, 0};
     int substeps = 4;                    // solver steps per fixed step, at the least
-    float maxSubstepTravel = 0.1f;       // the plane solver takes more steps so no body moves farther in one
+    float maxSubstepTravel = 0.1f;       // the plane solver takes more steps so no body that can meet another (or
+                                         // reach a zone) in a sub-step moves farther in it
+    float maxFreeTravel = 1.0f;          // nor any body farther than this (Box2D moves none more than 2 a step)
     int maxSubsteps = 64;                // and never more than these per fixed step
+    std::vector<PlaneZone> zones;
     float restitutionThreshold = 0.2f;   // slower approaches in the plane do not bounce, so resting contacts stay calm
 };
 
@@ -90,6 +99,8 @@ private:
     void PlaneWriteTurn(Record& r);
     void FollowForCasts(Record& r);
     void PlaneStep(float dt);
+    float PlaneSubstepBound(float h, float travel);
+    bool PlaneCanMeet(Record& a, Record& b);
     void PlaneEvents();
 
 public:

@@ -174,9 +174,16 @@ GameObject* Disc(Scene& s, const std::string& name, Vector3 pos, float bouncines
 struct Substeps : Component {
     int count = 0;
     float time = 0;
+    GameObject* other = nullptr;  // when set: the longest travel of either in a sub-step that ends near it
+    float longestNear = 0;
     void OnPhysicsSubstep(float dt) override {
         ++count;
         time += dt;
+        if (!other) return;
+        float gap = (other->transform.position() - transform().position()).magnitude() - 0.85f;
+        float fastest = std::max(gameObject->GetComponent<Rigidbody>()->velocity().magnitude(),
+                                 other->GetComponent<Rigidbody>()->velocity().magnitude());
+        if (gap < 0.1f) longestNear = std::max(longestNear, fastest * dt);
     }
 };
 
@@ -266,24 +273,48 @@ TEST(PlanePhysics, IgnoredPairsPassThroughEachOther) {
     EXPECT_EQ(b->GetComponent<Rigidbody>()->velocity(), Vector3::zero());
 }
 
-TEST(PlanePhysics, SubstepsFillTheStepAndShortenWithSpeed) {
-    Engine e([](Scene& s) {
-        s.physics().settings.substeps = 4;
-        s.physics().settings.maxSubstepTravel = 0.1f;
-        Disc(s, "d", {0, 0.1f, 0})->AddComponent<Substeps>();
-    });
-    e.Frame(0.0f);
-    auto* d = e.scene().Find("d");
-    auto* sub = d->GetComponent<Substeps>();
-    e.Frame(0.02f);
-    EXPECT_EQ(sub->count, 4);
-    EXPECT_NEAR(sub->time, 0.02f, 1e-6);
-    d->GetComponent<Rigidbody>()->SetVelocity(Vector3(100, 0, 0));  // 2 units a step: twenty sub-steps of 0.1
-    sub->count = 0;
-    sub->time = 0;
-    e.Frame(0.02f);
-    EXPECT_GE(sub->count, 20);
-    EXPECT_NEAR(sub->time, 0.02f, 1e-6);
+// Sub-steps always fill the step. They are short (0.1 of travel) only where a disc can meet something or reach a
+// zone within one; crossing open board a disc takes long ones, at most maxFreeTravel.
+TEST(PlanePhysics, SubstepsFillTheStepAndShortenOnlyNearWhatTheDiscCanMeet) {
+    struct Case {
+        const char* name;
+        float speed;
+        bool neighbour, zone;
+        int least, most;
+    } cases[] = {
+        {"at rest", 0, false, false, 4, 4},
+        {"alone at 100", 100, false, false, 4, 4},         // 0.5 a sub-step
+        {"alone at 300", 300, false, false, 6, 7},         // no farther than 1 in one
+        {"at 100 into a disc", 100, true, false, 5, 64},   // 0.65 of gap, then 0.1 a sub-step at the touch
+        {"at 100 over a zone", 100, false, true, 13, 64},  // across a zone and the margin around it at 0.1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine e([&](Scene& s) {
+            s.physics().settings.substeps = 4;
+            s.physics().settings.maxSubstepTravel = 0.1f;
+            s.physics().settings.maxFreeTravel = 1.0f;
+            if (c.zone) s.physics().settings.zones.push_back({1.0f, 0.0f, 0.3f});
+            Disc(s, "d", {0, 0.1f, 0})->AddComponent<Substeps>();
+            if (c.neighbour) Disc(s, "n", {1.5f, 0.1f, 0});
+        });
+        e.Frame(0.0f);
+        auto* d = e.scene().Find("d");
+        auto* sub = d->GetComponent<Substeps>();
+        d->GetComponent<Rigidbody>()->SetVelocity(Vector3(c.speed, 0, 0));
+        sub->count = 0;
+        sub->time = 0;
+        sub->other = e.scene().Find("n");
+        e.Frame(0.02f);
+        EXPECT_GE(sub->count, c.least);
+        EXPECT_LE(sub->count, c.most);
+        EXPECT_NEAR(sub->time, 0.02f, 1e-6);
+        if (c.neighbour) {
+            EXPECT_GT(sub->longestNear, 0.0f);  // they met in this step
+            EXPECT_LE(sub->longestNear, 0.1f + 1e-4f);
+            EXPECT_GT(e.scene().Find("n")->GetComponent<Rigidbody>()->velocity().x, 50.0f);
+        }
+    }
 }
 
 TEST(PlanePhysics, VelocityCarriesAcrossLockingAndUnlocking) {

@@ -13,8 +13,8 @@ namespace {
 
 using namespace scene;
 
-constexpr std::uint64_t kGoldenHash = 0x9b3ab7103fa265e2ULL;
-constexpr int kGoldenRestStep = 54;
+constexpr std::uint64_t kGoldenHash = 0xdeb37c25edbaa0c0ULL;
+constexpr int kGoldenRestStep = 57;
 
 std::uint64_t Fnv(std::uint64_t h, float f) {
     std::uint32_t bits;
