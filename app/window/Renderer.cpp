@@ -187,6 +187,9 @@ vec3 shade(vec3 albedo, vec3 n, vec3 v, vec3 l, vec3 light, float shininess, flo
 }
 
 float shadowAt(vec3 world, vec3 n, vec3 l) {
+#if KIND == 10
+    return 1.0;  // the backdrop lies far beyond the shadow map's reach
+#endif
     if (uSunShadow == 0) return 1.0;
     // Normal offset: look the point up a little off its surface, so a surface does not shadow itself.
     vec4 sp = uLightViewProj * vec4(world + n * 0.04, 1.0);
