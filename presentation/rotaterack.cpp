@@ -37,16 +37,17 @@ void rotaterack::Update() {
         if (getTarget == gameObject) isMouseDragging = true;
     }
 
-    // Release: the second one ends the rack phase, pressed on the handle or not.
+    // Release: the second one ends the rack phase, pressed on the handle or not. A click on a control (the Menu
+    // button, the pause menu's buttons) is not a release on the board: the rack can still be turned after it.
     if (released) {
-        if (mouseupcounter == 1) {
+        if (mouseupcounter != 1) {
+            ++mouseupcounter;
+        } else if (!Input::ReleasedFromInterface(0)) {
             if (rotateText && VoumeUpdater::SoundVol && VoumeUpdater::SoundVol->controls_reminder == 1)
                 rotateText->text = kStrikerHint;
             isMouseDragging = false;
             if (GameObject* arrow = scene.FindAny("geeties/arrow")) arrow->SetActive(false);
             gameObject->SetActive(false);
-        } else {
-            ++mouseupcounter;
         }
     }
 

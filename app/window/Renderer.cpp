@@ -47,14 +47,14 @@ void main() {
 }
 )";
 
-// Kinds: 0 plain, 1 board picture, 2 wood, 3 floor planks, 4 net, 5 hole wall, 6 turned disc.
+// One program per kind of material (KIND, defined ahead of the source; see KindFor): a software renderer runs
+// every branch of a shader for every pixel, so each draw gets only its own kind's code.
 const char* kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vLocal;
 in vec2 vUv;
 out vec4 oColor;
-uniform int uKind;
 uniform vec4 uColor;
 uniform float uSmooth;
 uniform sampler2D uTex;
@@ -84,8 +84,7 @@ uniform float uHoleDepth;
 uniform float uGlow;
 uniform float uExposure;
 uniform vec4 uGrooves;   // radii of a disc's turned grooves on its top (0: none)
-uniform int uDiscCount;
-uniform vec4 uDiscs[32];  // discs resting on the board: x, z, radius, height of the underside above it
+uniform sampler2D uContact;  // the soft dark under the discs on the board, over the board's top (its picture's uv)
 
 float hash(vec3 p) {
     p = fract(p * 0.3183099 + 0.1);
@@ -187,21 +186,10 @@ vec3 shade(vec3 albedo, vec3 n, vec3 v, vec3 l, vec3 light, float shininess, flo
 #endif
 }
 
-// The soft dark under each disc where it sits on the board: the light from above cannot reach it.
-float contactShade(vec3 world) {
-    float k = 1.0;
-    for (int i = 0; i < uDiscCount; ++i) {
-        vec4 d = uDiscs[i];
-        vec2 off = abs(world.xz - d.xy);
-        if (max(off.x, off.y) > d.z * 1.35) continue;  // most of the board is far from every disc
-        float dist = length(world.xz - d.xy);
-        float lift = clamp(1.0 - (d.w - world.y) / (d.z * 1.5), 0.0, 1.0);
-        k *= 1.0 - 0.6 * lift * (1.0 - smoothstep(d.z * 0.75, d.z * 1.35, dist));
-    }
-    return k;
-}
-
 float shadowAt(vec3 world, vec3 n, vec3 l) {
+#if KIND == 10
+    return 1.0;  // the backdrop lies far beyond the shadow map's reach
+#endif
     if (uSunShadow == 0) return 1.0;
     // Normal offset: look the point up a little off its surface, so a surface does not shadow itself.
     vec4 sp = uLightViewProj * vec4(world + n * 0.04, 1.0);
@@ -223,38 +211,39 @@ void main() {
     vec3 base = toLinear(uColor.rgb);
     vec3 albedo = base;
     float smoothness = uSmooth;
-    if (uKind == 1) {
-        albedo = toLinear(texture(uTex, vUv).rgb);
-    } else if (uKind == 2) {
-        albedo = woodAlbedo(vLocal, base);
-    } else if (uKind == 3) {
-        albedo = floorAlbedo(vWorld, base);
-    } else if (uKind == 4) {
-        vec2 q = (vLocal.xz) * 9.0;
-        float f = abs(fract(q.x + q.y) - 0.5), g = abs(fract(q.x - q.y) - 0.5);
-        float string = 1.0 - smoothstep(0.08, 0.16, min(f, g));
-        albedo = mix(vec3(0.004), base, string);
-    } else if (uKind == 5) {
-        float depth = clamp(-vLocal.y / max(uHoleDepth, 0.01), 0.0, 1.0);
-        albedo = base * mix(1.0, 0.05, sqrt(depth));
-    } else if (uKind == 6) {
-        // Fine turning marks on the top face.
-        float r = length(vLocal.xz) * 40.0;
-        float top = smoothstep(0.3, 0.45, vLocal.y);
-        albedo = base * mix(1.0, 0.96 + 0.04 * sin(r * 6.2831853), top * fade(r));
-    } else if (uKind == 7) {
-        albedo = clockAlbedo(vLocal, base);
-    } else if (uKind == 8) {
-        albedo = rugAlbedo(vLocal, base);
-    } else if (uKind == 9) {
-        albedo = base * (0.95 + 0.05 * noise(vWorld * 0.7) + 0.03 * noise(vWorld * 5.0));
-    } else if (uKind == 10) {
-        albedo = base * mix(0.8, 1.1, clamp(normalize(vLocal).y * 0.5 + 0.5, 0.0, 1.0));
-    }
+#if KIND == 1
+    albedo = toLinear(texture(uTex, vUv).rgb);
+#elif KIND == 2
+    albedo = woodAlbedo(vLocal, base);
+#elif KIND == 3
+    albedo = floorAlbedo(vWorld, base);
+#elif KIND == 4
+    vec2 q = (vLocal.xz) * 9.0;
+    float f = abs(fract(q.x + q.y) - 0.5), g = abs(fract(q.x - q.y) - 0.5);
+    float string = 1.0 - smoothstep(0.08, 0.16, min(f, g));
+    albedo = mix(vec3(0.004), base, string);
+#elif KIND == 5
+    float depth = clamp(-vLocal.y / max(uHoleDepth, 0.01), 0.0, 1.0);
+    albedo = base * mix(1.0, 0.05, sqrt(depth));
+#elif KIND == 6
+    // Fine turning marks on the top face.
+    float r = length(vLocal.xz) * 40.0;
+    float top = smoothstep(0.3, 0.45, vLocal.y);
+    albedo = base * mix(1.0, 0.96 + 0.04 * sin(r * 6.2831853), top * fade(r));
+#elif KIND == 7
+    albedo = clockAlbedo(vLocal, base);
+#elif KIND == 8
+    albedo = rugAlbedo(vLocal, base);
+#elif KIND == 9
+    albedo = base * (0.95 + 0.05 * noise(vWorld * 0.7) + 0.03 * noise(vWorld * 5.0));
+#elif KIND == 10
+    albedo = base * mix(0.8, 1.1, clamp(normalize(vLocal).y * 0.5 + 0.5, 0.0, 1.0));
+#endif
 
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uCamPos - vWorld);
-    if (uKind == 6 && vLocal.y > 0.49) {
+#if KIND == 6
+    if (vLocal.y > 0.49) {
         // The turned grooves: narrow rings whose walls lean the normal in and out, and a little darker.
         float r = length(vLocal.xz);
         vec3 radial = normalize(uNormalWorld(vec3(vLocal.x, 0.0, vLocal.z) + vec3(1e-5, 0.0, 0.0)));
@@ -268,6 +257,7 @@ void main() {
             }
         }
     }
+#endif
     if (dot(n, v) < 0.0) n = -n;  // surfaces are two-sided
     float shininess = mix(8.0, 96.0, smoothness);
     float specGain = 0.04 + 0.4 * smoothness * smoothness;
@@ -301,7 +291,9 @@ void main() {
         float cone = smoothstep(uSpotCos[i], mix(uSpotCos[i], 1.0, 0.35), dot(-l, normalize(uSpotDir[i])));
         c += shade(albedo, n, v, l, uSpotColor[i] * falloff(dist, uSpotRange[i]) * cone, shininess, specGain);
     }
-    if (uKind == 1) c *= contactShade(vWorld);
+#if KIND == 1
+    c *= texture(uContact, vUv).r;  // where a disc sits on the board the light from above cannot reach
+#endif
     c += sun;
     c += base * uGlow;  // lit from within (a lamp's shade, the sky behind a window)
     c *= uExposure;
@@ -475,10 +467,14 @@ Renderer::~Renderer() {
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     if (whiteTex_) glDeleteTextures(1, &whiteTex_);
+    if (contactTex_) glDeleteTextures(1, &contactTex_);
     if (lineVao_) glDeleteVertexArrays(1, &lineVao_);
     if (lineVbo_) glDeleteBuffers(1, &lineVbo_);
-    for (GLuint p : {litProgram_, shadowProgram_, lineProgram_, scaleProgram_}) {
+    for (GLuint p : {shadowProgram_, lineProgram_, scaleProgram_}) {
         if (p) glDeleteProgram(p);
+    }
+    for (const LitProgram& lit : litPrograms_) {
+        if (lit.id) glDeleteProgram(lit.id);
     }
 }
 
@@ -498,10 +494,16 @@ bool Renderer::Init(int samples, std::string& error) {
         shadowSize_ = 1024;
         renderScale_ = kSoftwareRenderScale;
     }
-    // The software renderer's variant of the lit shader: the same source with CHEAP defined after its first line.
-    std::string lit = kLitFragment;
-    if (software_) lit.insert(lit.find('\n') + 1, "#define CHEAP 1\n");
-    if (!(litProgram_ = Link(kLitVertex, lit.c_str(), error))) return false;
+    // One lit program per kind of material: the same source with KIND (and, on a software renderer, CHEAP)
+    // defined after its first line.
+    for (int kind = 0; kind < kKinds; ++kind) {
+        std::string lit = kLitFragment;
+        std::string defines = "#define KIND " + std::to_string(kind) + "\n";
+        if (software_) defines += "#define CHEAP 1\n";
+        lit.insert(lit.find('\n') + 1, defines);
+        if (!(litPrograms_[kind].id = Link(kLitVertex, lit.c_str(), error))) return false;
+        litPrograms_[kind].Locate();
+    }
     if (!(shadowProgram_ = Link(kShadowVertex, kShadowFragment, error))) return false;
     if (!(lineProgram_ = Link(kLineVertex, kLineFragment, error))) return false;
     if (renderScale_ < 1.0f && !(scaleProgram_ = Link(kScaleVertex, kScaleFragment, error))) return false;
@@ -526,6 +528,17 @@ bool Renderer::Init(int samples, std::string& error) {
         return false;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    glGenTextures(1, &contactTex_);
+    glBindTexture(GL_TEXTURE_2D, contactTex_);
+    contactPixels_.assign(static_cast<size_t>(kContactSize) * kContactSize, 255);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kContactSize, kContactSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 contactPixels_.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     const unsigned char white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTex_);
@@ -654,6 +667,44 @@ void Renderer::ClearScene() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
+void Renderer::LitProgram::Locate() {
+    auto at = [this](const char* name) { return glGetUniformLocation(id, name); };
+    model = at("uModel");
+    normalMat = at("uNormalMat");
+    normalMatF = at("uNormalMatF");
+    grooves = at("uGrooves");
+    glow = at("uGlow");
+    color = at("uColor");
+    smooth = at("uSmooth");
+    grainAxis = at("uGrainAxis");
+    holeDepth = at("uHoleDepth");
+    viewProj = at("uViewProj");
+    lightViewProj = at("uLightViewProj");
+    shadowTexel = at("uShadowTexel");
+    camPos = at("uCamPos");
+    tex = at("uTex");
+    shadowMap = at("uShadowMap");
+    sunOn = at("uSunOn");
+    sunShadow = at("uSunShadow");
+    sunDir = at("uSunDir");
+    sunColor = at("uSunColor");
+    exposure = at("uExposure");
+    dirCount = at("uDirCount");
+    dirDir = at("uDirDir");
+    dirColor = at("uDirColor");
+    contact = at("uContact");
+    pointCount = at("uPointCount");
+    pointPos = at("uPointPos");
+    pointColor = at("uPointColor");
+    pointRange = at("uPointRange");
+    spotCount = at("uSpotCount");
+    spotPos = at("uSpotPos");
+    spotDir = at("uSpotDir");
+    spotColor = at("uSpotColor");
+    spotRange = at("uSpotRange");
+    spotCos = at("uSpotCos");
+}
+
 // ---- caches ----
 
 const Renderer::GpuMesh& Renderer::MeshFor(const std::string& name, const std::map<std::string, float>& params) {
@@ -708,7 +759,9 @@ GLuint Renderer::BoardTexture(const std::map<std::string, float>& params, float 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
+    // Anisotropic filtering keeps the far side of the board sharp; a software renderer pays several looks per pixel
+    // for it (a fifth of its frame), for a picture drawn at half size anyway.
+    if (!software_ && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 8.0f);
     }
     boardTextures_[key] = tex;
@@ -739,6 +792,52 @@ glm::vec3 GrainAxis(const engine::MeshFilter& f) {
 }
 
 }  // namespace
+
+// The contact shade of every disc, drawn on the processor into a picture over the board's top: a disc touches
+// only the few texels round it, where a loop over every disc in the board's shader would cost each pixel of the
+// board the work of all of them. Redrawn only when the board or a disc moved.
+void Renderer::UpdateContactShade(const std::map<std::string, float>& params, const glm::mat4& model,
+                                  const std::vector<glm::vec4>& discs) {
+    auto param = [&](const char* k, float d) {
+        auto i = params.find(k);
+        return i == params.end() ? d : i->second;
+    };
+    const float half = param("half", 9.9f), top = param("thickness", 0.5f) / 2;
+    std::vector<float> key(glm::value_ptr(model), glm::value_ptr(model) + 16);
+    key.push_back(half);
+    key.push_back(top);
+    for (const glm::vec4& d : discs) key.insert(key.end(), {d.x, d.y, d.z, d.w});
+    if (key == contactKey_) return;
+    contactKey_ = std::move(key);
+    // Texel (i, j) is the board's top at local x = -half + (i + 0.5) * step, z likewise (its picture's uv).
+    const float step = 2 * half / kContactSize;
+    const glm::mat4 toLocal = glm::inverse(model);
+    const float localUnit = std::max(glm::length(glm::vec3(model[0])), 1e-6f);  // world units per local one
+    std::vector<float> shade(contactPixels_.size(), 1.0f);
+    for (const glm::vec4& d : discs) {
+        const float reach = d.z * 1.35f;  // the shade ends here
+        const glm::vec3 centre = glm::vec3(toLocal * glm::vec4(d.x, d.w, d.y, 1));
+        const float r = reach / localUnit;
+        const int i0 = std::max(0, static_cast<int>(std::floor((centre.x - r + half) / step))),
+                  i1 = std::min(kContactSize - 1, static_cast<int>(std::ceil((centre.x + r + half) / step)));
+        const int j0 = std::max(0, static_cast<int>(std::floor((centre.z - r + half) / step))),
+                  j1 = std::min(kContactSize - 1, static_cast<int>(std::ceil((centre.z + r + half) / step)));
+        for (int j = j0; j <= j1; ++j) {
+            for (int i = i0; i <= i1; ++i) {
+                const glm::vec3 w(model * glm::vec4(-half + (i + 0.5f) * step, top, -half + (j + 0.5f) * step, 1));
+                const float dist = glm::length(glm::vec2(w.x - d.x, w.z - d.y));
+                if (dist >= reach) continue;
+                const float lift = std::clamp(1.0f - (d.w - w.y) / (d.z * 1.5f), 0.0f, 1.0f);
+                const float t = std::clamp((dist - d.z * 0.75f) / (reach - d.z * 0.75f), 0.0f, 1.0f);
+                shade[static_cast<size_t>(j) * kContactSize + i] *= 1.0f - 0.6f * lift * (1.0f - t * t * (3 - 2 * t));
+            }
+        }
+    }
+    for (size_t k = 0; k < shade.size(); ++k) contactPixels_[k] = static_cast<unsigned char>(std::lround(shade[k] * 255));
+    glBindTexture(GL_TEXTURE_2D, contactTex_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kContactSize, kContactSize, GL_RED, GL_UNSIGNED_BYTE, contactPixels_.data());
+}
 
 // ---- passes ----
 
@@ -855,13 +954,16 @@ void Renderer::DrawScene(engine::Scene& scene) {
 
     // Discs on the board, for their contact shade.
     std::vector<glm::vec4> discs;
+    const Item* board = nullptr;
     for (const Item& it : opaque) {
-        if ((it.filter->mesh != "piece" && it.filter->mesh != "striker") || discs.size() >= 32) continue;
+        if (it.filter->mesh == "board" && !board) board = &it;
+        if (it.filter->mesh != "piece" && it.filter->mesh != "striker") continue;
         glm::vec3 centre(it.model[3]);
         float radius = 0.5f * glm::length(glm::vec3(it.model[0]));
         float bottom = centre.y - 0.5f * glm::length(glm::vec3(it.model[1]));
         discs.push_back({centre.x, centre.z, radius, bottom});
     }
+    if (board) UpdateContactShade(board->filter->params, board->model, discs);
     if (!sun && !dirs.empty()) {
         sun = dirs.front();
         dirs.erase(dirs.begin());
@@ -926,86 +1028,100 @@ void Renderer::DrawScene(engine::Scene& scene) {
         glViewport(0, 0, sceneWidth_, sceneHeight_);
     }
 
-    // Lit pass.
-    GLuint p = litProgram_;
-    glUseProgram(p);
+    // Lit pass: the lights are gathered once, and each kind's program takes them when first used this frame.
+    std::vector<glm::vec3> dirDir, dirColor, pointPos, pointColor, spotPos, spotDir, spotColor;
+    std::vector<float> pointRange, spotRange, spotCos;
+    auto color = [](const Light* l) { return glm::vec3(l->color.r, l->color.g, l->color.b) * l->intensity; };
+    for (const Light* l : dirs) {
+        dirDir.push_back(V(l->transform().forward()));
+        dirColor.push_back(color(l));
+    }
+    for (const Light* l : points) {
+        pointPos.push_back(V(l->transform().position()));
+        pointColor.push_back(color(l));
+        pointRange.push_back(std::max(l->range, 0.01f));
+    }
+    for (const Light* l : spots) {
+        spotPos.push_back(V(l->transform().position()));
+        spotDir.push_back(V(l->transform().forward()));
+        spotColor.push_back(color(l));
+        spotRange.push_back(std::max(l->range, 0.01f));
+        spotCos.push_back(std::cos(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad));
+    }
+    const glm::vec3 sunColor = sun ? color(sun) : glm::vec3(0);
+    auto vec3s = [](GLint at, const std::vector<glm::vec3>& v) {
+        if (!v.empty()) glUniform3fv(at, static_cast<GLsizei>(v.size()), glm::value_ptr(v[0]));
+    };
+    auto floats = [](GLint at, const std::vector<float>& v) {
+        if (!v.empty()) glUniform1fv(at, static_cast<GLsizei>(v.size()), v.data());
+    };
+    ++frameNumber_;
+    auto useKind = [&](int kind) -> const LitProgram& {
+        LitProgram& lp = litPrograms_[kind];
+        glUseProgram(lp.id);
+        if (lp.frame == frameNumber_) return lp;
+        lp.frame = frameNumber_;
+        glUniformMatrix4fv(lp.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(lp.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        glUniform1f(lp.shadowTexel, 1.0f / static_cast<float>(shadowSize_));
+        glUniform3fv(lp.camPos, 1, glm::value_ptr(camPos));
+        glUniform1i(lp.tex, 0);
+        glUniform1i(lp.shadowMap, 1);
+        glUniform1i(lp.sunOn, sun ? 1 : 0);
+        glUniform1i(lp.sunShadow, shadows ? 1 : 0);
+        glUniform3fv(lp.sunDir, 1, glm::value_ptr(sunDir));
+        glUniform3fv(lp.sunColor, 1, glm::value_ptr(sunColor));
+        // Light strengths as the scene gives them; the exposure brings the sum to a picture.
+        glUniform1f(lp.exposure, kExposure);
+        glUniform1i(lp.dirCount, static_cast<int>(dirs.size()));
+        vec3s(lp.dirDir, dirDir);
+        vec3s(lp.dirColor, dirColor);
+        glUniform1i(lp.contact, 2);
+        glUniform1i(lp.pointCount, static_cast<int>(points.size()));
+        vec3s(lp.pointPos, pointPos);
+        vec3s(lp.pointColor, pointColor);
+        floats(lp.pointRange, pointRange);
+        glUniform1i(lp.spotCount, static_cast<int>(spots.size()));
+        vec3s(lp.spotPos, spotPos);
+        vec3s(lp.spotDir, spotDir);
+        vec3s(lp.spotColor, spotColor);
+        floats(lp.spotRange, spotRange);
+        floats(lp.spotCos, spotCos);
+        return lp;
+    };
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    glUniformMatrix4fv(U(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(U(p, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    glUniform1f(U(p, "uShadowTexel"), 1.0f / shadowSize_);
-    glUniform3fv(U(p, "uCamPos"), 1, glm::value_ptr(camPos));
-    glUniform1i(U(p, "uTex"), 0);
-    glUniform1i(U(p, "uShadowMap"), 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, contactTex_);
     glActiveTexture(GL_TEXTURE0);
-    glUniform1i(U(p, "uSunOn"), sun ? 1 : 0);
-    glUniform1i(U(p, "uSunShadow"), shadows ? 1 : 0);
-    if (sun) {
-        glm::vec3 c = glm::vec3(sun->color.r, sun->color.g, sun->color.b) * sun->intensity;
-        glUniform3fv(U(p, "uSunDir"), 1, glm::value_ptr(sunDir));
-        glUniform3fv(U(p, "uSunColor"), 1, glm::value_ptr(c));
-    }
-    glUniform1i(U(p, "uDirCount"), static_cast<int>(dirs.size()));
-    for (size_t i = 0; i < dirs.size(); ++i) {
-        Vector3 f = dirs[i]->transform().forward();
-        glm::vec3 c = glm::vec3(dirs[i]->color.r, dirs[i]->color.g, dirs[i]->color.b) * dirs[i]->intensity;
-        std::string n = "[" + std::to_string(i) + "]";
-        glUniform3f(U(p, ("uDirDir" + n).c_str()), f.x, f.y, f.z);
-        glUniform3fv(U(p, ("uDirColor" + n).c_str()), 1, glm::value_ptr(c));
-    }
-    // Light strengths as the scene gives them; the exposure brings the sum to a picture.
-    glUniform1f(U(p, "uExposure"), kExposure);
-    glUniform1i(U(p, "uDiscCount"), static_cast<int>(discs.size()));
-    if (!discs.empty()) glUniform4fv(U(p, "uDiscs"), static_cast<GLsizei>(discs.size()), glm::value_ptr(discs[0]));
-    glUniform1i(U(p, "uPointCount"), static_cast<int>(points.size()));
-    for (size_t i = 0; i < points.size(); ++i) {
-        Vector3 pos = points[i]->transform().position();
-        glm::vec3 c = glm::vec3(points[i]->color.r, points[i]->color.g, points[i]->color.b) * points[i]->intensity;
-        std::string n = "[" + std::to_string(i) + "]";
-        glUniform3f(U(p, ("uPointPos" + n).c_str()), pos.x, pos.y, pos.z);
-        glUniform3fv(U(p, ("uPointColor" + n).c_str()), 1, glm::value_ptr(c));
-        glUniform1f(U(p, ("uPointRange" + n).c_str()), std::max(points[i]->range, 0.01f));
-    }
-    glUniform1i(U(p, "uSpotCount"), static_cast<int>(spots.size()));
-    for (size_t i = 0; i < spots.size(); ++i) {
-        Vector3 pos = spots[i]->transform().position(), dir = spots[i]->transform().forward();
-        glm::vec3 c = glm::vec3(spots[i]->color.r, spots[i]->color.g, spots[i]->color.b) * spots[i]->intensity;
-        std::string n = "[" + std::to_string(i) + "]";
-        glUniform3f(U(p, ("uSpotPos" + n).c_str()), pos.x, pos.y, pos.z);
-        glUniform3f(U(p, ("uSpotDir" + n).c_str()), dir.x, dir.y, dir.z);
-        glUniform3fv(U(p, ("uSpotColor" + n).c_str()), 1, glm::value_ptr(c));
-        glUniform1f(U(p, ("uSpotRange" + n).c_str()), std::max(spots[i]->range, 0.01f));
-        float half = std::clamp(spots[i]->spotAngle, 1.0f, 179.0f) * 0.5f * Mathf::Deg2Rad;
-        glUniform1f(U(p, ("uSpotCos" + n).c_str()), std::cos(half));
-    }
 
     auto drawItem = [&](const Item& it) {
         const MeshFilter& f = *it.filter;
         const Material& mat = it.renderer->material;
-        int kind = KindFor(f.mesh, mat.name);
+        const int kind = KindFor(f.mesh, mat.name);
+        const LitProgram& lp = useKind(kind);
         const GpuMesh& m = MeshFor(f.mesh, f.params);
         glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(it.model));
-        glUniformMatrix4fv(U(p, "uModel"), 1, GL_FALSE, glm::value_ptr(it.model));
-        glUniformMatrix3fv(U(p, "uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
-        glUniformMatrix3fv(U(p, "uNormalMatF"), 1, GL_FALSE, glm::value_ptr(normalMat));
-        if (f.mesh == "piece") glUniform4f(U(p, "uGrooves"), 0.16f, 0.30f, 0.40f, 0);
-        else if (f.mesh == "striker") glUniform4f(U(p, "uGrooves"), 0.12f, 0.22f, 0.44f, 0);
-        else glUniform4f(U(p, "uGrooves"), 0, 0, 0, 0);
-        glUniform1i(U(p, "uKind"), kind);
-        glUniform1f(U(p, "uGlow"), GlowFor(mat.name));
-        glUniform4f(U(p, "uColor"), mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+        glUniformMatrix4fv(lp.model, 1, GL_FALSE, glm::value_ptr(it.model));
+        glUniformMatrix3fv(lp.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
+        glUniformMatrix3fv(lp.normalMatF, 1, GL_FALSE, glm::value_ptr(normalMat));
+        if (f.mesh == "piece") glUniform4f(lp.grooves, 0.16f, 0.30f, 0.40f, 0);
+        else if (f.mesh == "striker") glUniform4f(lp.grooves, 0.12f, 0.22f, 0.44f, 0);
+        else glUniform4f(lp.grooves, 0, 0, 0, 0);
+        glUniform1f(lp.glow, GlowFor(mat.name));
+        glUniform4f(lp.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
         float smooth = kind == 6 ? std::max(mat.smoothness, 0.6f) : kind == 1 ? std::max(mat.smoothness, 0.45f)
                                                                               : mat.smoothness;
-        glUniform1f(U(p, "uSmooth"), smooth);
+        glUniform1f(lp.smooth, smooth);
         glm::vec3 axis = GrainAxis(f);
-        glUniform3fv(U(p, "uGrainAxis"), 1, glm::value_ptr(axis));
+        glUniform3fv(lp.grainAxis, 1, glm::value_ptr(axis));
         auto depth = f.params.find("depth");
-        glUniform1f(U(p, "uHoleDepth"), depth == f.params.end() ? 1.8f : depth->second);
+        glUniform1f(lp.holeDepth, depth == f.params.end() ? 1.8f : depth->second);
         glBindTexture(GL_TEXTURE_2D, kind == 1 ? BoardTexture(f.params, mat.color.r, mat.color.g, mat.color.b) : whiteTex_);
         glBindVertexArray(m.vao);
         glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);

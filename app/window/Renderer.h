@@ -5,6 +5,8 @@
 #pragma once
 #include <epoxy/gl.h>
 
+#include <glm/glm.hpp>
+
 #include <map>
 #include <set>
 #include <string>
@@ -57,12 +59,30 @@ private:
     };
     const GpuMesh& MeshFor(const std::string& name, const std::map<std::string, float>& params);
     GLuint BoardTexture(const std::map<std::string, float>& params, float r, float g, float b);
+    void UpdateContactShade(const std::map<std::string, float>& params, const glm::mat4& model,
+                            const std::vector<glm::vec4>& discs);
     void MakeTargets(int width, int height);
     GLuint SceneTarget() const;
     void ClearScene();  // where the scene is drawn: the smaller picture, the multisampled or the shown one
     void FreeTargets();
 
-    GLuint litProgram_ = 0, shadowProgram_ = 0, lineProgram_ = 0, scaleProgram_ = 0;
+    // A lit program (one per kind of material) and where its uniforms are.
+    struct LitProgram {
+        GLuint id = 0;
+        GLint model = -1, normalMat = -1, normalMatF = -1, grooves = -1, glow = -1, color = -1, smooth = -1,
+              grainAxis = -1, holeDepth = -1;  // each draw's
+        GLint viewProj = -1, lightViewProj = -1, shadowTexel = -1, camPos = -1, tex = -1, shadowMap = -1,
+              sunOn = -1, sunShadow = -1, sunDir = -1, sunColor = -1, exposure = -1, dirCount = -1, dirDir = -1,
+              dirColor = -1, contact = -1, pointCount = -1, pointPos = -1, pointColor = -1,
+              pointRange = -1, spotCount = -1, spotPos = -1, spotDir = -1, spotColor = -1, spotRange = -1,
+              spotCos = -1;  // the frame's, the same for every draw
+        long frame = -1;  // the frame whose shared values it holds
+        void Locate();
+    };
+    static constexpr int kKinds = 11;  // kinds of material (KindFor)
+    LitProgram litPrograms_[kKinds];
+    long frameNumber_ = 0;
+    GLuint shadowProgram_ = 0, lineProgram_ = 0, scaleProgram_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 2048;
     GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
@@ -81,6 +101,10 @@ private:
     long shadowPasses_ = 0;
     GLuint lineVao_ = 0, lineVbo_ = 0;
     GLuint whiteTex_ = 0;
+    static constexpr int kContactSize = 512;  // texels across the board's top
+    GLuint contactTex_ = 0;
+    std::vector<unsigned char> contactPixels_;
+    std::vector<float> contactKey_;  // what the contact shade was drawn from
     std::map<std::string, GpuMesh> meshes_;
     std::map<std::string, GLuint> boardTextures_;
     std::set<std::string> unknownLogged_;

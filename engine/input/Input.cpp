@@ -10,6 +10,7 @@ struct State {
     std::array<bool, 3> mouse{};
     std::array<bool, 3> mouseDown{};
     std::array<bool, 3> mouseUp{};
+    std::array<bool, 3> gameRelease{};  // this frame's release ended a press the game saw
     std::array<bool, static_cast<size_t>(KeyCode::Count)> key{};
     std::array<bool, static_cast<size_t>(KeyCode::Count)> keyDown{};
     std::array<bool, static_cast<size_t>(KeyCode::Count)> keyUp{};
@@ -33,6 +34,7 @@ bool Input::touchSupported = false;
 bool Input::GetMouseButton(int b) { return b >= 0 && b < 3 && S().mouse[b]; }
 bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < 3 && S().mouseDown[b]; }
 bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < 3 && S().mouseUp[b]; }
+bool Input::ReleasedFromInterface(int b) { return GetMouseButtonUp(b) && !S().gameRelease[b]; }
 bool Input::GetButton(const std::string& n) { return n == "Fire1" && GetMouseButton(0); }
 bool Input::GetButtonDown(const std::string& n) { return n == "Fire1" && GetMouseButtonDown(0); }
 bool Input::GetButtonUp(const std::string& n) { return n == "Fire1" && GetMouseButtonUp(0); }
@@ -66,7 +68,7 @@ void Input::SetMouseButton(int b, bool down) {
     if (b < 0 || b >= 3) return;
     State& s = S();
     if (down && !s.mouse[b]) s.mouseDown[b] = true;
-    if (!down && s.mouse[b]) s.mouseUp[b] = true;
+    if (!down && s.mouse[b]) s.mouseUp[b] = s.gameRelease[b] = true;
     s.mouse[b] = down;
 }
 
@@ -91,6 +93,7 @@ void Input::EndFrame() {
     State& s = S();
     s.mouseDown.fill(false);
     s.mouseUp.fill(false);
+    s.gameRelease.fill(false);
     s.keyDown.fill(false);
     s.keyUp.fill(false);
     s.pointerDelta = Vector2::zero();

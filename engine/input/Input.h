@@ -28,6 +28,9 @@ public:
     static bool GetMouseButton(int button);
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
+    // This frame's release of the button ended a press the interface took (a click on a control), not one the
+    // game saw go down.
+    static bool ReleasedFromInterface(int button);
     static bool GetButton(const std::string& name);      // "Fire1" is mouse button 0
     static bool GetButtonDown(const std::string& name);
     static bool GetButtonUp(const std::string& name);

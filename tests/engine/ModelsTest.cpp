@@ -33,6 +33,24 @@ TEST(Input, DownAndUpLastOneFrame) {
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 0.0f);
 }
 
+// A release whose press the interface took is told apart from one the game saw go down, for one frame.
+TEST(Input, ReleaseOfAnInterfacePressIsToldApart) {
+    Engine e([](Scene&) {});
+    Input::AddRelease(0);
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_TRUE(Input::ReleasedFromInterface(0));
+    EXPECT_FALSE(Input::ReleasedFromInterface(1));
+    e.Frame(0.02f);
+    EXPECT_FALSE(Input::ReleasedFromInterface(0));
+    Input::SetMouseButton(0, true);
+    e.Frame(0.02f);
+    Input::SetMouseButton(0, false);
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_FALSE(Input::ReleasedFromInterface(0));  // the game's own press
+    e.Frame(0.02f);
+    EXPECT_FALSE(Input::GetMouseButtonUp(0));
+}
+
 TEST(Input, TouchesKeepPlaceAndLoseDeltaNextFrame) {
     Engine e([](Scene&) {});
     Input::SetTouches({Touch{1, {10, 10}, {4, 0}, TouchPhase::Moved}, Touch{2, {50, 50}, {0, 0}, TouchPhase::Ended}});

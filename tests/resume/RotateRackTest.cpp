@@ -8,7 +8,7 @@
 namespace carrom::testing {
 namespace {
 
-enum class Press { OnHandle, OffRack };
+enum class Press { OnHandle, OffRack, OnControl };  // OnControl: a click the interface took (the Menu button)
 enum class Move { None, Touch10Right, Mouse10Right };
 
 struct RackCase {
@@ -35,6 +35,9 @@ const RackCase kCases[] = {
     // The game-start tap's release comes while the camera moves down: it arms the handle, and nothing else happens.
     {"TheFirstReleaseCountsWhileTheCameraMoves", 0, true, true, 1, Press::OnHandle, Move::Touch10Right, 0, false, 1},
     {"NothingElseWhileTheCameraMoves", 1, true, true, 1, Press::OnHandle, Move::Touch10Right, 0, false, 1},
+    // A click on a control: the game-start click arms the handle, a later one (the Menu button) ends nothing.
+    {"TheGameStartClickArmsTheHandle", 0, true, false, 1, Press::OnControl, Move::None, 0, false, 1},
+    {"AClickOnAControlLeavesTheRackToTurn", 1, true, false, 1, Press::OnControl, Move::Touch10Right, 0, false, 1},
 };
 
 class RackRotation : public RunsTest, public ::testing::WithParamInterface<RackCase> {
@@ -61,8 +64,8 @@ TEST_P(RackRotation, PressDragAndRelease) {
     const Quaternion before = rack->transform.rotation();
 
     // The pointer over the rack (a piece lies under it) or over an empty corner of the board.
-    PointerAt(c.press == Press::OnHandle ? Vector3(0.3f, scene::kPieceY, 0.9f) : Vector3(7.5f, 0, 4.0f));
-    Input::SetMouseButton(0, true);
+    PointerAt(c.press == Press::OffRack ? Vector3(7.5f, 0, 4.0f) : Vector3(0.3f, scene::kPieceY, 0.9f));
+    if (c.press != Press::OnControl) Input::SetMouseButton(0, true);
     Frames(1);
     if (c.move == Move::Touch10Right) {
         Touch t;
@@ -77,7 +80,8 @@ TEST_P(RackRotation, PressDragAndRelease) {
         Input::SetMousePosition(Vector2(p.x + 10, p.y));
         Frames(1);
     }
-    Input::SetMouseButton(0, false);
+    if (c.press == Press::OnControl) Input::AddRelease(0);  // the game sees only the release, as the window gives it
+    else Input::SetMouseButton(0, false);
     Frames(1);
 
     const Quaternion expected = before * Quaternion::Euler(0, c.turnedDegrees, 0);

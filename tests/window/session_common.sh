@@ -53,3 +53,28 @@ close_game() {
     GPID=""
     [ "$RC" -eq 0 ] || fail "the game exited with status $RC after closing"
 }
+# A click as a hand makes it: X Y.
+click_at() { xdotool mousemove "$1" "$2"; sleep 0.2; xdotool click 1; sleep 0.5; }
+# Pixels that differ between two screenshots, in a part of the picture (GEOMETRY) or all of it.
+changed() {  # A B [GEOMETRY]
+    if [ $# -ge 3 ]; then
+        convert "$1" -crop "$3" +repage "$OUT/crop_a.png" && convert "$2" -crop "$3" +repage "$OUT/crop_b.png" &&
+            set -- "$OUT/crop_a.png" "$OUT/crop_b.png"
+    fi
+    compare -metric AE -fuzz 6% "$1" "$2" null: 2>&1 | cut -d' ' -f1 | cut -d. -f1
+}
+# A slow drag with the button held, as a hand makes it: FROM-X FROM-Y STEPS DX DY.
+drag() {
+    xdotool mousemove "$1" "$2"
+    sleep 0.1
+    xdotool mousedown 1
+    sleep 0.1
+    i=0
+    while [ $i -lt "$3" ]; do
+        xdotool mousemove_relative -- "$4" "$5"
+        sleep 0.04
+        i=$((i + 1))
+    done
+    xdotool mouseup 1
+    sleep 1
+}

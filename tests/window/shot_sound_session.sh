@@ -17,7 +17,6 @@ export SDL_AUDIODRIVER SDL_DISKAUDIOFILE
 start_game
 [ -f "$OUT/sound.raw" ] || fail "the disk audio driver writes no recording"
 
-click_at() { xdotool mousemove "$1" "$2"; sleep 0.2; xdotool click 1; sleep 0.5; }
 click_at 435 190  # "Play vs Computer"
 click_at 500 380  # "White"
 sleep 4

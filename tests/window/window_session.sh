@@ -18,7 +18,6 @@ SD=$(convert "$OUT/start.png" -format '%[fx:int(1000*standard_deviation)]' info:
 [ "$SD" -gt 40 ] || fail "the picture is nearly flat (standard deviation $SD/1000)"
 
 # Into a game as a player does: "Play vs Computer", then "White"; the view comes down to the board.
-click_at() { xdotool mousemove "$1" "$2"; sleep 0.2; xdotool click 1; sleep 0.5; }
 click_at 435 190
 click_at 500 380
 sleep 3
@@ -33,30 +32,6 @@ for patch in 160x20+560+495 60x20+470+495 60x20+750+495; do
     [ "$R" -gt 80 ] && [ $((G * 100)) -gt $((R * 78)) ] && [ "$R" -ge "$G" ] && [ $((R - B)) -gt 15 ] && [ $((G - B)) -gt 8 ] ||
         fail "no plywood at $patch (colour $R $G $B)"
 done
-
-# Pixels that differ between two screenshots, in a part of the picture (GEOMETRY) or all of it.
-changed() {  # A B [GEOMETRY]
-    if [ $# -ge 3 ]; then
-        convert "$1" -crop "$3" +repage "$OUT/crop_a.png" && convert "$2" -crop "$3" +repage "$OUT/crop_b.png" &&
-            set -- "$OUT/crop_a.png" "$OUT/crop_b.png"
-    fi
-    compare -metric AE -fuzz 6% "$1" "$2" null: 2>&1 | cut -d' ' -f1 | cut -d. -f1
-}
-# A slow drag with the button held, as a hand makes it: FROM-X FROM-Y STEPS DX DY.
-drag() {
-    xdotool mousemove "$1" "$2"
-    sleep 0.1
-    xdotool mousedown 1
-    sleep 0.1
-    i=0
-    while [ $i -lt "$3" ]; do
-        xdotool mousemove_relative -- "$4" "$5"
-        sleep 0.04
-        i=$((i + 1))
-    done
-    xdotool mouseup 1
-    sleep 1
-}
 
 # Right after the colour click the rack can be turned: a drag on the pieces turns them, and only them.
 drag 640 255 12 6 0
