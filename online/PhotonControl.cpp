@@ -390,14 +390,14 @@ void PhotonControl::OnRoomJoined(const net::ClientEvent& e) {
         TakeAllOwnership();
         Push::Update_Persistant_Data(Push::stored_data->currentplayer);
         if (quit) SetShown(quit->ingamemenu, true);
-        if (main_menu) main_menu->transform.SetPosition(Vector3(9000, 9000, 9000));
+        HideMainMenu();
         if (camera) StartCoroutine(AIControl::MoveCameraBack(camera, 2.0f));
         return;
     }
     for (GameObject* piece : AIControl::allgeeties)
         if (auto* rb = piece->GetComponent<Rigidbody>()) rb->isKinematic = true;
     SetShown(local_player_indicator_black, true);
-    if (main_menu) main_menu->transform.SetPosition(Vector3(9000, 9000, 9000));
+    HideMainMenu();
     SetupGameVariables("black");
     Push::Update_Persistant_Data(Push::stored_data->currentplayer);
     Push::board_flipped = true;
@@ -410,6 +410,12 @@ void PhotonControl::OnRoomJoined(const net::ClientEvent& e) {
     if (Push* push = Striker(); push && camera) push->StartCoroutine(Push::MoveCameraBack_reloadversion(camera, 2.0f));
     SetShown(Board_Cover, false);
     if (Push* push = Striker()) SetShown(push->arrow, false);
+}
+
+// The main menu leaves the screen (moved out of sight where the menus are placed in the world; here it is hidden).
+void PhotonControl::HideMainMenu() {
+    SetShown(main_menu, false);
+    AIControl::mainmenuactive = false;
 }
 
 void PhotonControl::SetupGameVariables(const std::string& playerscolour) {
@@ -502,8 +508,7 @@ void PhotonControl::OnPlayerLeft(const net::ClientEvent& e) {
 
 void PhotonControl::OnConnectionLost(const net::ClientEvent& e) {
     Debug::Log(std::string("online: disconnected (") + e.text + ")");
-    const bool mainMenuShowing = AIControl::mainmenuactive || (main_menu && IsShown(main_menu) &&
-                                                               main_menu->transform.position().x < 1000);
+    const bool mainMenuShowing = IsShown(main_menu);
     if (intentional_disconnect || initial_connection || mainMenuShowing || !PhotonGame) return;
     photonlock = true;
     SetText(general_text, "Attempting to reconnect");
@@ -785,8 +790,7 @@ void PhotonControl::TakeOverTurn(bool new_round, int whitegamescore, int blackga
     Rules::board_winner = false;
     SetShown(speech_bubble_button, true);
     if (auto* img = speech_bubble_button ? speech_bubble_button->GetComponent<Image>() : nullptr)
-        if (auto* open = speech_bubble_image ? speech_bubble_image->GetComponent<Image>() : nullptr)
-            img->sprite = open->sprite;
+        img->sprite = speech_bubble_image;
     if (!IsShown(PauseMenu) && !IsShown(OpponentDisconnectedMenu)) CameraPan::cameralock = false;
     const bool white = my_colour == "white";
     Rules::currentplayer = white ? Rules::player1 : Rules::player2;
@@ -948,7 +952,7 @@ void PhotonControl::Exitphoton(const std::string& notice) {
     SetShown(PauseMenu, false);
     CameraPan::cameralock = true;
     Disconnect();
-    if (!AIControl::mainmenuactive) SetShown(OpponentDisconnectedMenu, true);
+    if (!IsShown(main_menu)) SetShown(OpponentDisconnectedMenu, true);
 }
 
 void PhotonControl::ShadowTimer() {
@@ -1057,17 +1061,12 @@ void PhotonControl::Transmit_Replay_Request() {
 
 void PhotonControl::Load_CloseSpeechOptions() {
     Image* button = speech_bubble_button ? speech_bubble_button->GetComponent<Image>() : nullptr;
-    auto sprite = [](GameObject* go) -> std::string {
-        Image* i = go ? go->GetComponent<Image>() : nullptr;
-        return i ? i->sprite : "";
-    };
-    const bool showsOpen = !button || button->sprite == sprite(speech_bubble_image);
-    if (showsOpen) {
+    if (!button || button->sprite == speech_bubble_image) {
         SetShown(speech_assets, true);
-        if (button) button->sprite = sprite(close_speech);
+        if (button) button->sprite = close_speech;
     } else {
         SetShown(speech_assets, false);
-        if (button) button->sprite = sprite(speech_bubble_image);
+        button->sprite = speech_bubble_image;
     }
 }
 

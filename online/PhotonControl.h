@@ -66,8 +66,8 @@ public:
     GameObject* PhotonGameWinnerText = nullptr;       // carries a Text
     GameObject* rack_rotator_arrow = nullptr;
     GameObject* speech_bubble_button = nullptr;       // an Image control
-    GameObject* speech_bubble_image = nullptr;        // the bubble's open picture (its Image's sprite)
-    GameObject* close_speech = nullptr;               // the bubble's close picture
+    std::string speech_bubble_image = "speech_bubble";  // the bubble's picture while the panel is closed
+    std::string close_speech = "close_speech";          // the bubble's picture while the panel is open
     GameObject* speech_assets = nullptr;              // the phrase panel
     GameObject* speech_msg_receiverGO = nullptr;
     GameObject* speech_msg_reciever_image = nullptr;
@@ -148,6 +148,7 @@ private:
     void OnPlayerLeft(const net::ClientEvent& e);
     void OnConnectionLost(const net::ClientEvent& e);
     void GiveUpOnOpponent();
+    void HideMainMenu();
     void SyncNetworkedObjects();
     void RegisterNetworkedObjects();
     void TakeAllOwnership();

@@ -7,13 +7,16 @@
 #include "core/AIControl.h"
 #include "core/Push.h"
 #include "core/Restart2.h"
+#include "menus/Quit.h"
 #include "online/PhotonControl.h"
+#include "online/SpeechItemButton.h"
 #include "opponent/striker_collision.h"
 #include "presentation/rotaterack.h"
 #include "rules/Pocket.h"
 #include "rules/Rules.h"
 #include "scene/BannerScene.h"
 #include "scene/NoticeScene.h"
+#include "scene/OnlineScene.h"
 #include "scene/DiscContact.h"
 #include "scene/MenuScene.h"
 #include "scene/PresentationScene.h"
@@ -280,6 +283,70 @@ void BuildCanvas(Scene& s, Push* push) {
     names->SetActive(false);
 }
 
+// The online controller's objects and the controls that call it.
+void WireOnline(Scene& s, PhotonControl* photon) {
+    GameObject* canvas = s.FindAny("Canvas");
+    if (!canvas) return;
+    OnlineObjects o = BuildOnlineObjects(s, &canvas->transform);
+    photon->general_text = o.general_text;
+    photon->local_player_indicator_white = o.local_player_indicator_white;
+    photon->local_player_indicator_black = o.local_player_indicator_black;
+    photon->ios_button = o.ios_button ? o.ios_button : s.FindAny("ios_button");
+    photon->counterGO = o.counterGO;
+    photon->timerGO = o.timerGO;
+    photon->shadowtimer_value = o.shadowtimer_value;
+    photon->OpponentDisconnectedMenu = o.OpponentDisconnectedMenu;
+    photon->photon_manager_status_text = o.photon_manager_status_text;
+    photon->PhotonReplayMenu = o.PhotonReplayMenu;
+    photon->PhotonGameWinnerText = o.PhotonGameWinnerText;
+    photon->replay_Request_text = o.replay_Request_text;
+    photon->replayrequestobjects = o.replayrequestobjects;
+    photon->opponent_left_objects = o.opponent_left_objects;
+    photon->speech_bubble_button = o.speech_bubble_button;
+    photon->speech_bubble_image = o.speech_bubble_image;
+    photon->close_speech = o.close_speech;
+    photon->speech_assets = o.speech_assets;
+    photon->speech_msg_receiverGO = o.speech_msg_receiverGO;
+    photon->speech_msg_reciever_image = o.speech_msg_reciever_image;
+    photon->speech_msg_text = o.speech_msg_text;
+    photon->phrase_buttons.clear();
+    for (GameObject* b : {o.gotlucky_emoji_button, o.greatshot_emoji_button, o.regrests_emoji_button, o.cina_emoji_button}) {
+        auto* item = b ? b->GetComponent<SpeechItemButton>() : nullptr;
+        if (!item) continue;
+        photon->phrase_buttons.emplace_back(item->textmsg, b);
+        item->send_target = [photon](const std::string& phrase) { photon->TriggerSpeechSend(phrase); };
+        if (auto* button = b->GetComponent<Button>())
+            button->onClick.AddListener("SpeechItemButton.SendSpeechText", [item] { item->SendSpeechText(); });
+    }
+
+    GameObject* menus = s.FindAny("MenuController");
+    Quit* quit = menus ? menus->GetComponent<Quit>() : nullptr;
+    photon->LocalTwo_PlayerMenu = menus;
+    if (quit) {
+        photon->main_menu = quit->main;
+        photon->PauseMenu = quit->pausemenu;
+        photon->ExitGameMenu = quit->quitgamemenu;
+    }
+    photon->Board_Cover = s.FindWithTag("cover");
+    photon->rack_rotator_arrow = s.FindAny("geeties/arrow");
+    if (GameObject* pc = s.FindAny("PhotonController"))
+        if (!pc->GetComponent<AudioSource>()) pc->AddComponent<AudioSource>()->clip.name = "pocket";
+
+    auto listen = [](GameObject* go, const char* name, std::function<void()> fn) {
+        if (auto* b = go ? go->GetComponent<Button>() : nullptr) b->onClick.AddListener(name, std::move(fn));
+    };
+    if (GameObject* online = s.FindAny("online_button")) {
+        if (auto* b = online->GetComponent<Button>()) b->interactable = true;
+        listen(online, "PhotonControl.PhotonConnect", [photon] { photon->PhotonConnect(); });
+    }
+    listen(o.replay_yes_button, "PhotonControl.SelectedYesToGameReplay", [photon] { photon->SelectedYesToGameReplay(); });
+    listen(o.speech_bubble_button, "PhotonControl.Load_CloseSpeechOptions", [photon] { photon->Load_CloseSpeechOptions(); });
+    if (quit) {
+        for (GameObject* leave : {o.disconnect_leave_button, o.replay_no_button, o.replay_leave_button})
+            listen(leave, "Quit.DontReloadGame", [quit] { quit->DontReloadGame(); });
+    }
+}
+
 }  // namespace
 
 const char* PieceName(int index) { return kPieceNames[index]; }
@@ -308,6 +375,7 @@ void BuildStandardScene(Scene& s) {
     BuildMenus(s);
     BuildBanner(s);
     BuildNotice(s);
+    WireOnline(s, s.FindAny("PhotonController")->GetComponent<PhotonControl>());
 }
 
 }  // namespace carrom::scene
