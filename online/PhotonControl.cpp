@@ -5,6 +5,7 @@
 // hand-over | timers, disconnects, replay | quick chat.
 #include "online/PhotonControl.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "core/AIControl.h"
@@ -44,11 +45,23 @@ GameObject* PieceNamed(const std::string& name) {
 
 std::uint16_t PieceId(size_t index) { return static_cast<std::uint16_t>(index + 1); }
 
-// On the board and in play: dynamic, solid, with gravity.
+// Takes an object for this device and gives the link its position at once: the first update after the change
+// must carry where the object is, not an empty value.
+void Own(net::Client* c, std::uint16_t id, GameObject* go) {
+    if (!c || !go) return;
+    c->TakeOwnership(id);
+    const Vector3 p = go->transform.position();
+    c->SetPosition(id, net::Position{p.x, p.y, p.z});
+}
+
+// On the board and in play: dynamic, solid, with gravity, and at rest (a body moved by copied positions must
+// not carry a speed of its own into play).
 void MakeSolid(GameObject* piece) {
     if (auto* rb = piece->GetComponent<Rigidbody>()) {
         rb->isKinematic = false;
         rb->useGravity = true;
+        rb->SetVelocity(Vector3::zero());
+        rb->SetAngularVelocity(Vector3::zero());
     }
     if (auto* c = piece->GetComponent<Collider>()) c->isTrigger = false;
 }
@@ -153,6 +166,9 @@ void PhotonControl::DumpState(Json& o) {
     o["in_room"] = c && c->InRoom();
     o["striker_is_mine"] = c && c->InRoom() && c->IsMine(kStrikerObjectId);
     o["dropped_by_faults"] = c ? c->droppedByFaults() : 0;
+    // Wall-clock milliseconds, so that dumps of two games can be set against each other (latency figures).
+    o["clock_ms"] = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch()).count();
     if (PhotonControl* p = Instance()) {
         o["stop_counter"] = p->stop_counter;
         o["shadowcounter"] = p->shadowcounter;
@@ -333,6 +349,9 @@ void PhotonControl::HandleEvent(const net::ClientEvent& e) {
             else if (e.objectId >= 1 && e.objectId <= AIControl::allgeeties.size())
                 go = AIControl::allgeeties[e.objectId - 1];
             if (auto* rb = go ? go->GetComponent<Rigidbody>() : nullptr) rb->isKinematic = true;
+            // What the link holds for it now is what it last heard before it owned the object itself: stale
+            // until the new owner's first update arrives.
+            if (auto p = client()->GetPosition(e.objectId)) staleRemote_[e.objectId] = *p;
         }
         break;
     case K::Disconnected:
@@ -367,8 +386,8 @@ void PhotonControl::TakeAllOwnership() {
     net::Client* c = client();
     if (!c) return;
     for (size_t i = 0; i < AIControl::allgeeties.size(); ++i)
-        if (!c->IsMine(PieceId(i))) c->TakeOwnership(PieceId(i));
-    if (!c->IsMine(kStrikerObjectId)) c->TakeOwnership(kStrikerObjectId);
+        if (!c->IsMine(PieceId(i))) Own(c, PieceId(i), AIControl::allgeeties[i]);
+    if (!c->IsMine(kStrikerObjectId)) Own(c, kStrikerObjectId, AIControl::playerdisc);
 }
 
 void PhotonControl::OnRoomJoined(const net::ClientEvent& e) {
@@ -488,6 +507,8 @@ void PhotonControl::OnPlayerEntered(const net::ClientEvent& e) {
         push->transform().SetPosition(Push::originaldiscposition);
     }
     practice_mode = false;
+    ClearTurnRecord();
+    Pocket::pocketed_in_turn->shot_taker = my_colour;
     // White breaks: its turn timer starts now.
     counter = kTurnSeconds;
     stop_counter = false;
@@ -522,12 +543,17 @@ void PhotonControl::OnConnectionLost(const net::ClientEvent& e) {
 void PhotonControl::SyncNetworkedObjects() {
     net::Client* c = client();
     if (!c || !c->InRoom() || !PhotonGame) return;
-    auto sync = [c](std::uint16_t id, GameObject* go) {
+    auto sync = [this, c](std::uint16_t id, GameObject* go) {
         if (!go) return;
         if (c->IsMine(id)) {
             Vector3 p = go->transform.position();
             c->SetPosition(id, net::Position{p.x, p.y, p.z});
         } else if (auto p = c->GetPosition(id)) {
+            auto stale = staleRemote_.find(id);
+            if (stale != staleRemote_.end()) {
+                if (stale->second == *p) return;
+                staleRemote_.erase(stale);
+            }
             go->transform.SetPosition(Vector3(p->x, p->y, p->z));
         }
     };
@@ -579,7 +605,7 @@ void PhotonControl::Trigger_PhotonPocket(const std::string& gotiname) {
 
 bool PhotonControl::HandleRpc(int actor, const std::string& name, const net::RpcArgs& args) {
     net::Client* c = client();
-    const bool local = !c || actor == c->localActor();
+    const bool local = c ? actor == c->localActor() : actor == 0;
     ArgReader a{args, {}};
     auto refuse = [&](const std::string& why) {
         Debug::Log("online: refused \"" + name + "\" from player " + std::to_string(actor) + ": " + why);
@@ -807,10 +833,9 @@ void PhotonControl::TakeOverTurn(bool new_round, int whitegamescore, int blackga
     net::Client* c = client();
     for (size_t i = 0; i < AIControl::allgeeties.size(); ++i) {
         GameObject* piece = AIControl::allgeeties[i];
-        if (c && !c->IsMine(PieceId(i))) {
+        const bool theirs = c && !c->IsMine(PieceId(i));
+        if (theirs)
             if (auto p = c->GetPosition(PieceId(i))) piece->transform.SetPosition(Vector3(p->x, p->y, p->z));
-            c->TakeOwnership(PieceId(i));
-        }
         striker_collision* sc = Flags(piece);
         if (sc && sc->pocketed) {
             MakeFrozen(piece);
@@ -818,10 +843,11 @@ void PhotonControl::TakeOverTurn(bool new_round, int whitegamescore, int blackga
         } else {
             MakeSolid(piece);
         }
+        if (theirs) Own(c, PieceId(i), piece);
     }
-    if (c) c->TakeOwnership(kStrikerObjectId);
     if (Push* push = Striker()) {
         push->transform().SetPosition(Push::board_flipped ? Push::flipped_position : Push::originaldiscposition);
+        Own(c, kStrikerObjectId, AIControl::playerdisc);
         push->rb->isKinematic = true;
         push->cuecollider->isTrigger = true;
         push->touching_geeti = 0;
@@ -889,11 +915,10 @@ void PhotonControl::ReloadPhotonGame() {
 
     if (my_colour == "white") {
         net::Client* c = client();
-        if (c) c->TakeOwnership(kStrikerObjectId);
         if (push) push->transform().SetPosition(Push::originaldiscposition);
-        for (size_t i = 0; i < AIControl::allgeeties.size(); ++i)
-            if (c) c->TakeOwnership(PieceId(i));
+        Own(c, kStrikerObjectId, AIControl::playerdisc);
         ResetPiecesToHome();
+        for (size_t i = 0; i < AIControl::allgeeties.size(); ++i) Own(c, PieceId(i), AIControl::allgeeties[i]);
         rotaterack::mouseupcounter = 0;
         SetShown(rack_rotator_arrow, true);
         SetShown(Board_Cover, true);
