@@ -228,6 +228,10 @@ const std::vector<std::string>& PhotonControl::Phrases() {
     return phrases;
 }
 
+void PhotonControl::Awake() {
+    if (wire_scene) wire_scene();
+}
+
 void PhotonControl::Start() {
     Quit::speech_was_active = false;
     intentional_disconnect = photonlock = initial_connection = photon_board_winner = selected_yes_to_replay = false;

@@ -77,6 +77,11 @@ public:
     std::vector<std::pair<std::string, GameObject*>> phrase_buttons;
     std::vector<AudioSource*> photon_audio;
 
+    // Set by the scene: finds or builds the online objects and wires this component to them. It runs at Awake, once
+    // the whole scene is built, so that objects a caller added after the scene's own are found rather than doubled.
+    std::function<void()> wire_scene;
+
+    void Awake() override;
     void Start() override;
     void Update() override;
 

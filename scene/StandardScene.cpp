@@ -287,7 +287,40 @@ void BuildCanvas(Scene& s, Push* push) {
 void WireOnline(Scene& s, PhotonControl* photon) {
     GameObject* canvas = s.FindAny("Canvas");
     if (!canvas) return;
-    OnlineObjects o = BuildOnlineObjects(s, &canvas->transform);
+    // Built here unless the scene's caller has already added them.
+    OnlineObjects o;
+    if (s.FindAny("general_text")) {
+        auto find = [&s](const char* name) { return s.FindAny(name); };
+        o.general_text = find("general_text");
+        o.local_player_indicator_white = find("local_player_indicator_white");
+        o.local_player_indicator_black = find("local_player_indicator_black");
+        o.ios_button = find("ios_button");
+        o.counterGO = find("counterGO");
+        o.timerGO = find("timerGO");
+        o.shadowtimer_value = find("shadowtimer_value");
+        o.OpponentDisconnectedMenu = find("OpponentDisconnectedMenu");
+        o.photon_manager_status_text = find("photon_manager_status_text");
+        o.disconnect_leave_button = find("disconnect_leave_button");
+        o.PhotonReplayMenu = find("PhotonReplayMenu");
+        o.PhotonGameWinnerText = find("PhotonGameWinnerText");
+        o.replay_Request_text = find("replay_Request_text");
+        o.replayrequestobjects = find("replayrequestobjects");
+        o.replay_yes_button = find("replay_yes_button");
+        o.replay_no_button = find("replay_no_button");
+        o.opponent_left_objects = find("opponent_left_objects");
+        o.replay_leave_button = find("replay_leave_button");
+        o.speech_bubble_button = find("speech_bubble_button");
+        o.speech_assets = find("speech_assets");
+        o.cina_emoji_button = find("cina_emoji_button");
+        o.gotlucky_emoji_button = find("gotlucky_emoji_button");
+        o.greatshot_emoji_button = find("greatshot_emoji_button");
+        o.regrests_emoji_button = find("regrests_emoji_button");
+        o.speech_msg_receiverGO = find("speech_msg_receiverGO");
+        o.speech_msg_reciever_image = find("speech_msg_reciever_image");
+        o.speech_msg_text = find("speech_msg_text");
+    } else {
+        o = BuildOnlineObjects(s, &canvas->transform);
+    }
     photon->general_text = o.general_text;
     photon->local_player_indicator_white = o.local_player_indicator_white;
     photon->local_player_indicator_black = o.local_player_indicator_black;
@@ -375,7 +408,8 @@ void BuildStandardScene(Scene& s) {
     BuildMenus(s);
     BuildBanner(s);
     BuildNotice(s);
-    WireOnline(s, s.FindAny("PhotonController")->GetComponent<PhotonControl>());
+    auto* photon = s.FindAny("PhotonController")->GetComponent<PhotonControl>();
+    photon->wire_scene = [&s, photon] { WireOnline(s, photon); };
 }
 
 }  // namespace carrom::scene

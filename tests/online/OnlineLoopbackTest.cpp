@@ -240,5 +240,117 @@ TEST_F(OnlineLoopback, PracticeJoinBreakJudgeAndHandOverBothWays) {
     EXPECT_EQ(joinerSaved.dump().find("\"photon_game\":true") != std::string::npos, true) << joinerSaved.dump();
 }
 
+// The joiner's link is cut for 10 seconds in the middle of the match: it reconnects and rejoins, both sides
+// carry on, and the owner's next shot is handed over as before.
+TEST_F(OnlineLoopback, ALinkCutForTenSecondsReconnectsAndPlayGoesOn) {
+    Game owner = Start("owner",
+                       OwnerOpening() +
+                           "await state.PhotonControl.practice_mode == false 60\n"
+                           "wait 1\n"
+                           "await state.PhotonControl.general_text == \"waiting for opponent to reconnect, please wait...\" 30\n"
+                           "expect state.PhotonControl.photonlock == true\n"
+                           "await state.PhotonControl.general_text == \"Opponent Reconnected!\" 40\n"
+                           "expect state.PhotonControl.photonlock == false\n"
+                           "wait 1\n" +
+                           RackTurn() + Shot(1) +
+                           "await state.PhotonControl.striker_is_mine == false 20\n"
+                           "dump handed.json\n"
+                           "wait 3\n",
+                       21);
+    ASSERT_TRUE(WaitForFile(owner, "practice.json", 60)) << owner.Log();
+    Game joiner = Start("joiner",
+                        JoinerOpening() +
+                            "net cut on\n"
+                            "wait 10\n"
+                            "expect state.PhotonControl.general_text == \"Attempting to reconnect\"\n"
+                            "expect state.PhotonControl.photonlock == true\n"
+                            "net cut off\n"
+                            "await state.PhotonControl.general_text == Reconnected! 30\n"
+                            "await state.PhotonControl.photonlock == false 5\n"
+                            "expect state.PhotonControl.OpponentDisconnectedMenu == false\n"
+                            "await state.PhotonControl.striker_is_mine == true 60\n"
+                            "dump taken.json\n"
+                            "wait 1\n",
+                        22);
+    const int joinerStatus = joiner.Wait();
+    const int ownerStatus = owner.Wait();
+    ASSERT_EQ(joinerStatus, 0) << joiner.Log();
+    ASSERT_EQ(ownerStatus, 0) << owner.Log();
+    EXPECT_EQ(LargestGap(owner.Dump("handed.json"), joiner.Dump("taken.json")), 0.0);
+}
+
+// The joiner leaves for good: the owner waits about 18 seconds, then leaves with "Opponent Disconnected".
+TEST_F(OnlineLoopback, APlayerGoneForGoodEndsTheMatchAfterTheWait) {
+    Game owner = Start("owner",
+                       OwnerOpening() +
+                           "await state.PhotonControl.practice_mode == false 60\n"
+                           "await state.PhotonControl.general_text == \"waiting for opponent to reconnect, please wait...\" 40\n"
+                           "wait 14\n"
+                           "expect state.PhotonControl.OpponentDisconnectedMenu == false\n"
+                           "await state.PhotonControl.OpponentDisconnectedMenu == true 10\n"
+                           "expect state.PhotonControl.photon_manager_status_text == \"Opponent Disconnected\"\n"
+                           "expect state.PhotonControl.connected == false\n",
+                       31);
+    ASSERT_TRUE(WaitForFile(owner, "practice.json", 60)) << owner.Log();
+    Game joiner = Start("joiner", JoinerOpening() + "net cut on\nwait 1\nquit\n", 32);
+    EXPECT_EQ(joiner.Wait(), 0) << joiner.Log();
+    EXPECT_EQ(owner.Wait(), 0) << owner.Log();
+}
+
+// The server stops while the owner practises alone: within about 10 seconds it leaves with "Connection Lost".
+TEST_F(OnlineLoopback, TheServerStoppedDuringPracticeEndsItWithConnectionLost) {
+    Game owner = Start("owner",
+                       "click online_button\n"
+                       "await state.PhotonControl.practice_mode == true 20\n"
+                       "dump practice.json\n"
+                       "await state.PhotonControl.connected == false 20\n"
+                       "await state.PhotonControl.OpponentDisconnectedMenu == true 12\n"
+                       "expect state.PhotonControl.photon_manager_status_text == \"Connection Lost\"\n",
+                       41);
+    ASSERT_TRUE(WaitForFile(owner, "practice.json", 60)) << owner.Log();
+    server_.Stop();
+    EXPECT_EQ(owner.Wait(), 0) << owner.Log();
+}
+
+// The opponent leaves while the replay offer is showing is covered in one game (online_tests); here a whole
+// exchange of shots with 5 % of the datagrams dropped each way on both links.
+TEST_F(OnlineLoopback, PlayGoesOnWithFivePercentOfPacketsDropped) {
+    Game owner = Start("owner",
+                       OwnerOpening() +
+                           "net drop 0.05\n"
+                           "await state.PhotonControl.practice_mode == false 60\n"
+                           "wait 2\n" +
+                           RackTurn() + Shot(1) +
+                           "await state.PhotonControl.striker_is_mine == false 20\n"
+                           "dump handed.json\n"
+                           "await state.PhotonControl.striker_is_mine == true 40\n"
+                           "wait 0.5\n"
+                           "dump back.json\n"
+                           "wait 2\n",
+                       51);
+    ASSERT_TRUE(WaitForFile(owner, "practice.json", 60)) << owner.Log();
+    Game joiner = Start("joiner",
+                        "click online_button\n"
+                        "net drop 0.05\n"
+                        "await state.PhotonControl.my_colour == black 20\n"
+                        "await state.PhotonControl.striker_is_mine == true 60\n"
+                        "dump taken.json\n"
+                        "wait 1\n" +
+                            Shot(-1) +
+                            "await state.PhotonControl.striker_is_mine == false 20\n"
+                            "dump handedback.json\n"
+                            "wait 1\n",
+                        52);
+    const int joinerStatus = joiner.Wait();
+    const int ownerStatus = owner.Wait();
+    ASSERT_EQ(joinerStatus, 0) << joiner.Log();
+    ASSERT_EQ(ownerStatus, 0) << owner.Log();
+    const Json handed = owner.Dump("handed.json"), taken = joiner.Dump("taken.json");
+    std::printf("5%% loss: largest gap at the hand-over %g, dropped by the owner's switch %s\n",
+                LargestGap(handed, taken), handed["state"]["PhotonControl"]["dropped_by_faults"].dump().c_str());
+    EXPECT_EQ(LargestGap(handed, taken), 0.0);
+    EXPECT_EQ(taken["state"]["Pocket"]["CurrentGameTracker"].size(), 1u);
+}
+
 }  // namespace
 }  // namespace carrom::testing

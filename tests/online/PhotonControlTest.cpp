@@ -247,5 +247,27 @@ TEST_F(PhotonControlTest, AReceivedPhraseShowsForTwoSecondsWithItsButtonsPicture
     EXPECT_FALSE(photon->speech_msg_receiverGO->activeSelf());
 }
 
+TEST_F(PhotonControlTest, TheOpponentLeavingDuringTheReplayOfferShowsTheLeaveControls) {
+    photon->GameOverLogic("BLACK WINS GAME", 3, 30);
+    ASSERT_TRUE(photon->PhotonReplayMenu->activeSelf());
+    photon->continue_to_wait_for_player_reconnect = true;  // the opponent has left the room
+    photon->StartCoroutine(photon->CheckForReconnectsOrExit());
+    Seconds(17);
+    EXPECT_TRUE(photon->replayrequestobjects->activeSelf());
+    Seconds(2);
+    EXPECT_EQ(Text(photon->PhotonGameWinnerText), "BLACK WINS GAME. opponent chose not to replay");
+    EXPECT_FALSE(photon->replayrequestobjects->activeSelf());
+    EXPECT_TRUE(photon->opponent_left_objects->activeSelf());
+    EXPECT_FALSE(photon->OpponentDisconnectedMenu->activeSelf());
+    EXPECT_TRUE(PhotonControl::intentional_disconnect);
+}
+
+TEST_F(PhotonControlTest, AHandOverWhileTheOpponentIsAwayEndsTheMatch) {
+    photon->continue_to_wait_for_player_reconnect = true;
+    photon->SwitchPlayer(false);
+    EXPECT_TRUE(photon->OpponentDisconnectedMenu->activeSelf());
+    EXPECT_EQ(Text(photon->photon_manager_status_text), "Opponent Lost Connection");
+}
+
 }  // namespace
 }  // namespace carrom::testing
