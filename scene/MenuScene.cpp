@@ -17,34 +17,24 @@
 #include "presentation/DifficultyUpdater.h"
 #include "presentation/PinchZoom.h"
 #include "presentation/SideLabels.h"
+#include "scene/MenuTheme.h"
 #include "scene/PresentationScene.h"
 
 namespace carrom::scene {
 
 namespace {
 
-// ---- theme ----
-const Color kTrim(0.80f, 0.64f, 0.38f, 1.0f);         // brass
-const Color kWalnut(0.20f, 0.12f, 0.07f, 1.0f);  // opaque: a panel over another hides it whole
-const Color kIvory(0.98f, 0.93f, 0.82f, 1.0f);
-const Color kBodyText(0.93f, 0.86f, 0.72f, 1.0f);
-const Color kInk(0.22f, 0.12f, 0.05f, 1.0f);          // dark text on light buttons
-const Color kPrimary(0.90f, 0.62f, 0.26f, 1.0f);      // amber: the main choice of a menu
-const Color kSecondary(0.93f, 0.87f, 0.74f, 1.0f);    // ivory
-const Color kQuiet(0.45f, 0.29f, 0.16f, 1.0f);        // back, cancel
+// ---- theme ---- (its colours and building blocks are in scene/MenuTheme.h)
 
 // What leaving does to the match: Exit Game deletes the saved match, closing the window keeps it.
 const char* const kLeaveText =
     "Main Menu ends this game and starts afresh.\nExit Game closes Carrom and discards this match;\n"
     "closing the window instead keeps it to resume.";
-const Vector2 kCentre{0.5f, 0.5f};
-const Vector2 kTopLeft{0, 1}, kTopRight{1, 1}, kTopCentre{0.5f, 1};
-constexpr float kButtonHeight = 64;  // about a fingertip at 720 lines
 
 // The store listing the rate prompt opens.
 const char* const kStoreListing = "https://packages.debian.org/carrom";
 
-enum class Style { Primary, Secondary, Quiet };
+}  // namespace
 
 // ---- building blocks ----
 GameObject* Ui(Scene& s, const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
@@ -68,7 +58,7 @@ RectTransform* Place(GameObject* go, Vector2 anchor, Vector2 pos, Vector2 size) 
 }
 
 Text* MakeText(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, Vector2 size, const std::string& text,
-               int fontSize = 24, Color colour = kBodyText, TextAnchor align = TextAnchor::MiddleCenter) {
+               int fontSize, Color colour, TextAnchor align) {
     auto* t = Ui(s, name, parent, kCentre, pos, size)->AddComponent<Text>();
     t->text = text;
     t->fontSize = fontSize;
@@ -85,10 +75,8 @@ Image* SetImage(GameObject* go, const Color& c) {
     return image;
 }
 
-// A framed panel: brass trim, walnut inside, the title across the top. Reuses an object of that name when one
-// exists (a placeholder of another part of the scene), moving it under parent.
 GameObject* Framed(Scene& s, const std::string& name, GameObject* parent, Vector2 size, const std::string& title,
-                   Vector2 pos = {0, 0}) {
+                   Vector2 pos) {
     GameObject* go = s.FindAny(name);
     if (go) {
         if (parent && go->transform.parent() != &parent->transform) go->transform.SetParent(&parent->transform, false);
@@ -127,7 +115,7 @@ GameObject* Framed(Scene& s, const std::string& name, GameObject* parent, Vector
 
 Button* MakeButton(Scene& s, const std::string& name, GameObject* parent, Vector2 pos, Vector2 size,
                    const std::string& label, Style style, const std::string& action, std::function<void()> fn,
-                   Vector2 anchor = kCentre) {
+                   Vector2 anchor) {
     GameObject* go = Ui(s, name, parent, anchor, pos, size);
     SetImage(go, style == Style::Primary ? kPrimary : style == Style::Secondary ? kSecondary : kQuiet);
     auto* b = go->AddComponent<Button>();
@@ -136,6 +124,8 @@ Button* MakeButton(Scene& s, const std::string& name, GameObject* parent, Vector
     if (fn) b->onClick.AddListener(action, std::move(fn));
     return b;
 }
+
+namespace {
 
 // A Quit action bound to a button: "Quit.Method".
 #define QUIT_ACTION(q, Method) "Quit." #Method, [q] { q->Method(); }

@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 
+#include "app/window/Sprites.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 
@@ -198,7 +199,9 @@ void Interface::DrawObject(GameObject* go, float scale, int sw, int sh) {
             // Small images are rounded; a large panel only at its corners, a full-screen one not at all.
             bool full = size.x >= sw - 1 && size.y >= sh - 1;
             const float rounding = full ? 0.0f : std::min(std::min(size.x, size.y) * 0.18f, 14.0f * scale);
-            if (image->sprite == "turn_white" || image->sprite == "turn_black") {
+            if (PaintSprite(dl, image->sprite, SpriteBox{p0.x, p0.y, p1.x, p1.y}, image->color, scale)) {
+                // a named picture (app/window/Sprites.cpp)
+            } else if (image->sprite == "turn_white" || image->sprite == "turn_black") {
                 // The turn marker: a disc in the side's own colour. A tint other than white marks the side to
                 // move: a glowing ring of the tint around the disc, which reads on white and on black alike
                 // (tinting the disc itself would leave a black disc black).
@@ -334,15 +337,29 @@ void Interface::DrawObject(GameObject* go, float scale, int sw, int sh) {
         if (auto* label = go->GetComponent<Text>(); label && label->enabled && !label->text.empty()) {
             ImFont* font = label->bold ? bold_ : regular_;
             float px = static_cast<float>(label->fontSize) * scale;
-            // Lines one by one, each placed by the alignment; a line too wide for the rect wraps.
+            // Lines one by one, each placed by the alignment; a line too wide for the rect wraps at a word, and
+            // each of its parts is placed by the alignment too (a centred notice stays centred on two lines).
             std::vector<std::string> lines;
             std::stringstream ss(label->text);
-            for (std::string line; std::getline(ss, line);) lines.push_back(line);
-            float wrap = size.x;
+            const float wrap = size.x;
+            for (std::string line; std::getline(ss, line);) {
+                const char* b = line.c_str();
+                const char* e = b + line.size();
+                if (b == e) lines.emplace_back();
+                while (b < e) {
+                    const char* cut = font->CalcWordWrapPositionA(px / font->FontSize, b, e, wrap);
+                    if (cut <= b) cut = e;  // one word wider than the rect: it stays whole
+                    const char* end = cut;
+                    while (end > b && end[-1] == ' ') --end;
+                    lines.emplace_back(b, end);
+                    b = cut;
+                    while (b < e && *b == ' ') ++b;
+                }
+            }
             std::vector<ImVec2> sizes;
             float total = 0;
             for (const auto& line : lines) {
-                ImVec2 s = font->CalcTextSizeA(px, FLT_MAX, wrap, line.c_str());
+                ImVec2 s = font->CalcTextSizeA(px, FLT_MAX, 0.0f, line.c_str());
                 if (line.empty()) s.y = px;
                 sizes.push_back(s);
                 total += s.y;
@@ -354,8 +371,8 @@ void Interface::DrawObject(GameObject* go, float scale, int sw, int sh) {
             for (size_t i = 0; i < lines.size(); ++i) {
                 float x = col == 0 ? p0.x : col == 1 ? (p0.x + p1.x - sizes[i].x) / 2 : p1.x - sizes[i].x;
                 dl->AddText(font, px, ImVec2(std::floor(x + 1.5f * scale), std::floor(y + 1.5f * scale)),
-                            IM_COL32(0, 0, 0, static_cast<int>(110 * label->color.a)), lines[i].c_str(), nullptr, wrap);
-                dl->AddText(font, px, ImVec2(std::floor(x), std::floor(y)), colour, lines[i].c_str(), nullptr, wrap);
+                            IM_COL32(0, 0, 0, static_cast<int>(110 * label->color.a)), lines[i].c_str());
+                dl->AddText(font, px, ImVec2(std::floor(x), std::floor(y)), colour, lines[i].c_str());
                 y += sizes[i].y;
             }
         }

@@ -112,6 +112,20 @@ TEST_F(OnlineSceneTest, EverythingStartsHidden) {
     }
 }
 
+// The status line is emptied, not hidden, when a message is over: its plate goes with the text.
+TEST_F(OnlineSceneTest, TheStatusPlateShowsOnlyWithAMessage) {
+    GameObject* status = gBuilt.general_text;
+    status->SetActive(true);
+    engine_->Frame(Time::kFixedStep);
+    EXPECT_FALSE(status->GetComponent<Image>()->enabled);
+    status->GetComponent<Text>()->text = "message sent";
+    engine_->Frame(Time::kFixedStep);
+    EXPECT_TRUE(status->GetComponent<Image>()->enabled);
+    status->GetComponent<Text>()->text = "";
+    engine_->Frame(Time::kFixedStep);
+    EXPECT_FALSE(status->GetComponent<Image>()->enabled);
+}
+
 TEST_F(OnlineSceneTest, PhraseButtonsCarryThePhrases) {
     const scene::OnlineObjects& o = gBuilt;
     struct Case {

@@ -1,0 +1,79 @@
+// Every picture the online objects name is one the window draws: the bubble's two, the panel's, both sets of
+// phrase pictures, the received-phrase box, the player tags and the timer dials. A name the window does not know
+// would show as a bare rectangle.
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <set>
+
+#include "app/window/Sprites.h"
+#include "online/SpeechControl.h"
+#include "scene/OnlineScene.h"
+#include "scene/StandardScene.h"
+#include "tests/common/TempDataFolder.h"
+
+namespace carrom::testing {
+namespace {
+
+void CollectSprites(engine::GameObject* go, std::set<std::string>& out) {
+    if (auto* image = go->GetComponent<engine::Image>(); image && !image->sprite.empty()) out.insert(image->sprite);
+    for (engine::Transform* child : go->transform.children()) CollectSprites(child->gameObject, out);
+}
+
+std::set<std::string> OnlinePictureNames() {
+    TempDataFolder data("carrom-online-pictures");
+    engine::Random::InitState(1);
+    scene::RegisterGameClasses();
+    scene::OnlineObjects o;
+    engine::Engine engine([&o](engine::Scene& s) {
+        scene::BuildStandardScene(s);
+        o = scene::BuildOnlineObjects(s, &s.FindAny("Canvas")->transform);
+    });
+    std::set<std::string> names{o.speech_bubble_image, o.close_speech};
+    for (engine::GameObject* root : {o.general_text, o.local_player_indicator_white, o.local_player_indicator_black,
+                                     o.counterGO, o.shadowtimer_value, o.speech_bubble_button, o.speech_assets,
+                                     o.speech_msg_receiverGO}) {
+        CollectSprites(root, names);
+    }
+    auto* speech = o.speech_assets->GetComponent<SpeechControl>();
+    for (const std::string* n : {&speech->cina_emoji, &speech->gotlucky_emoji, &speech->greatshot_emoji,
+                                 &speech->regrests_emoji, &speech->cina_emoji_android, &speech->gotlucky_emoji_android,
+                                 &speech->greatshot_emoji_android, &speech->regrests_emoji_android,
+                                 &speech->speech_image}) {
+        names.insert(*n);
+    }
+    return names;
+}
+
+TEST(OnlinePicturesTest, EveryNamedPictureIsDrawn) {
+    const std::set<std::string> names = OnlinePictureNames();
+    ASSERT_GE(names.size(), 15u);  // bubble, close, panel, 8 phrase pictures, box, 2 tags, 2 dials
+
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(1280, 720);
+    io.IniFilename = nullptr;
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    ImGui::NewFrame();
+    ImGui::Begin("pictures");
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(window::KnowsSprite(name));
+        const int before = dl->VtxBuffer.Size;
+        EXPECT_TRUE(window::PaintSprite(dl, name, {100, 100, 472, 158}, engine::Color::white(), 1.0f));
+        EXPECT_GT(dl->VtxBuffer.Size, before) << "nothing drawn";
+    }
+    const int before = dl->VtxBuffer.Size;
+    EXPECT_FALSE(window::PaintSprite(dl, "no_such_picture", {0, 0, 10, 10}, engine::Color::white(), 1.0f));
+    EXPECT_FALSE(window::PaintSprite(dl, "", {0, 0, 10, 10}, engine::Color::white(), 1.0f));
+    EXPECT_EQ(dl->VtxBuffer.Size, before);
+    ImGui::End();
+    ImGui::EndFrame();
+    ImGui::DestroyContext();
+}
+
+}  // namespace
+}  // namespace carrom::testing
