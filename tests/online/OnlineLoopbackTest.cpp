@@ -352,5 +352,30 @@ TEST_F(OnlineLoopback, PlayGoesOnWithFivePercentOfPacketsDropped) {
     EXPECT_EQ(taken["state"]["Pocket"]["CurrentGameTracker"].size(), 1u);
 }
 
+// White lets its 70 seconds run out: the turn passes to black with no shot judged on either side.
+TEST_F(OnlineLoopback, TheTurnTimerRunningOutPassesTheTurnWithoutAShot) {
+    Game owner = Start("owner",
+                       OwnerOpening() +
+                           "await state.PhotonControl.practice_mode == false 60\n"
+                           "wait 60\n"
+                           "expect state.PhotonControl.striker_is_mine == true\n"
+                           "await state.PhotonControl.general_text == \"you took too long taking your turn\" 15\n"
+                           "await state.PhotonControl.striker_is_mine == false 10\n"
+                           "expect state.Pocket.CurrentGameTracker == []\n"
+                           "expect state.PhotonControl.shadowcounter_triggered == true\n"
+                           "wait 1\n",
+                       61);
+    ASSERT_TRUE(WaitForFile(owner, "practice.json", 60)) << owner.Log();
+    Game joiner = Start("joiner",
+                        JoinerOpening() +
+                            "await state.PhotonControl.striker_is_mine == true 90\n"
+                            "expect state.Rules.currentplayer.playername == player2\n"
+                            "expect state.Pocket.CurrentGameTracker == []\n"
+                            "expect state.PhotonControl.counterGO == true\n",
+                        62);
+    EXPECT_EQ(joiner.Wait(), 0) << joiner.Log();
+    EXPECT_EQ(owner.Wait(), 0) << owner.Log();
+}
+
 }  // namespace
 }  // namespace carrom::testing
