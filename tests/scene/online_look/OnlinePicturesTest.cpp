@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include <set>
+#include <vector>
 
 #include "app/window/Sprites.h"
 #include "online/SpeechControl.h"
@@ -45,20 +46,32 @@ std::set<std::string> OnlinePictureNames() {
     return names;
 }
 
-TEST(OnlinePicturesTest, EveryNamedPictureIsDrawn) {
+// A headless ImGui frame to draw into: shapes land in the window's draw list, nothing is shown.
+class OnlinePicturesTest : public ::testing::Test {
+protected:
+    OnlinePicturesTest() {
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(1280, 720);
+        io.IniFilename = nullptr;
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);  // the font atlas a frame needs
+        ImGui::NewFrame();
+        ImGui::Begin("pictures");
+        dl = ImGui::GetWindowDrawList();
+    }
+    ~OnlinePicturesTest() override {
+        ImGui::End();
+        ImGui::EndFrame();
+        ImGui::DestroyContext();
+    }
+    ImDrawList* dl = nullptr;
+};
+
+TEST_F(OnlinePicturesTest, EveryNamedPictureIsDrawn) {
     const std::set<std::string> names = OnlinePictureNames();
     ASSERT_GE(names.size(), 15u);  // bubble, close, panel, 8 phrase pictures, box, 2 tags, 2 dials
-
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(1280, 720);
-    io.IniFilename = nullptr;
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-    ImGui::NewFrame();
-    ImGui::Begin("pictures");
-    ImDrawList* dl = ImGui::GetWindowDrawList();
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(window::KnowsSprite(name));
@@ -70,9 +83,30 @@ TEST(OnlinePicturesTest, EveryNamedPictureIsDrawn) {
     EXPECT_FALSE(window::PaintSprite(dl, "no_such_picture", {0, 0, 10, 10}, engine::Color::white(), 1.0f));
     EXPECT_FALSE(window::PaintSprite(dl, "", {0, 0, 10, 10}, engine::Color::white(), 1.0f));
     EXPECT_EQ(dl->VtxBuffer.Size, before);
-    ImGui::End();
-    ImGui::EndFrame();
-    ImGui::DestroyContext();
+}
+
+// A received phrase shows the picture on the receiver's own button, which is the first set until its panel has
+// been opened once and the "_android" set after: both sets must look the same, or the two screens would differ.
+TEST_F(OnlinePicturesTest, BothPhrasePictureSetsLookTheSame) {
+    auto draw = [this](const std::string& name) {
+        const int from = dl->VtxBuffer.Size;
+        window::PaintSprite(dl, name, {10, 10, 82, 82}, engine::Color::white(), 1.0f);
+        std::vector<float> out;
+        for (int i = from; i < dl->VtxBuffer.Size; ++i) {
+            out.push_back(dl->VtxBuffer[i].pos.x);
+            out.push_back(dl->VtxBuffer[i].pos.y);
+            out.push_back(static_cast<float>(dl->VtxBuffer[i].col));
+        }
+        return out;
+    };
+    for (const char* name : {"cina_emoji", "gotlucky_emoji", "greatshot_emoji", "regrests_emoji"}) {
+        std::vector<float> plain = draw(name);
+        EXPECT_FALSE(plain.empty()) << name;
+        EXPECT_EQ(plain, draw(std::string(name) + "_android")) << name;
+    }
+    // The four phrases are told apart by their pictures.
+    EXPECT_NE(draw("cina_emoji"), draw("regrests_emoji"));
+    EXPECT_NE(draw("gotlucky_emoji"), draw("greatshot_emoji"));
 }
 
 }  // namespace
