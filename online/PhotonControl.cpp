@@ -483,7 +483,14 @@ void PhotonControl::OnPlayerEntered(const net::ClientEvent& e) {
         return;
     }
     StartCoroutine(Set_General_Text("Opponent Has Connected! Setting up game please wait..."));
+    // Pieces pocketed in practice come back into play first (the rack is laid out from where pieces stand), and a
+    // practice shot that may still be rolling stops: the fresh board starts at rest.
+    ResetPiecesToHome();
     SupportFunctions::ArrangeGeeties();
+    if (Push* push = Striker()) {
+        push->rb->isKinematic = true;
+        push->rb->SetVelocity(Vector3::zero());
+    }
     std::vector<std::string> names;
     std::vector<float> xs, zs;
     for (GameObject* piece : AIControl::allgeeties) {

@@ -310,5 +310,26 @@ TEST_F(PhotonControlTest, TheBackKeyClosesThePhrasePanelAndLeavesTheOnlineMenusU
     EXPECT_EQ(AIControl::menuactive, menuBefore);
 }
 
+TEST_F(PhotonControlTest, PiecesPocketedInPracticeAreBackInPlayWhenTheOpponentArrives) {
+    PhotonControl::practice_mode = true;
+    photon->Trigger_PhotonPocket("White5");
+    photon->Trigger_PhotonPocket("Queen");
+    ASSERT_TRUE(Find("White5")->GetComponent<striker_collision>()->pocketed);
+    net::ClientEvent entered{net::ClientEvent::Kind::PlayerEntered};
+    entered.actor = kOther;
+    photon->HandleEvent(entered);
+    EXPECT_FALSE(PhotonControl::practice_mode);
+    for (GameObject* p : AIControl::allgeeties) {
+        SCOPED_TRACE(p->name);
+        auto* sc = p->GetComponent<striker_collision>();
+        EXPECT_FALSE(sc->pocketed);
+        EXPECT_FLOAT_EQ(p->transform.position().y, sc->original_location.y);
+        EXPECT_FALSE(p->GetComponent<Rigidbody>()->isKinematic);
+        EXPECT_FALSE(p->GetComponent<Collider>()->isTrigger);
+    }
+    EXPECT_FALSE(photon->stop_counter);  // white's turn timer runs
+    EXPECT_EQ(Pocket::pocketed_in_turn->shot_taker, "white");
+}
+
 }  // namespace
 }  // namespace carrom::testing
