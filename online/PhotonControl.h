@@ -1,42 +1,176 @@
-// The online controller's class-wide flags that the rest of the match reads.
+// The online controller on "PhotonController": connection and matchmaking, the remote calls between the two
+// devices, the networked pieces and striker, the turn hand-over, the turn timer and the return wait, reconnects,
+// the wait for a departed opponent, the replay offer and quick chat.
 #pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+
 #include "core/Common.h"
 #include "core/SharedState.h"
+#include "engine/net/Client.h"
 
 namespace carrom {
 
+class Push;
+
 class PhotonControl : public Component {
 public:
-    // Class-wide: field, first value, scene references (core/SharedState.h).
-    static SharedState& Shared() {
-        static SharedState s("PhotonControl");
-        return s;
-    }
+    // Class-wide: field, first value, scene references (core/SharedState.h); the dump adds what the component in
+    // the running scene holds (DumpComponent) and the link's state.
+    static SharedState& Shared();
     static inline auto& PhotonGame = Shared().Value<bool>("PhotonGame");  // an online match is running
-    static inline auto& practice_mode = Shared().Value<bool>("practice_mode");
-    static inline auto& photon_board_winner = Shared().Value<bool>("photon_board_winner");
-    static inline auto& room_owner = Shared().Value<bool>("room_owner");
-    static inline auto& photonlock = Shared().Value<bool>("photonlock");  // a reconnect holds the input
-    // The local player's colour in an online match.
-    static inline auto& my_colour = Shared().Value<std::string>("my_colour", "", NotDumped);
+    // Between the connect request and the first room join.
+    static inline auto& initial_connection = Shared().Value<bool>("initial_connection");
+    static inline auto& room_owner = Shared().Value<bool>("room_owner");        // created the room, plays white
+    static inline auto& practice_mode = Shared().Value<bool>("practice_mode");  // the owner is alone in the room
+    static inline auto& my_colour = Shared().Value<std::string>("my_colour");   // the local player's colour
+    static inline auto& round_counter = Shared().Value<std::int32_t>("round_counter");  // 1 on joining, +1 a game
+    static inline auto& photonlock = Shared().Value<bool>("photonlock");  // a reconnect holds striker and chat
+    static inline auto& reconnect_attempts = Shared().Value<std::int32_t>("reconnect_attempts");
+    static inline auto& waiting_for_reconnect_attempts = Shared().Value<std::int32_t>("waiting_for_reconnect_attempts");
+    // The next disconnect is the game's own doing.
+    static inline auto& intentional_disconnect = Shared().Value<bool>("intentional_disconnect");
+    static inline auto& photon_board_winner = Shared().Value<bool>("photon_board_winner");  // a board just ended
+    static inline auto& selected_yes_to_replay = Shared().Value<bool>("selected_yes_to_replay");
+    static inline auto& replay_request_received = Shared().Value<bool>("replay_request_received");
+    static inline auto& counter = Shared().Value<float>("counter");                    // seconds left of the turn
+    static inline auto& hearbeat_counter = Shared().Value<float>("hearbeat_counter");  // practice-mode link check
+    // Route the client's link through the fault switch (scripted runs set it after the engine starts).
+    static inline auto& fault_switch = Shared().Value<bool>("fault_switch", false, NotDumped);
 
-    // Senders of the remote calls the turn judgement makes. Online play is not built yet; until it is, each one
-    // only reports that on the console (these calls are reached only when PhotonGame is true).
+    // The dump's part from the component and the link (the table writes the fields above).
+    static void DumpComponent(Json& out);
+
+    // ---- per component --------------------------------------------------------------------------------------
+    bool stop_counter = true;
+    float shadowcounter = 0;
+    bool shadowcounter_triggered = false;
+    bool continue_reconnect_attempt = false;
+    bool continue_to_wait_for_player_reconnect = false;
+    bool starting_game_reload = false;
+
+    // Scene references (scene/StandardScene.cpp wires them; every use is null-checked).
+    GameObject* general_text = nullptr;  // carries the status Text
+    GameObject* local_player_indicator_white = nullptr;
+    GameObject* local_player_indicator_black = nullptr;
+    GameObject* LocalTwo_PlayerMenu = nullptr;  // carries the menu controller
+    GameObject* Board_Cover = nullptr;
+    GameObject* main_menu = nullptr;
+    GameObject* ios_button = nullptr;
+    GameObject* counterGO = nullptr;
+    GameObject* timerGO = nullptr;                    // carries the timer's Text
+    GameObject* shadowtimer_value = nullptr;          // carries the return wait's Text
+    GameObject* photon_manager_status_text = nullptr; // carries the disconnect notice's Text
+    GameObject* OpponentDisconnectedMenu = nullptr;
+    GameObject* ExitGameMenu = nullptr;
+    GameObject* PauseMenu = nullptr;
+    GameObject* PhotonReplayMenu = nullptr;
+    GameObject* replay_Request_text = nullptr;        // carries a Text
+    GameObject* replayrequestobjects = nullptr;
+    GameObject* opponent_left_objects = nullptr;
+    GameObject* PhotonGameWinnerText = nullptr;       // carries a Text
+    GameObject* rack_rotator_arrow = nullptr;
+    GameObject* speech_bubble_button = nullptr;       // an Image control
+    std::string speech_bubble_image = "speech_bubble";  // the bubble's picture while the panel is closed
+    std::string close_speech = "close_speech";          // the bubble's picture while the panel is open
+    GameObject* speech_assets = nullptr;              // the phrase panel
+    GameObject* speech_msg_receiverGO = nullptr;
+    GameObject* speech_msg_reciever_image = nullptr;
+    GameObject* speech_msg_text = nullptr;            // carries a Text
+    // The phrase buttons by phrase, for the received picture (the scene fills it).
+    std::vector<std::pair<std::string, GameObject*>> phrase_buttons;
+    std::vector<AudioSource*> photon_audio;
+
+    // Set by the scene: finds or builds the online objects and wires this component to them. It runs at Awake, once
+    // the whole scene is built, so that objects a caller added after the scene's own are found rather than doubled.
+    std::function<void()> wire_scene;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    // ---- connection and matchmaking ----
+    void PhotonConnect();
+    void JoinARandomRoom();
+    void SetupGameVariables(const std::string& playerscolour);
+
+    // ---- senders of the remote calls ----
     void SendAddToGameTracker(bool disc_potted, const std::string& shot_taker,
-                              const std::vector<std::string>& discs_potted_byname) {
-        NotAvailable();
-    }
-    void SendPhoton_ReturnPiece(const std::string& goti_name) { NotAvailable(); }
-    void SendQueenCover(const std::string& whocovered) { NotAvailable(); }
+                              const std::vector<std::string>& discs_potted_byname);
+    void SendPhoton_ReturnPiece(const std::string& goti_name);
+    void SendQueenCover(const std::string& whocovered);
     void SendUpdatePhotonScore(int whiteunderboardcount, int blackunderboardcount, int whiteowedpieces,
-                               int blackowedpieces) {
-        NotAvailable();
-    }
+                               int blackowedpieces);
+    void Trigger_PhotonPocket(const std::string& gotiname);  // the local half of pocketing, then the send
+    void Turn_Off_Cue_Mesh();
+    void TriggerResetCueMesh();
+    void TriggerHardset_Gamescore();
 
-    bool WantsUpdates() const override { return false; }
+    // ---- hand-over ----
+    void SwitchPlayer(bool new_round);
+    void TakeOverTurn(bool new_round, int whitegamescore, int blackgamescore);
+    Routine CheckStrikerOwnershipChange();
+    void ReloadPhotonGame();
+
+    // ---- disconnects, timers, replay ----
+    Routine Set_General_Text(std::string comment);
+    void Exitphoton(const std::string& notice);
+    void ShadowTimer();
+    Routine AttemptReconnect();
+    Routine CheckForReconnectsOrExit();
+    void GameOverLogic(const std::string& winner_msg, int finalwhitegamescore, int finalblackgamescore);
+    void SelectedYesToGameReplay();
+    void Transmit_Replay_Request();
+
+    // ---- quick chat ----
+    void Load_CloseSpeechOptions();
+    void TriggerSpeechSend(const std::string& message);
+    void SetSpeechReceived(const std::string& msg);
+    Routine Set_Speech_Text(std::string comment);
+    void TurnOffSpeechAssets();
+
+    // The four phrases, as sent.
+    static const std::vector<std::string>& Phrases();
+
+    // ---- the link ----
+    static net::Client* client();
+    // This device holds the striker's networked object (offline: always).
+    static bool StrikerIsMine();
+    // Leaves the service on purpose (the menu's leave actions).
+    static void Disconnect();
+    // The component in the running scene, or null.
+    static PhotonControl* Instance();
+    // Runs a received or local remote call; false (with a log line) when it is refused.
+    bool HandleRpc(int actor, const std::string& name, const net::RpcArgs& args);
+    // Sends a remote call; a call to all runs here at once even when the link is down.
+    bool Send(const std::string& name, net::RpcTarget target, const net::RpcArgs& args);
+
+    static constexpr float kTurnSeconds = 70.0f;
+    static constexpr float kReturnWaitSeconds = 80.0f;
+    static constexpr float kHeartbeatSeconds = 10.0f;
+    static constexpr std::uint16_t kStrikerObjectId = 100;  // pieces are 1..19 in board order
+
+    // Answers one event of the link (Update feeds them from the client; tests feed their own).
+    void HandleEvent(const net::ClientEvent& e);
 
 private:
-    static void NotAvailable() { Debug::Log("online play is not available"); }
+    void OnConnected();
+    void OnRoomJoined(const net::ClientEvent& e);
+    void OnPlayerEntered(const net::ClientEvent& e);
+    void OnPlayerLeft(const net::ClientEvent& e);
+    void OnConnectionLost(const net::ClientEvent& e);
+    void GiveUpOnOpponent();
+    void HideMainMenu();
+    void SyncNetworkedObjects();
+    void RegisterNetworkedObjects();
+    void TakeAllOwnership();
+    static Push* Striker();
+    // Per object taken by the other device: the position the link still held from before, not to be shown.
+    std::map<std::uint16_t, net::Position> staleRemote_;
+    static void SetText(GameObject* go, const std::string& text);
+    static std::string TextOf(GameObject* go);
+    static std::string RoundHalfEven(float seconds);
 };
 
 }  // namespace carrom

@@ -64,6 +64,5 @@ Routine Rules::Set_Foul_Text(std::string text) {
     if (foul_Info_GO) foul_Info_GO->SetActive(false);
 }
 
-void Rules::PhotonWinnerCheck() { Debug::Log("online play is not available"); }
 
 }  // namespace carrom
