@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -101,6 +103,16 @@ struct Faults {
          throughNet = 0, strikerBelowNet = 0, lost = 0, atRest = 0, jumpsIntoHole = 0;
     double deepest = 0, restTimeSum = 0, restTimeMax = 0;
     long restTimed = 0;
+    // The bits of every disc's position after every step: two physics builds that give the same hash played
+    // these shots identically.
+    std::uint64_t hash = 1469598103934665603ull;
+    void Fold(const Vector3& p) {
+        for (float c : {p.x, p.y, p.z}) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &c, sizeof bits);
+            hash = (hash ^ bits) * 1099511628211ull;
+        }
+    }
 };
 
 // Watches one shot step by step and counts every fault.
@@ -124,6 +136,7 @@ void Watch(Engine& e, Faults& f) {
         bool moving = false;
         for (size_t i = 0; i < n; ++i) {
             now[i] = d[i].go->transform.position();
+            f.Fold(now[i]);
             v[i] = d[i].rb->velocity();
             board[i] = OnBoard(d[i]);
             bool free = !d[i].rb->isKinematic;
@@ -264,10 +277,11 @@ void PrintFaults(const char* name, const Faults& f, bool comma) {
                 "\"deepest_overlap\": %.4f, \"deepest_overlap_of_radius\": %.4f, \"below_surface_steps\": %ld, "
                 "\"jumps\": %ld, \"jumps_into_a_hole\": %ld, \"through_rail_steps\": %ld, \"through_net_steps\": %ld, \"caught_striker_below_net_steps\": %ld, "
                 "\"lost\": %ld, "
-                "\"at_rest_at_judgement\": %ld, \"rest_time_sum\": %.2f, \"rest_timed\": %ld, \"rest_time_max\": %.2f}%s\n",
+                "\"at_rest_at_judgement\": %ld, \"rest_time_sum\": %.2f, \"rest_timed\": %ld, \"rest_time_max\": %.2f, "
+                "\"positions_hash\": \"%016llx\"}%s\n",
                 name, f.shots, f.shotsWithPassThrough, f.passThroughs, f.deepest, f.deepest / kPieceR, f.belowSurface,
                 f.jumps, f.jumpsIntoHole, f.throughRail, f.throughNet, f.strikerBelowNet, f.lost, f.atRest, f.restTimeSum, f.restTimed, f.restTimeMax,
-                comma ? "," : "");
+                static_cast<unsigned long long>(f.hash), comma ? "," : "");
 }
 
 // Straight shots at a lone piece lined up with a corner hole, by band of striker impulse.

@@ -20,6 +20,17 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 
+// Box2D times the phases of every step for its profile (b2World::GetProfile), with two clock reads per phase and
+// per island: a good part of a sub-step's cost with a board of single-disc islands. Nothing here reads the profile,
+// so these definitions, which the dynamic linker prefers to the library's own, leave the clock alone; the profile
+// reads zero.
+b2Timer::b2Timer() { Reset(); }
+void b2Timer::Reset() {
+    m_start_sec = 0;
+    m_start_usec = 0;
+}
+float b2Timer::GetMilliseconds() const { return 0.0f; }
+
 namespace engine {
 
 namespace {
@@ -71,6 +82,8 @@ struct PhysicsWorld::Record {
     float planeAngle = 0;  // the plane body's turn the object's rotation was last written for
     std::uint64_t planeVersion = 0;
     bool castsBehind = false;  // moved by the plane solver since its Bullet object last followed
+    bool turnBehind = false;   // turned by the plane solver since its rotation was last written
+    Quaternion writtenRotation;  // the object's rotation when the plane solver last wrote or read it
     std::vector<std::unique_ptr<Footprint>> footprints;
 };
 
@@ -194,6 +207,8 @@ struct PhysicsWorld::Impl {
     std::map<PlanePair, PlaneTouch> planeStepTouching;  // in any sub-step of this one, with the first point and normal
     std::vector<Record*> planeMovers;                 // plane-locked bodies, in creation order
     bool moversChanged = true;
+    std::vector<Record*> substepMoved;        // buffers reused by every sub-step
+    std::vector<Component*> substepTargets;
     std::uint64_t nextSerial = 0;
 
     void NotePlaneContact(b2Contact* c) {
@@ -264,6 +279,7 @@ float YawOf(const Quaternion& q) {
     return std::atan2(f.x, f.z);
 }
 Quaternion YawRotation(float radians) { return Quaternion::AngleAxis(radians * 57.29578f, Vector3::up()); }
+bool SameBits(const Quaternion& a, const Quaternion& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
 }  // namespace
 
 b2Body* PhysicsWorld::PlaneBodyOf(const Rigidbody* rb) {
@@ -330,6 +346,8 @@ void PhysicsWorld::BuildPlane(Record& r, int kind) {
     r.planeKind = kind;
     r.planeAngle = def.angle;
     r.planeBase = Quaternion::Inverse(YawRotation(yaw)) * q;
+    r.writtenRotation = q;
+    r.turnBehind = false;
     r.planeY = p.y;
     r.planeVersion = t.version();
     r.planeKey = r.builtKey;
@@ -396,6 +414,8 @@ void PhysicsWorld::PushToPlane(Record& r) {
     r.plane->SetTransform(b2Vec2(p.x, p.z), -yaw);
     r.planeAngle = -yaw;
     r.planeBase = Quaternion::Inverse(YawRotation(yaw)) * q;
+    r.writtenRotation = q;
+    r.turnBehind = false;
     if (r.planeKind == b2_kinematicBody) {
         r.plane->SetLinearVelocity(b2Vec2(0, 0));
         r.plane->SetAngularVelocity(0);
@@ -408,16 +428,24 @@ void PhysicsWorld::PushToPlane(Record& r) {
     r.planeVersion = t.version();
 }
 
+// The position after every sub-step (the hooks see it); the turn only once a step (PlaneWriteTurn), since a
+// rotation costs a sine and a cosine and a quaternion product, and only the end of the step reads it.
 void PhysicsWorld::PlaneWriteBack(Record& r) {
     b2Vec2 x = r.plane->GetPosition();
     Transform& t = r.go->transform;
     t.SetPosition(Vector3(x.x, r.planeY, x.y));
-    if (r.plane->GetAngle() != r.planeAngle) {  // most discs slide without turning
-        r.planeAngle = r.plane->GetAngle();
-        t.SetRotation(YawRotation(-r.planeAngle) * r.planeBase);
-    }
+    if (r.plane->GetAngle() != r.planeAngle) r.turnBehind = true;  // most discs slide without turning
     r.planeVersion = r.syncedVersion = t.version();
     r.castsBehind = true;
+}
+
+void PhysicsWorld::PlaneWriteTurn(Record& r) {
+    r.turnBehind = false;
+    Transform& t = r.go->transform;
+    r.planeAngle = r.plane->GetAngle();
+    t.SetRotation(YawRotation(-r.planeAngle) * r.planeBase);
+    r.writtenRotation = t.rotation();
+    r.planeVersion = r.syncedVersion = t.version();
 }
 
 // Its Bullet object goes where the plane solver left it, for the casts.
@@ -461,6 +489,7 @@ void PhysicsWorld::PlaneStep(float dt) {
         for (Record* r : movers) {
             Rigidbody* rb = r->rb;
             b2Body* b = r->plane;
+            if (!b->IsAwake()) continue;  // at rest, and a force or a new velocity wakes it
             Vector3 accel = rb->pendingForce_ / rb->mass + (rb->useGravity ? settings.gravity : Vector3::zero());
             b2Vec2 v = std::exp(-std::max(0.0f, rb->drag) * h) * b->GetLinearVelocity() + h * b2Vec2(accel.x, accel.z);
             if (v.x != b->GetLinearVelocity().x || v.y != b->GetLinearVelocity().y) b->SetLinearVelocity(v);
@@ -470,25 +499,45 @@ void PhysicsWorld::PlaneStep(float dt) {
         impl_->plane.Step(h, 8, 3);
         ++substeps_;
         for (b2Contact* c = impl_->plane.GetContactList(); c; c = c->GetNext()) impl_->NotePlaneContact(c);
+        // Only awake bodies moved; a sleeping one's hooks would see it where it was (its drop keeps it awake).
+        auto& moved = impl_->substepMoved;
+        moved.clear();
         for (Record* r : movers) {
-            if (r->plane->IsAwake()) PlaneWriteBack(*r);
+            if (r->plane->IsAwake()) {
+                PlaneWriteBack(*r);
+                moved.push_back(r);
+            }
         }
         // The game's own motion on top of the solver's; whatever it changed goes back in before the next sub-step.
-        std::vector<Record*> now = movers;
-        for (Record* r : now) {
-            std::vector<Component*> targets;
+        // The lists are copied (into reused buffers): a hook may add components or bodies.
+        auto& targets = impl_->substepTargets;
+        for (Record* r : moved) {
+            targets.clear();
             for (auto& comp : r->go->components()) targets.push_back(comp.get());
             for (Component* comp : targets) {
                 if (comp->started && comp->isActiveAndEnabled()) comp->OnPhysicsSubstep(h);
             }
         }
-        for (Record* r : now) {
-            if (r->go->transform.version() != r->planeVersion) Sync(*r);
+        for (Record* r : movers) {  // Sync leaves the list as it is until refresh()
+            if (r->go->transform.version() == r->planeVersion) continue;
+            // A hook moved it: its turn goes in first, unless the hook set a rotation of its own.
+            if (r->turnBehind) {
+                if (SameBits(r->go->transform.rotation(), r->writtenRotation)) {
+                    std::uint64_t version = r->go->transform.version();
+                    PlaneWriteTurn(*r);
+                    r->planeVersion = r->syncedVersion = version;  // what the hook changed is still to go in
+                } else {
+                    r->turnBehind = false;
+                }
+            }
+            Sync(*r);
         }
         refresh();
     }
-    // Casts wait for the end of the step: the Bullet objects follow only then.
+    // Turns and casts wait for the end of the step: the rotations are written and the Bullet objects follow
+    // only then.
     for (Record* r : movers) {
+        if (r->turnBehind) PlaneWriteTurn(*r);
         if (r->castsBehind) FollowForCasts(*r);
     }
 }

@@ -87,6 +87,7 @@ private:
     void DestroyPlane(Record& r);
     void PushToPlane(Record& r);
     void PlaneWriteBack(Record& r);
+    void PlaneWriteTurn(Record& r);
     void FollowForCasts(Record& r);
     void PlaneStep(float dt);
     void PlaneEvents();
