@@ -13,6 +13,7 @@
 #include "engine/render/Render.h"
 #include "engine/services/Application.h"
 #include "engine/services/Random.h"
+#include "online/PhotonControl.h"
 #include "scene/StandardScene.h"
 
 using namespace carrom;
@@ -46,9 +47,28 @@ int main(int argc, char** argv) {
     engine::Screen::height = options.height;
 
     scene::RegisterGameClasses();
+    // Online, a headless game keeps to the clock; scripts may set the online client's fault switch.
+    app::PacedToClock = [] { return PhotonControl::client() != nullptr; };
+    const bool scripted = !options.script.empty();
+    app::ScriptRunner::netFaults = [](app::NetFault fault, double value, bool on, std::string& why) {
+        net::Client* c = PhotonControl::client();
+        if (!c) {
+            why = "the game is not online (press Online first)";
+            return false;
+        }
+        net::Faults& f = c->faults();
+        switch (fault) {
+        case app::NetFault::Drop: f.dropShare = value; break;
+        case app::NetFault::Delay: f.delayMs = static_cast<int>(value); break;
+        case app::NetFault::Cut: f.cut = on; break;
+        case app::NetFault::Clear: f = net::Faults{}; break;
+        }
+        return true;
+    };
     // Headless: the same frame loop, no window, no sound, as fast as the machine allows.
     if (options.headless) {
         engine::Engine engine(scene::BuildStandardScene);
+        PhotonControl::fault_switch = scripted;  // after the engine's first values
         const int status = app::RunHeadless(engine, options);
         RecordWriter::WaitAll();  // the last saves are written, and a failure among them reported, before exit
         return status;
@@ -64,6 +84,7 @@ int main(int argc, char** argv) {
         }
     }
     engine::Engine engine(scene::BuildStandardScene);
+    PhotonControl::fault_switch = scripted;
     window::FrameHooks hooks;
     std::unique_ptr<app::ScriptRunner> runner;
     if (script) {

@@ -56,6 +56,7 @@ Routine Push::TurnRoutine() {
     if (Rules::board_winner || PhotonControl::photon_board_winner || roundFinished) {
         if (PhotonControl::PhotonGame && PhotonControl::photon_board_winner && Pocket::blackgamescore <= 28 &&
             Pocket::whitegamescore <= 28) {
+            if (PhotonControl* photon = PhotonControl::Instance()) photon->SwitchPlayer(true);
             if (function_race) function_race->text = "Push";
             routinehasfinished = true;
         }
@@ -80,6 +81,7 @@ Routine Push::TurnRoutine() {
                     body->isKinematic = false;
                 }
             }
+            if (PhotonControl* photon = PhotonControl::Instance()) photon->SwitchPlayer(false);
         } else {
             ApplyAimLook();
             StartCoroutine(AIControl::MoveToPosition(kTurnViewSeconds));
@@ -93,6 +95,8 @@ Routine Push::TurnRoutine() {
         if (controlText) controlText->text.clear();
     } else {
         ReturnToBaseline();  // the same human again, or the human after the computer
+        if (PhotonControl::PhotonGame)
+            if (PhotonControl* photon = PhotonControl::Instance()) photon->TriggerResetCueMesh();
     }
 
     // 8. End of turn.

@@ -7,6 +7,7 @@
 #include "core/SavedMatch.h"
 #include "menus/Quit.h"
 #include "menus/VoumeUpdater.h"
+#include "online/PhotonControl.h"
 #include "presentation/CameraPan.h"
 #include "presentation/rotaterack.h"
 #include "rules/Rules.h"
@@ -294,6 +295,16 @@ void Quit::ReloadGame() {
 }
 
 void Quit::DontReloadGame() {
+    if (PhotonControl::PhotonGame) {
+        // Leaving on purpose: the disconnect that follows is not a lost connection.
+        if (PhotonControl* photon = PhotonControl::Instance()) {
+            if (GameObject* status = photon->general_text)
+                if (auto* t = status->GetComponent<Text>()) t->text.clear();
+        }
+        PhotonControl::intentional_disconnect = true;
+        PhotonControl::Disconnect();
+        PhotonControl::PhotonGame = false;
+    }
     Restart2::reset_details();  // deletes the saved match
     LoadFirstScene();
 }

@@ -113,27 +113,38 @@ void Pocket::FixedUpdate() {
     const float volume = VoumeUpdater::SoundVol ? VoumeUpdater::SoundVol->volume : 1.0f;
 
     // 2. The piece sweep.
+    // Online only the device that holds the striker detects; the other learns of each piece by a remote call.
+    const bool detects = !online || PhotonControl::StrikerIsMine();
+    PhotonControl* photon = online ? PhotonControl::Instance() : nullptr;
     hitSomething = Physics::SphereCast(transform().position(), kSweepRadius, down, hit);
-    if (hitSomething && !online) {
+    if (hitSomething && detects) {
         if (audio) audio->volume = starting_volume * volume;
         GameObject* go = hit.gameObject;
         if ((go->tag == "white" || go->tag == "black" || go->tag == "queen") && !RattlesPast(go)) {
-            if (audio) audio->Play();
-            pocketed_in_turn->pocketed_gotis.push_back(go);
-            TakePiece(go);
+            auto* sc = go->GetComponent<striker_collision>();
+            if (!online) {
+                if (audio) audio->Play();
+                pocketed_in_turn->pocketed_gotis.push_back(go);
+                TakePiece(go);
+            } else if (photon && sc && !sc->pocketed) {
+                if (audio) audio->Play();
+                pocketed_in_turn->pocketed_gotis.push_back(go);
+                photon->Trigger_PhotonPocket(go->name);
+            }
         }
     }
 
     // 3. The striker sweep.
     playerdischitSomething = Physics::SphereCast(transform().position(), kSweepRadius, down, playerdischit);
-    if (!playerdischitSomething || online) return;
+    if (!playerdischitSomething || !detects) return;
     GameObject* go = playerdischit.gameObject;
     if (go->tag != "Player" || RattlesPast(go)) return;
     if (!audioplayed && audio) audio->Play();
     audioplayed = true;
     pocketed_in_turn->discpotted = true;
     if (auto* col = go->GetComponent<Collider>()) col->isTrigger = true;
-    SetStrikerRenderers(false);
+    if (photon) photon->Turn_Off_Cue_Mesh();
+    else SetStrikerRenderers(false);
 }
 
 void Pocket::DumpState(Json& o) {

@@ -76,8 +76,6 @@ Routine Rules::Set_Foul_Text(std::string text) {
     if (foul_Info_GO) foul_Info_GO->SetActive(false);
 }
 
-void Rules::PhotonWinnerCheck() { Debug::Log("online play is not available"); }
-
 void Rules::DumpState(Json& o) {
     o["board_winner"] = Rules::board_winner;
     o["fouled"] = Rules::fouled;

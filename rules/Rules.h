@@ -69,6 +69,8 @@ public:
     // The end of a board and of a game (offline); PhotonWinnerCheck is its online counterpart.
     void CheckForWinner();
     void PhotonWinnerCheck();
+    // The online next board: this device starts it, or hands it to the other.
+    void Photon_NextRound();
 
 private:
     void RecordTurn();

@@ -4,6 +4,7 @@
 #include "core/Push.h"
 #include "core/Restart2.h"
 #include "menus/VoumeUpdater.h"
+#include "online/PhotonControl.h"
 #include "presentation/CameraPan.h"
 #include "rules/Pocket.h"
 #include "rules/Rules.h"
@@ -131,6 +132,92 @@ void Rules::CheckForWinner() {
     data.ai_break = IsComputer(currentplayer);
     Push::Update_Persistant_Data(currentplayer);
     SetText(boardwinnertext, roundText);
+}
+
+// The end of a board and of a game online, on the device that judged the turn: the same scoring as offline, the
+// game's end sent to both devices, otherwise the next board handed over by the turn routine.
+void Rules::PhotonWinnerCheck() {
+    Persistant& data = *Push::stored_data;
+    Check_Underboard();
+    striker_collision* q = Flags(queen);
+    std::string winner;
+    if (q && q->covered) {
+        if (white_underboardcount == 9) winner = "white";
+        else if (black_underboardcount == 9) winner = "black";
+        if (!winner.empty()) board_winner = true;
+    }
+    if (!board_winner) return;
+
+    round_finished = true;
+    const int loserPocketed = winner == "white" ? black_underboardcount : white_underboardcount;
+    const int gain = 9 - loserPocketed + (q && q->who_covered == winner ? 5 : 0);
+    if (winner == "white") {
+        data.white_gamescore += gain;
+        SetText(white_gamescore, std::to_string(data.white_gamescore));
+    } else {
+        data.black_gamescore += gain;
+        SetText(black_gamescore, std::to_string(data.black_gamescore));
+    }
+    SetText(whitescoredisplay, "");
+    SetText(blackscoredisplay, "");
+
+    Pocket::whitegamescore = data.white_gamescore;
+    Pocket::blackgamescore = data.black_gamescore;
+    Pocket::owedwhitepieces = Pocket::owedblackpieces = 0;
+    if (Pocket::pocketed_in_turn) {
+        Pocket::pocketed_in_turn->pocketed_gotis.clear();
+        Pocket::pocketed_in_turn->discpotted = false;
+    }
+    if (q) q->who_covered.clear();
+    Show(white_owns_pink, false);
+    Show(black_owns_pink, false);
+    for (GameObject* piece : AIControl::allgeeties) {
+        if (striker_collision* sc = Flags(piece)) {
+            sc->pocketed = false;
+            sc->covered = false;
+        }
+    }
+    Pocket::CurrentGameTracker.clear();
+
+    std::string text;
+    if (data.black_gamescore >= 29) text = "BLACK WINS GAME";
+    else if (data.white_gamescore >= 29) text = "WHITE WINS GAME";
+    if (!text.empty()) {
+        if (photon)
+            photon->Send("GameOverLogic", net::RpcTarget::All,
+                         {text, std::int32_t(data.white_gamescore), std::int32_t(data.black_gamescore)});
+        return;
+    }
+    PhotonControl::photon_board_winner = true;
+}
+
+void Rules::Photon_NextRound() {
+    Pocket::whitescore = Pocket::blackscore = 0;
+    for (GameObject* piece : AIControl::allgeeties) {
+        striker_collision* sc = Flags(piece);
+        if (!sc) continue;
+        piece->transform.SetPosition(sc->original_location);
+        sc->pocketed = sc->covered = false;
+        if (auto* rb = piece->GetComponent<Rigidbody>()) {
+            rb->isKinematic = false;
+            rb->useGravity = true;
+        }
+        if (auto* c = piece->GetComponent<Collider>()) c->isTrigger = false;
+    }
+    Pocket::owedwhitepieces = Pocket::owedblackpieces = 0;
+    fouled = false;
+    const int round = PhotonControl::round_counter;
+    const std::string& mine = PhotonControl::my_colour;
+    if ((round % 2 == 0 && mine == "black") || (round % 2 != 0 && mine == "white")) {
+        Pocket::CurrentGameTracker.clear();
+        if (AIControl::playerdisc)
+            if (Push* push = AIControl::playerdisc->GetComponent<Push>()) push->reset_disc_photon();
+        if (photon)
+            photon->Send("UpdatePhotonGameScore", net::RpcTarget::Others,
+                         {std::int32_t(Push::stored_data->white_gamescore), std::int32_t(Push::stored_data->black_gamescore)});
+    } else if (photon) {
+        photon->SwitchPlayer(true);
+    }
 }
 
 void Rules::UpdateStatistics(const std::string& winnerColour) {

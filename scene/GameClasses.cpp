@@ -32,8 +32,7 @@ void RegisterGameClasses() {
         Quit::menulock = Quit::speech_was_active = false;
         MenuWatchman::menu_active = false;
         MenuWatchman::menus.clear();
-        PhotonControl::PhotonGame = PhotonControl::practice_mode = PhotonControl::photon_board_winner = false;
-        PhotonControl::room_owner = PhotonControl::photonlock = false;
+        PhotonControl::InitialiseProcess();
         rotaterack::mouseupcounter = 0;
         adverts::HouseBannerService::ResetProcess();
         Notice::ResetProcess();
@@ -52,13 +51,7 @@ void RegisterGameClasses() {
     StateRegistry::Register("Notice", Notice::DumpState);
     StateRegistry::Register("MenuWatchman", [](Json& o) { o["menu_active"] = MenuWatchman::menu_active; });
     StateRegistry::Register("rotaterack", [](Json& o) { o["mouseupcounter"] = rotaterack::mouseupcounter; });
-    StateRegistry::Register("PhotonControl", [](Json& o) {
-        o["PhotonGame"] = PhotonControl::PhotonGame;
-        o["practice_mode"] = PhotonControl::practice_mode;
-        o["photon_board_winner"] = PhotonControl::photon_board_winner;
-        o["room_owner"] = PhotonControl::room_owner;
-        o["photonlock"] = PhotonControl::photonlock;
-    });
+    StateRegistry::Register("PhotonControl", PhotonControl::DumpState);
 }
 
 }  // namespace carrom::scene

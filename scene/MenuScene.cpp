@@ -187,8 +187,8 @@ const char* const kControlsText =
 const char* const kOnlineHelpText =
     "Online play pairs you with another player on another computer.\n"
     "While you wait for an opponent you can practise alone; the game\n"
-    "starts as soon as the second player joins.\n"
-    "Online play is on its way in a later version.";
+    "starts as soon as the second player joins. White breaks; each\n"
+    "player has 70 seconds a turn.";
 
 // ---- wiring ----
 struct Built {
@@ -217,9 +217,8 @@ void BuildMainMenu(Scene& s, Built& b) {
     if (GameObject* d = s.FindAny("dropdowndifficulty")) Place(d, kCentre, {left, 82}, {w, 46});
     MakeButton(s, "twoplayer_button", m, {left, 10}, {w, kButtonHeight}, "Two Players", Style::Primary,
                QUIT_ACTION(q, TwoPlayer));
-    // Online play arrives later: its button is shown but cannot be used yet.
-    MakeButton(s, "online_button", m, {left - 34, -70}, {w - 68, 56}, "Online", Style::Secondary, "", nullptr)
-        ->interactable = false;
+    // The online controller binds the button's action when the scene is wired.
+    MakeButton(s, "online_button", m, {left - 34, -70}, {w - 68, 56}, "Online", Style::Secondary, "", nullptr);
     MakeButton(s, "onlinehelp_button", m, {left + w / 2 - 28, -70}, {56, 56}, "?", Style::Quiet,
                QUIT_ACTION(q, OpenOnlineHelp));
     caption("gametype_caption", {left, -122}, "Game type");

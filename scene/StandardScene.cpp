@@ -7,13 +7,16 @@
 #include "core/AIControl.h"
 #include "core/Push.h"
 #include "core/Restart2.h"
+#include "menus/Quit.h"
 #include "online/PhotonControl.h"
+#include "online/SpeechItemButton.h"
 #include "opponent/striker_collision.h"
 #include "presentation/rotaterack.h"
 #include "rules/Pocket.h"
 #include "rules/Rules.h"
 #include "scene/BannerScene.h"
 #include "scene/NoticeScene.h"
+#include "scene/OnlineScene.h"
 #include "scene/DiscContact.h"
 #include "scene/MenuScene.h"
 #include "scene/PresentationScene.h"
@@ -280,6 +283,103 @@ void BuildCanvas(Scene& s, Push* push) {
     names->SetActive(false);
 }
 
+// The online controller's objects and the controls that call it.
+void WireOnline(Scene& s, PhotonControl* photon) {
+    GameObject* canvas = s.FindAny("Canvas");
+    if (!canvas) return;
+    // Built here unless the scene's caller has already added them.
+    OnlineObjects o;
+    if (s.FindAny("general_text")) {
+        auto find = [&s](const char* name) { return s.FindAny(name); };
+        o.general_text = find("general_text");
+        o.local_player_indicator_white = find("local_player_indicator_white");
+        o.local_player_indicator_black = find("local_player_indicator_black");
+        o.ios_button = find("ios_button");
+        o.counterGO = find("counterGO");
+        o.timerGO = find("timerGO");
+        o.shadowtimer_value = find("shadowtimer_value");
+        o.OpponentDisconnectedMenu = find("OpponentDisconnectedMenu");
+        o.photon_manager_status_text = find("photon_manager_status_text");
+        o.disconnect_leave_button = find("disconnect_leave_button");
+        o.PhotonReplayMenu = find("PhotonReplayMenu");
+        o.PhotonGameWinnerText = find("PhotonGameWinnerText");
+        o.replay_Request_text = find("replay_Request_text");
+        o.replayrequestobjects = find("replayrequestobjects");
+        o.replay_yes_button = find("replay_yes_button");
+        o.replay_no_button = find("replay_no_button");
+        o.opponent_left_objects = find("opponent_left_objects");
+        o.replay_leave_button = find("replay_leave_button");
+        o.speech_bubble_button = find("speech_bubble_button");
+        o.speech_assets = find("speech_assets");
+        o.cina_emoji_button = find("cina_emoji_button");
+        o.gotlucky_emoji_button = find("gotlucky_emoji_button");
+        o.greatshot_emoji_button = find("greatshot_emoji_button");
+        o.regrests_emoji_button = find("regrests_emoji_button");
+        o.speech_msg_receiverGO = find("speech_msg_receiverGO");
+        o.speech_msg_reciever_image = find("speech_msg_reciever_image");
+        o.speech_msg_text = find("speech_msg_text");
+    } else {
+        o = BuildOnlineObjects(s, &canvas->transform);
+    }
+    photon->general_text = o.general_text;
+    photon->local_player_indicator_white = o.local_player_indicator_white;
+    photon->local_player_indicator_black = o.local_player_indicator_black;
+    photon->ios_button = o.ios_button ? o.ios_button : s.FindAny("ios_button");
+    photon->counterGO = o.counterGO;
+    photon->timerGO = o.timerGO;
+    photon->shadowtimer_value = o.shadowtimer_value;
+    photon->OpponentDisconnectedMenu = o.OpponentDisconnectedMenu;
+    photon->photon_manager_status_text = o.photon_manager_status_text;
+    photon->PhotonReplayMenu = o.PhotonReplayMenu;
+    photon->PhotonGameWinnerText = o.PhotonGameWinnerText;
+    photon->replay_Request_text = o.replay_Request_text;
+    photon->replayrequestobjects = o.replayrequestobjects;
+    photon->opponent_left_objects = o.opponent_left_objects;
+    photon->speech_bubble_button = o.speech_bubble_button;
+    photon->speech_bubble_image = o.speech_bubble_image;
+    photon->close_speech = o.close_speech;
+    photon->speech_assets = o.speech_assets;
+    photon->speech_msg_receiverGO = o.speech_msg_receiverGO;
+    photon->speech_msg_reciever_image = o.speech_msg_reciever_image;
+    photon->speech_msg_text = o.speech_msg_text;
+    photon->phrase_buttons.clear();
+    for (GameObject* b : {o.gotlucky_emoji_button, o.greatshot_emoji_button, o.regrests_emoji_button, o.cina_emoji_button}) {
+        auto* item = b ? b->GetComponent<SpeechItemButton>() : nullptr;
+        if (!item) continue;
+        photon->phrase_buttons.emplace_back(item->textmsg, b);
+        item->send_target = [photon](const std::string& phrase) { photon->TriggerSpeechSend(phrase); };
+        if (auto* button = b->GetComponent<Button>())
+            button->onClick.AddListener("SpeechItemButton.SendSpeechText", [item] { item->SendSpeechText(); });
+    }
+
+    GameObject* menus = s.FindAny("MenuController");
+    Quit* quit = menus ? menus->GetComponent<Quit>() : nullptr;
+    photon->LocalTwo_PlayerMenu = menus;
+    if (quit) {
+        photon->main_menu = quit->main;
+        photon->PauseMenu = quit->pausemenu;
+        photon->ExitGameMenu = quit->quitgamemenu;
+    }
+    photon->Board_Cover = s.FindWithTag("cover");
+    photon->rack_rotator_arrow = s.FindAny("geeties/arrow");
+    if (GameObject* pc = s.FindAny("PhotonController"))
+        if (!pc->GetComponent<AudioSource>()) pc->AddComponent<AudioSource>()->clip.name = "pocket";
+
+    auto listen = [](GameObject* go, const char* name, std::function<void()> fn) {
+        if (auto* b = go ? go->GetComponent<Button>() : nullptr) b->onClick.AddListener(name, std::move(fn));
+    };
+    if (GameObject* online = s.FindAny("online_button")) {
+        if (auto* b = online->GetComponent<Button>()) b->interactable = true;
+        listen(online, "PhotonControl.PhotonConnect", [photon] { photon->PhotonConnect(); });
+    }
+    listen(o.replay_yes_button, "PhotonControl.SelectedYesToGameReplay", [photon] { photon->SelectedYesToGameReplay(); });
+    listen(o.speech_bubble_button, "PhotonControl.Load_CloseSpeechOptions", [photon] { photon->Load_CloseSpeechOptions(); });
+    if (quit) {
+        for (GameObject* leave : {o.disconnect_leave_button, o.replay_no_button, o.replay_leave_button})
+            listen(leave, "Quit.DontReloadGame", [quit] { quit->DontReloadGame(); });
+    }
+}
+
 }  // namespace
 
 const char* PieceName(int index) { return kPieceNames[index]; }
@@ -308,6 +408,8 @@ void BuildStandardScene(Scene& s) {
     BuildMenus(s);
     BuildBanner(s);
     BuildNotice(s);
+    auto* photon = s.FindAny("PhotonController")->GetComponent<PhotonControl>();
+    photon->wire_scene = [&s, photon] { WireOnline(s, photon); };
 }
 
 }  // namespace carrom::scene

@@ -60,7 +60,7 @@ void Push::Update() {
     bool pressed = Input::GetMouseButtonDown(0) || Input::GetButtonDown("Fire1");
     bool inputFree = !Quit::menulock && ios_button && ios_button->activeInHierarchy() &&
                      !(arrow && arrow->activeInHierarchy()) &&
-                     (!PhotonControl::PhotonGame || !PhotonControl::photonlock);
+                     (!PhotonControl::PhotonGame || (PhotonControl::StrikerIsMine() && !PhotonControl::photonlock));
     if (pressed && inputFree && cam) {
         Ray ray = cam->ScreenPointToRay(Input::mousePosition());
         RaycastHit hit;
@@ -139,6 +139,12 @@ void Push::ReleaseHandler() {
         rb->isKinematic = false;
         moving_horizontal = false;
         rb->AddForce(transform().forward() * std::min(strength * distance, kMaxImpulse), ForceMode::Impulse);
+        if (PhotonControl::PhotonGame) {
+            if (PhotonControl* photon = PhotonControl::Instance()) {
+                photon->stop_counter = true;
+                photon->TurnOffSpeechAssets();
+            }
+        }
         if (controlText) controlText->text.clear();
         mouse_dragged = false;
         if (PlayersTurn == "player1" || PlayersTurn == "player2") StartShotTurn();

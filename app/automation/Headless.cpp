@@ -2,6 +2,8 @@
 #include "app/automation/Headless.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <optional>
 
@@ -36,6 +38,12 @@ int RunHeadless(engine::Engine& engine, const Options& options) {
     }
 
     const float dt = 1.0f / 60.0f;
+    // Paced runs sleep to a 60 Hz cadence and give each frame the time that really passed (at most kMaxPacedStep),
+    // so the game's timers and the other device see real seconds.
+    using Clock = std::chrono::steady_clock;
+    constexpr double kMaxPacedStep = 0.1;
+    Clock::time_point nextFrame = Clock::now(), lastFrame = Clock::now();
+    bool wasPaced = false;
     const long limit = options.frames ? std::max(0L, *options.frames) : -1;
     long ran = 0;
     const char* stoppedBy = nullptr;
@@ -49,7 +57,21 @@ int RunHeadless(engine::Engine& engine, const Options& options) {
             break;
         }
         if (runner) runner->BeforeFrame();
-        engine.Frame(dt);
+        float step = dt;
+        if (PacedToClock && PacedToClock()) {
+            const Clock::time_point now = Clock::now();
+            if (!wasPaced) nextFrame = lastFrame = now;
+            nextFrame += std::chrono::microseconds(16667);
+            if (nextFrame > now) std::this_thread::sleep_until(nextFrame);
+            else if (now - nextFrame > std::chrono::milliseconds(250)) nextFrame = now;  // far behind: catch up no more
+            const Clock::time_point after = Clock::now();
+            step = static_cast<float>(std::min(kMaxPacedStep, std::chrono::duration<double>(after - lastFrame).count()));
+            lastFrame = after;
+            wasPaced = true;
+        } else {
+            wasPaced = false;
+        }
+        engine.Frame(step);
         ++ran;
         if (runner) runner->AfterFrame();
     }

@@ -119,6 +119,8 @@ constexpr Usage kUsages[] = {
     {"expect", StepKind::Expect, "expect PATH OP VALUE"},
     {"screenshot", StepKind::Screenshot, "screenshot FILE"},
     {"quit", StepKind::Quit, "quit"},
+    {"await", StepKind::Await, "await PATH OP VALUE SECONDS"},
+    {"net", StepKind::Net, "net drop SHARE | net delay MS | net cut on|off | net clear"},
 };
 
 // Parses one non-comment line into a step; false with the reason on a mistake.
@@ -145,7 +147,7 @@ bool ParseStep(std::string_view line, Step& step, std::string& error) {
     };
 
     // TEXT of type and VALUE of expect run to the end of the line: take only the words before them.
-    const size_t wordsBeforeRest = step.kind == StepKind::Type ? 1 : step.kind == StepKind::Expect ? 2 : SIZE_MAX;
+    const size_t wordsBeforeRest = step.kind == StepKind::Type ? 1 : step.kind == StepKind::Expect || step.kind == StepKind::Await ? 2 : SIZE_MAX;
     std::vector<Token> args;
     while (args.size() < wordsBeforeRest) {
         std::string tokenError;
@@ -257,12 +259,60 @@ bool ParseStep(std::string_view line, Step& step, std::string& error) {
         if (args.size() != 3) return countError(args.size());
         return number(args[1].text, step.x) && number(args[2].text, step.y);
     }
+    case StepKind::Net: {
+        if (args.empty()) return countError(0);
+        const std::string& what = args[0].text;
+        if (what == "clear") {
+            if (args.size() != 1) return countError(args.size());
+            step.fault = NetFault::Clear;
+            return true;
+        }
+        if (args.size() != 2) return countError(args.size());
+        if (what == "cut") {
+            step.fault = NetFault::Cut;
+            if (args[1].text != "on" && args[1].text != "off") {
+                error = "net cut: expected on or off, got '" + args[1].text + "'";
+                return false;
+            }
+            step.on = args[1].text == "on";
+            return true;
+        }
+        if (what == "drop" || what == "delay") {
+            step.fault = what == "drop" ? NetFault::Drop : NetFault::Delay;
+            if (!number(args[1].text, step.x)) return false;
+            const double high = what == "drop" ? 1.0 : 10000.0;
+            if (step.x < 0 || step.x > high) {
+                error = "net " + what + ": must be from 0 to " + (what == "drop" ? std::string("1") : "10000") +
+                        ", got " + args[1].text;
+                return false;
+            }
+            return true;
+        }
+        error = "net: expected drop, delay, cut or clear, got '" + what + "'";
+        return false;
+    }
+    case StepKind::Await: {
+        // The last word is the time-out; the value is what lies between the comparison and it.
+        const size_t cut = rest.find_last_of(" \t");
+        if (args.size() != 2 || rest.empty() || cut == std::string::npos)
+            return countError(args.size() + (rest.empty() ? 0 : 1));
+        const std::string seconds = rest.substr(cut + 1);
+        if (!number(seconds, step.timeout)) return false;
+        if (step.timeout < 0 || step.timeout > kMaxWaitSeconds) {
+            error = "await: SECONDS must be from 0 to " + std::to_string(static_cast<int>(kMaxWaitSeconds)) +
+                    ", got " + seconds;
+            return false;
+        }
+        rest = std::string(TrimRight(rest.substr(0, cut)));
+        if (rest.empty()) return countError(args.size() + 1);
+    }
+        [[fallthrough]];
     case StepKind::Expect: {
         if (args.size() != 2 || rest.empty()) return countError(args.size() + (rest.empty() ? 0 : 1));
         step.target = args[0].text;
         std::string pathError;
         if (!ParseDumpPath(step.target, step.path, pathError)) {
-            error = "expect: malformed path '" + step.target + "': " + pathError;
+            error = step.word + ": malformed path '" + step.target + "': " + pathError;
             return false;
         }
         static constexpr std::pair<const char*, CompareOp> kOps[] = {
@@ -276,14 +326,14 @@ bool ParseStep(std::string_view line, Step& step, std::string& error) {
             }
         }
         if (!found) {
-            error = "expect: unknown comparison '" + args[1].text + "' (==, !=, <, >, <=, >=)";
+            error = step.word + ": unknown comparison '" + args[1].text + "' (==, !=, <, >, <=, >=)";
             return false;
         }
         step.opText = args[1].text;
         // A JSON literal, else the words themselves as a string. Deep nesting is refused before parsing: the value
         // is built, printed and destroyed by recursion.
         if (JsonDepth(rest) > kMaxValueDepth) {
-            error = "expect: VALUE nests deeper than " + std::to_string(kMaxValueDepth) + " levels";
+            error = step.word + ": VALUE nests deeper than " + std::to_string(kMaxValueDepth) + " levels";
             return false;
         }
         Json value = Json::parse(rest, nullptr, false);

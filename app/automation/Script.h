@@ -6,6 +6,8 @@
 //   pointer down|move|up X Y            (screen pixels, origin top-left)
 //   pointer down|move|up at OBJECT [DX DZ]
 //   dump FILE | expect PATH OP VALUE | screenshot FILE | quit
+//   await PATH OP VALUE SECONDS         (frames run until the comparison holds; failing after SECONDS)
+//   net drop SHARE | net delay MS | net cut on|off | net clear   (the online client's fault switch)
 //
 // Words are separated by spaces; a word may be "quoted" (with \" and \\) to hold spaces, and a [bracketed]
 // part of a word may hold spaces too (expect ui[Canvas/Play Button].label == Play). TEXT of `type` and VALUE of
@@ -28,7 +30,8 @@ namespace carrom::app {
 
 using Json = engine::Json;
 
-enum class StepKind { Wait, Frames, Click, Select, Toggle, Slide, Type, Key, Pointer, Dump, Expect, Screenshot, Quit };
+enum class StepKind { Wait, Frames, Click, Select, Toggle, Slide, Type, Key, Pointer, Dump, Expect, Screenshot, Quit, Await, Net };
+enum class NetFault { Drop, Delay, Cut, Clear };
 enum class PointerAction { Down, Move, Up };
 enum class CompareOp { Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual };
 
@@ -54,6 +57,8 @@ struct Step {
     std::string opText;
     std::vector<PathPart> path;
     Json expected;
+    double timeout = 0;           // await: seconds of game time before it fails
+    NetFault fault = NetFault::Clear;
 };
 
 inline constexpr double kMaxWaitSeconds = 3600;           // an hour of game time

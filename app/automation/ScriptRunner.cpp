@@ -143,6 +143,17 @@ void ScriptRunner::AfterFrame() {
             return;
         }
         break;
+    case Active::Await: {
+        const Step& step = script_.steps[current_];
+        std::string why;
+        if (!AwaitHolds(step, why)) {
+            if (engine::Time::time + kTimeSlack < waitUntil_) return;
+            Fail(step, kExpectFailed, "await " + step.target + " " + step.opText + " " + JsonText(step.expected) +
+                                          " timed out after " + JsonText(Json(step.timeout)) + " s: " + why);
+            return;
+        }
+        break;
+    }
     case Active::None:
         break;
     }
@@ -248,6 +259,16 @@ bool ScriptRunner::Execute(const Step& step) {
         return true;
     case StepKind::Expect:
         return Expect(step);
+    case StepKind::Await: {
+        if (AwaitHolds(step, why)) return true;
+        waitUntil_ = engine::Time::time + step.timeout;
+        active_ = Active::Await;
+        return true;
+    }
+    case StepKind::Net:
+        if (!netFaults) return Fail(step, kBadStep, "net: this run has no online client");
+        if (!netFaults(step.fault, step.x, step.on, why)) return Fail(step, kBadStep, "net: " + why);
+        return true;
     case StepKind::Screenshot:
         if (!screenshot) {
             return Fail(step, kBadStep, "screenshot needs the window: a headless run has no picture to save");
@@ -300,6 +321,16 @@ bool ScriptRunner::StartPointer(const Step& step) {
     // A press in the same frame as a control's release would be a press and release at once.
     releaseFrame_ = releasePending_ && step.pointer == PointerAction::Down;
     return true;
+}
+
+bool ScriptRunner::AwaitHolds(const Step& step, std::string& why) {
+    Json dump = MakeStateDump(*engine_);
+    const Json* actual = ResolveDumpPath(dump, step.path, why);
+    if (!actual) return false;
+    bool holds = false;
+    if (!CompareJson(*actual, step.op, step.expected, holds, why)) return false;
+    if (!holds) why = "the value is " + JsonText(*actual);
+    return holds;
 }
 
 bool ScriptRunner::Expect(const Step& step) {

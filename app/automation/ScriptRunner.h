@@ -23,6 +23,9 @@
 
 namespace carrom::app {
 
+// Sets the online client's fault switch for a `net` step; false with a reason when there is no client.
+using NetFaultHook = std::function<bool(NetFault fault, double value, bool on, std::string& error)>;
+
 // Saves a picture of the window to the file; false with a reason when it cannot.
 using ScreenshotHook = std::function<bool(const std::string& file, std::string& error)>;
 
@@ -36,6 +39,8 @@ public:
 
     // Set by the window front end; without it `screenshot` is a bad step.
     ScreenshotHook screenshot;
+    // Set by the program for the whole run; without it `net` is a bad step.
+    static inline NetFaultHook netFaults;
 
     void Begin(engine::Engine& engine);
     // True once the script has ended, quit, or stopped on a failure.
@@ -54,7 +59,7 @@ public:
     int currentLine() const;
 
 private:
-    enum class Active { None, Frames, Wait, Key, Pointer };
+    enum class Active { None, Frames, Wait, Key, Pointer, Await };
 
     void RunSteps();
     // Runs one step or starts it; false (with the exit code and message set) when it fails.
@@ -66,6 +71,8 @@ private:
     static engine::Vector2 CentreOf(const engine::Selectable& control);
     void ReleaseAt(const engine::Vector2& at);
     bool Expect(const Step& step);
+    // Whether an await step's comparison holds now; `why` says what the value is when it does not.
+    bool AwaitHolds(const Step& step, std::string& why);
 
     Script script_;
     engine::Engine* engine_ = nullptr;

@@ -1,0 +1,273 @@
+// The online controller in one running game without a network: what the other device's calls do, which calls
+// are refused (and that the match goes on), the turn timer and the return wait, the board and game end, the
+// replay and quick chat. Calls from "player 2" stand for the other device; player 0 is this device's own.
+#include <gtest/gtest.h>
+
+#include "core/Push.h"
+#include "online/PhotonControl.h"
+#include "opponent/striker_collision.h"
+#include "rules/Pocket.h"
+#include "rules/Rules.h"
+#include "tests/scene/SceneFixture.h"
+
+namespace carrom::testing {
+namespace {
+
+constexpr int kOther = 2;
+
+class PhotonControlTest : public SceneTest {
+protected:
+    PhotonControlTest() {
+        photon = Find("PhotonController")->GetComponent<PhotonControl>();
+        rules = Find("AIController")->GetComponent<Rules>();
+        PhotonControl::PhotonGame = true;
+        photon->SetupGameVariables("white");
+        PhotonControl::room_owner = true;
+        if (photon->main_menu) photon->main_menu->SetActive(false);  // as the room join leaves it
+    }
+    bool Call(const std::string& name, net::RpcArgs args, int actor = kOther) {
+        return photon->HandleRpc(actor, name, args);
+    }
+    static std::string Text(GameObject* go) {
+        auto* t = go ? go->GetComponent<engine::Text>() : nullptr;
+        return t ? t->text : "";
+    }
+    void Seconds(float s) {
+        for (int i = 0; i < static_cast<int>(s * 60); ++i) engine().Frame(1.0f / 60.0f);
+    }
+    static std::vector<std::string> AllNames() {
+        std::vector<std::string> n;
+        for (GameObject* p : AIControl::allgeeties) n.push_back(p->name);
+        return n;
+    }
+    PhotonControl* photon = nullptr;
+    Rules* rules = nullptr;
+};
+
+TEST_F(PhotonControlTest, BadCallsAreRefusedWithALogLineAndChangeNothing) {
+    std::vector<std::string> names = AllNames();
+    std::vector<std::string> missingOne(names.begin(), names.end() - 1);
+    std::vector<float> xs(names.size(), 1.0f), shortXs(names.size() - 1, 1.0f);
+    struct Case {
+        const char* what;
+        std::string name;
+        net::RpcArgs args;
+    } cases[] = {
+        {"a piece missing from the positions", "TransferPieceLocations", {missingOne, shortXs, shortXs}},
+        {"arrays of different lengths", "TransferPieceLocations", {names, xs, shortXs}},
+        {"positions of the wrong type", "TransferPieceLocations", {names, names, xs}},
+        {"pocketing the striker", "PhotonPocketPiece", {std::string("CueDisk")}},
+        {"pocketing a piece that does not exist", "PhotonPocketPiece", {std::string("White10")}},
+        {"pocketing without a name", "PhotonPocketPiece", {}},
+        {"a turn record naming no piece", "AddToGameTracker", {true, std::string("white"), std::vector<std::string>{"Board"}}},
+        {"a queen cover by no colour", "QueenCover", {std::string("green")}},
+        {"scores with an argument short", "UpdatePhotonScore", {std::int32_t(1), std::int32_t(1), std::int32_t(0)}},
+        {"a negative count", "UpdatePhotonScore", {std::int32_t(-5), std::int32_t(1), std::int32_t(0), std::int32_t(0)}},
+        {"an unknown winner", "GameOverLogic", {std::string("NOBODY WINS"), std::int32_t(0), std::int32_t(0)}},
+        {"game totals set by the other device", "Hardset_Gamescore", {}},
+        {"a take-over with texts for totals", "TakeOverTurn", {false, std::string("1"), std::string("2")}},
+        {"a call nobody handles", "DeleteEverything", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Vector3 white1 = Find("White1")->transform.position();
+        const int black = Pocket::blackgamescore, whiteScore = Pocket::whitescore;
+        Debug::history.clear();
+        EXPECT_FALSE(Call(c.name, c.args));
+        ASSERT_FALSE(Debug::history.empty());
+        EXPECT_NE(Debug::history.back().find("refused \"" + c.name + "\""), std::string::npos) << Debug::history.back();
+        EXPECT_EQ(Find("White1")->transform.position(), white1);
+        EXPECT_FALSE(Find("White1")->GetComponent<striker_collision>()->pocketed);
+        EXPECT_EQ(Pocket::blackgamescore, black);
+        EXPECT_EQ(Pocket::whitescore, whiteScore);
+        EXPECT_TRUE(Pocket::CurrentGameTracker.empty());
+        EXPECT_FALSE(Find("Queen")->GetComponent<striker_collision>()->covered);
+    }
+    // The match goes on: a good call after the bad ones is run.
+    EXPECT_TRUE(Call("PhotonPocketPiece", {std::string("White1")}));
+    EXPECT_TRUE(Find("White1")->GetComponent<striker_collision>()->pocketed);
+}
+
+TEST_F(PhotonControlTest, HardsetGamescoreActsOnlyOnTheSendersOwnCopy) {
+    EXPECT_FALSE(Call("Hardset_Gamescore", {}, kOther));
+    EXPECT_EQ(Pocket::blackgamescore, 0);
+    photon->TriggerHardset_Gamescore();  // no link: the sender's own copy of a call to all still runs
+    EXPECT_EQ(Pocket::blackgamescore, 29);
+    EXPECT_EQ(Push::stored_data->black_gamescore, 29);
+    EXPECT_EQ(Pocket::whitegamescore, 0);
+}
+
+TEST_F(PhotonControlTest, TheOtherDevicesCallsActOnThisBoard) {
+    std::vector<std::string> names = AllNames();
+    std::vector<float> xs, zs;
+    for (size_t i = 0; i < names.size(); ++i) {
+        xs.push_back(0.5f * static_cast<float>(i) - 4.0f);
+        zs.push_back(1.5f);
+    }
+    ASSERT_TRUE(Call("TransferPieceLocations", {names, xs, zs}));
+    for (size_t i = 0; i < names.size(); ++i) {
+        Vector3 p = Find(names[i])->transform.position();
+        EXPECT_FLOAT_EQ(p.x, xs[i]);
+        EXPECT_FLOAT_EQ(p.z, 1.5f);
+    }
+    // A white count of 0 with 2 owed pieces shows -2.
+    ASSERT_TRUE(Call("UpdatePhotonScore", {std::int32_t(0), std::int32_t(3), std::int32_t(2), std::int32_t(0)}));
+    EXPECT_EQ(Pocket::whitescore, -2);
+    EXPECT_EQ(Pocket::blackscore, 3);
+    ASSERT_TRUE(Call("QueenCover", {std::string("black")}));
+    EXPECT_TRUE(rules->black_owns_pink->activeSelf());
+    EXPECT_FALSE(rules->white_owns_pink->activeSelf());
+    EXPECT_EQ(Find("Queen")->GetComponent<striker_collision>()->who_covered, "black");
+    ASSERT_TRUE(Call("AddToGameTracker", {false, std::string("black"), std::vector<std::string>{"Black3", "Queen"}}));
+    ASSERT_EQ(Pocket::CurrentGameTracker.size(), 1u);
+    EXPECT_EQ(Pocket::CurrentGameTracker[0]->pocketed_gotis.size(), 2u);
+    EXPECT_EQ(Pocket::CurrentGameTracker[0]->shot_taker, "black");
+}
+
+TEST_F(PhotonControlTest, TurnTimerRunningOutHandsTheTurnOverWithoutAShot) {
+    ASSERT_TRUE(Call("TakeOverTurn", {false, std::int32_t(0), std::int32_t(0)}));
+    EXPECT_FALSE(photon->stop_counter);
+    EXPECT_TRUE(photon->counterGO->activeSelf());
+    Seconds(69);
+    EXPECT_FALSE(photon->shadowcounter_triggered);
+    Seconds(1.5f);
+    EXPECT_EQ(Text(photon->general_text), "you took too long taking your turn");
+    EXPECT_TRUE(photon->shadowcounter_triggered);
+    EXPECT_TRUE(photon->stop_counter);
+    EXPECT_FALSE(photon->counterGO->activeSelf());
+    EXPECT_TRUE(Pocket::CurrentGameTracker.empty()) << "no shot was judged";
+}
+
+TEST_F(PhotonControlTest, TimerIsFrozenBehindTheReplayMenu) {
+    ASSERT_TRUE(Call("TakeOverTurn", {false, std::int32_t(0), std::int32_t(0)}));
+    Seconds(1);
+    photon->PhotonReplayMenu->SetActive(true);
+    const float before = PhotonControl::counter;
+    Seconds(5);
+    EXPECT_EQ(PhotonControl::counter, before);
+}
+
+TEST_F(PhotonControlTest, TurnNotComingBackIn80SecondsEndsTheMatch) {
+    photon->SwitchPlayer(false);
+    EXPECT_EQ(Text(photon->general_text), "transferring turn, please wait");
+    Seconds(79);
+    EXPECT_FALSE(photon->OpponentDisconnectedMenu->activeSelf());
+    Seconds(2);
+    EXPECT_TRUE(photon->OpponentDisconnectedMenu->activeSelf());
+    EXPECT_EQ(Text(photon->photon_manager_status_text), "Opponent has quit or lost connection");
+    EXPECT_TRUE(PhotonControl::intentional_disconnect);
+}
+
+TEST_F(PhotonControlTest, TakingOverANewBoardStartsFromTheSendersTotalsAndTheHomePoints) {
+    GameObject* w = Find("White4");
+    w->transform.SetPosition(Vector3(3, 0.1f, 3));
+    auto* sc = w->GetComponent<striker_collision>();
+    ASSERT_TRUE(Call("TakeOverTurn", {true, std::int32_t(12), std::int32_t(7)}));
+    EXPECT_EQ(Pocket::whitegamescore, 12);
+    EXPECT_EQ(Pocket::blackgamescore, 7);
+    EXPECT_EQ(Push::stored_data->white_gamescore, 12);
+    EXPECT_EQ(w->transform.position(), sc->original_location);
+    EXPECT_EQ(Rules::currentplayer->playerColour.value_or(""), "white");
+}
+
+TEST_F(PhotonControlTest, APocketedPieceGoesUnderTheBoardWhenTheTurnArrives) {
+    GameObject* b = Find("Black2");
+    ASSERT_TRUE(Call("PhotonPocketPiece", {std::string("Black2")}));
+    b->transform.SetPosition(Vector3(1, 0.1f, 1));  // where the copied position had left it
+    ASSERT_TRUE(Call("TakeOverTurn", {false, std::int32_t(0), std::int32_t(0)}));
+    EXPECT_EQ(b->transform.position(), b->GetComponent<striker_collision>()->original_location - Vector3(0, 3, 0));
+    EXPECT_TRUE(b->GetComponent<Rigidbody>()->isKinematic);
+}
+
+TEST_F(PhotonControlTest, BoardEndAddsToTheTotalsAndAGameEndOffersAReplay) {
+    auto* q = Find("Queen")->GetComponent<striker_collision>();
+    q->pocketed = q->covered = true;
+    q->who_covered = "white";
+    for (GameObject* p : AIControl::WhiteGeeties) p->GetComponent<striker_collision>()->pocketed = true;
+    rules->PhotonWinnerCheck();
+    EXPECT_TRUE(PhotonControl::photon_board_winner);
+    EXPECT_EQ(Push::stored_data->white_gamescore, 14);  // 9 black pieces left, and the queen
+    EXPECT_EQ(Pocket::whitegamescore, 14);
+    EXPECT_FALSE(photon->PhotonReplayMenu->activeSelf());
+
+    // A second board from 20 ends the game: the offer on this device (its own copy of the call to all).
+    rules->round_finished = false;
+    Rules::board_winner = false;
+    Push::stored_data->white_gamescore = 20;
+    q->pocketed = q->covered = true;
+    q->who_covered = "white";
+    for (GameObject* p : AIControl::WhiteGeeties) p->GetComponent<striker_collision>()->pocketed = true;
+    rules->PhotonWinnerCheck();
+    EXPECT_TRUE(photon->PhotonReplayMenu->activeSelf());
+    EXPECT_EQ(Text(photon->PhotonGameWinnerText), "WHITE WINS GAME");
+    EXPECT_EQ(Text(photon->replay_Request_text), "Request to play again?");
+    EXPECT_EQ(PhotonControl::round_counter, 1);
+
+    // Both accept: the new game starts in the next frame with zero totals, white to break from the home points.
+    photon->SelectedYesToGameReplay();
+    EXPECT_EQ(Text(photon->replay_Request_text), "waiting to see if opponent wants to replay...");
+    Seconds(0.1f);
+    EXPECT_FALSE(photon->starting_game_reload);
+    ASSERT_TRUE(Call("Transmit_Replay_Request", {}));
+    Seconds(0.1f);
+    EXPECT_TRUE(photon->starting_game_reload);
+    EXPECT_FALSE(photon->PhotonReplayMenu->activeSelf());
+    EXPECT_EQ(Pocket::whitegamescore, 0);
+    EXPECT_EQ(Push::stored_data->white_gamescore, 0);
+    EXPECT_EQ(Rules::currentplayer->playerColour.value_or(""), "white");
+    for (GameObject* p : AIControl::allgeeties) {
+        EXPECT_FALSE(p->GetComponent<striker_collision>()->pocketed);
+        EXPECT_EQ(p->transform.position(), p->GetComponent<striker_collision>()->original_location);
+    }
+}
+
+TEST_F(PhotonControlTest, APhraseIsNotSentWhileAReconnectIsPendingButThePanelCloses) {
+    photon->speech_bubble_button->SetActive(true);
+    photon->Load_CloseSpeechOptions();
+    EXPECT_TRUE(photon->speech_assets->activeSelf());
+    PhotonControl::photonlock = true;
+    photon->TriggerSpeechSend("great shot!");
+    Seconds(0.1f);
+    EXPECT_FALSE(photon->speech_assets->activeSelf());
+    EXPECT_FALSE(photon->speech_bubble_button->activeSelf());
+    EXPECT_NE(Text(photon->general_text), "message sent");
+}
+
+TEST_F(PhotonControlTest, AReceivedPhraseShowsForTwoSecondsWithItsButtonsPicture) {
+    ASSERT_TRUE(Call("SetSpeechReceived", {std::string("great shot!")}));
+    Seconds(0.5f);
+    EXPECT_TRUE(photon->speech_msg_receiverGO->activeSelf());
+    EXPECT_EQ(Text(photon->speech_msg_text), "great shot!");
+    std::string expected;
+    for (auto& [phrase, button] : photon->phrase_buttons)
+        if (phrase == "great shot!") expected = button->GetComponent<Image>()->sprite;
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(photon->speech_msg_reciever_image->GetComponent<Image>()->sprite, expected);
+    Seconds(2);
+    EXPECT_FALSE(photon->speech_msg_receiverGO->activeSelf());
+}
+
+TEST_F(PhotonControlTest, TheOpponentLeavingDuringTheReplayOfferShowsTheLeaveControls) {
+    photon->GameOverLogic("BLACK WINS GAME", 3, 30);
+    ASSERT_TRUE(photon->PhotonReplayMenu->activeSelf());
+    photon->continue_to_wait_for_player_reconnect = true;  // the opponent has left the room
+    photon->StartCoroutine(photon->CheckForReconnectsOrExit());
+    Seconds(17);
+    EXPECT_TRUE(photon->replayrequestobjects->activeSelf());
+    Seconds(2);
+    EXPECT_EQ(Text(photon->PhotonGameWinnerText), "BLACK WINS GAME. opponent chose not to replay");
+    EXPECT_FALSE(photon->replayrequestobjects->activeSelf());
+    EXPECT_TRUE(photon->opponent_left_objects->activeSelf());
+    EXPECT_FALSE(photon->OpponentDisconnectedMenu->activeSelf());
+    EXPECT_TRUE(PhotonControl::intentional_disconnect);
+}
+
+TEST_F(PhotonControlTest, AHandOverWhileTheOpponentIsAwayEndsTheMatch) {
+    photon->continue_to_wait_for_player_reconnect = true;
+    photon->SwitchPlayer(false);
+    EXPECT_TRUE(photon->OpponentDisconnectedMenu->activeSelf());
+    EXPECT_EQ(Text(photon->photon_manager_status_text), "Opponent Lost Connection");
+}
+
+}  // namespace
+}  // namespace carrom::testing
