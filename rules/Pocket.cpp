@@ -138,7 +138,12 @@ void Pocket::FixedUpdate() {
     playerdischitSomething = Physics::SphereCast(transform().position(), kSweepRadius, down, playerdischit);
     if (!playerdischitSomething || !detects) return;
     GameObject* go = playerdischit.gameObject;
-    if (go->tag != "Player" || RattlesPast(go)) return;
+    if (go->tag != "Player") return;
+    // Only a striker in play falls in. A frozen one is the last turn's, still lying in the hole when the
+    // computer or the other player takes over (it is not put back until they place it): taking it again would
+    // charge their coming shot with a pocketed striker it never had.
+    if (auto* rb = go->GetComponent<Rigidbody>(); rb && rb->isKinematic) return;
+    if (RattlesPast(go)) return;
     if (!audioplayed && audio) audio->Play();
     audioplayed = true;
     pocketed_in_turn->discpotted = true;

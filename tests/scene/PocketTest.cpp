@@ -82,6 +82,24 @@ TEST_F(PocketTest, TheStrikersPocketSoundPlaysOncePerTurnAPiecesEachTime) {
     EXPECT_EQ(sound->playCount(), before + 3);
 }
 
+TEST_F(PocketTest, AFrozenStrikerLyingInTheNetIsNotTakenAgain) {
+    // The last turn's striker, frozen by the judgement, still in the hole when the next player takes over.
+    GameObject* striker = AIControl::playerdisc;
+    auto* rb = striker->GetComponent<Rigidbody>();
+    Vector3 p = First()->transform().position();
+    striker->transform.SetPosition(Vector3(p.x, kNetTopY + kStrikerThickness / 2, p.z));
+    rb->isKinematic = true;
+    striker->GetComponent<Collider>()->isTrigger = true;
+    Pocket::pocketed_in_turn->discpotted = false;
+    for (int i = 0; i < 4; ++i) First()->FixedUpdate();
+    EXPECT_FALSE(Pocket::pocketed_in_turn->discpotted);
+    // In play (struck: solid and free) over the hole: it falls in.
+    rb->isKinematic = false;
+    striker->GetComponent<Collider>()->isTrigger = false;
+    First()->FixedUpdate();
+    EXPECT_TRUE(Pocket::pocketed_in_turn->discpotted);
+}
+
 TEST_F(PocketTest, ImagesReflectThePocketAcrossTheMirrorLines) {
     Steps(2);  // each pocket computes its images on its first step; the pruning follows once all four have
     // Axis-parallel mirror lines at x = -L, x = +R, z = +T, z = -B.

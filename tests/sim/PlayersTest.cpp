@@ -81,6 +81,60 @@ TEST_F(PlayersTest, TheSecondComputerDecidesOnTheTurnedBoardAndLeavesItAsItWas) 
     EXPECT_FALSE(Pocketed("Black1"));
 }
 
+TEST_F(PlayersTest, TheSecondComputerPlaysTheComputersShotTurnedRound) {
+    // Self-play is fair only if a seat makes no difference: on a board turned half round, with the colours
+    // swapped, the second computer must choose the computer's own shot turned round, at the same force.
+    struct Layout {
+        std::vector<std::pair<const char*, Vector3>> pieces;
+    } layouts[] = {
+        {{{"Black1", Vector3(6.5f, 0, -6.5f)}, {"White1", Vector3(-3.0f, 0, 2.0f)}}},
+        {{{"Black1", Vector3(-2.0f, 0, -1.0f)}, {"Black2", Vector3(4.0f, 0, 3.0f)}, {"White1", Vector3(0.5f, 0, 0.5f)},
+          {"White2", Vector3(-8.9f, 0, 5.0f)}, {"Queen", Vector3(1.0f, 0, -4.0f)}}},
+        {{{"Black1", Vector3(9.2f, 0, 2.0f)}, {"Black2", Vector3(-5.0f, 0, 8.0f)}, {"White1", Vector3(6.0f, 0, 6.0f)},
+          {"White2", Vector3(-1.0f, 0, -7.5f)}}},
+    };
+    AIControl* ai = engine_->scene().FindAny("AIController")->GetComponent<AIControl>();
+    AIControl::ai_difficulty = 2;  // no blur on either side
+    auto turned = [](const Vector3& v) { return Vector3(-v.x, v.y, -v.z); };
+    for (size_t n = 0; n < std::size(layouts); ++n) {
+        SCOPED_TRACE("layout " + std::to_string(n));
+        // The computer (black, the far baseline) decides; it would strike two seconds later.
+        OnlyPieces(layouts[n].pieces);
+        Rules::currentplayer = Rules::player2;
+        AIControl::breakshot = false;
+        AIControl::turntaken = false;
+        Frames(1);
+        ASSERT_TRUE(AIControl::turntaken);
+        const int best = AIControl::BestCandidate(AIControl::CurrentShotOptions);
+        ASSERT_GE(best, 0);
+        const Vector3 cue = AIControl::playerdisc->transform.position();
+        const Vector3 aim = AIControl::CurrentShotOptions[best]->target_vector;
+        const float force = ai->shotforce;
+        ai->StopAllCoroutines();
+
+        // The same board turned round, white's pieces where black's were: player 1 (white) decides.
+        std::vector<std::pair<const char*, Vector3>> mirrored;
+        std::vector<std::string> names;
+        for (const auto& [name, at] : layouts[n].pieces) {
+            std::string other = name;
+            if (other.rfind("Black", 0) == 0) other.replace(0, 5, "White");
+            else if (other.rfind("White", 0) == 0) other.replace(0, 5, "Black");
+            names.push_back(other);
+        }
+        for (size_t i = 0; i < names.size(); ++i) mirrored.push_back({names[i].c_str(), turned(layouts[n].pieces[i].second)});
+        OnlyPieces(mirrored);
+        Rules::currentplayer = Rules::player1;
+        sim::ComputerHand hand(2);
+        hand.Decide(false);
+        EXPECT_NE(hand.kind, "fallback");
+        EXPECT_NEAR(hand.cue.x, -cue.x, 1e-4f);
+        EXPECT_NEAR(hand.cue.z, -cue.z, 1e-4f);
+        EXPECT_NEAR(hand.aim.x, -aim.x, 1e-4f);
+        EXPECT_NEAR(hand.aim.z, -aim.z, 1e-4f);
+        EXPECT_NEAR(hand.force, force, 1e-3f);
+    }
+}
+
 TEST_F(PlayersTest, ThePhysicsPlayerPlaysTheShotItsCopiesFoundBest) {
     OnlyPieces({{"White1", Vector3(6.5f, 0, 6.5f)}, {"Black1", Vector3(-3.0f, 0, 2.0f)}});
     std::vector<Vector3> before;

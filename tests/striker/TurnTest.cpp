@@ -60,10 +60,49 @@ TEST_F(ShotTest, PocketingAnOwnPieceKeepsTheTurnAndPutsTheStrikerBack) {
     EXPECT_EQ(push()->controlText->text, Push::kPlacementHint);
 }
 
+// The player's striker sent into the hole by the near right corner; nothing else falls: a foul, the turn passes.
+void StrikerIntoTheHole(ShotTest& t) {
+    const float c = scene::kHoleCentre;
+    t.striker()->transform.SetPosition(Vector3(c - 1.5f, scene::kStrikerY, -c + 1.5f));
+    t.Frames(1);
+    auto* rb = t.striker()->GetComponent<Rigidbody>();
+    t.striker()->GetComponent<Collider>()->isTrigger = false;
+    rb->isKinematic = false;
+    Push::moving_horizontal = false;
+    rb->AddForce(Vector3(1, 0, -1).normalized() * 60, ForceMode::Impulse);
+    t.push()->StartShotTurn();
+    t.Seconds(2.6);
+}
+
+TEST_F(ShotTest, TheStrikerLeftInTheHoleIsNotChargedToTheComputersShot) {
+    StrikerIntoTheHole(*this);
+    ASSERT_TRUE(Rules::fouled);
+    ASSERT_EQ(Rules::currentplayer->playername, "AI");
+    // The computer places the striker and strikes two seconds later; up to then nothing of its turn fell in.
+    for (int f = 0; f < 110; ++f) {
+        Frames(1);
+        ASSERT_FALSE(Pocket::pocketed_in_turn->discpotted) << "frame " << f;
+    }
+    EXPECT_LT(std::fabs(StrikerAt().z - 7.1f), 0.01f);  // on the computer's baseline, not in the hole
+}
+
 class TwoPlayerTurn : public ShotTest {
 protected:
     TwoPlayerTurn() : ShotTest(true) {}
 };
+
+TEST_F(TwoPlayerTurn, TheStrikerLeftInTheHoleIsNotChargedToTheOtherPlayer) {
+    StrikerIntoTheHole(*this);
+    ASSERT_TRUE(Rules::fouled);
+    ASSERT_EQ(Rules::currentplayer->playername, "player2");
+    Seconds(1.6);  // the half turn, with the striker in the hole until its end
+    EXPECT_EQ(StrikerAt(), Push::flipped_position);
+    EXPECT_FALSE(Pocket::pocketed_in_turn->discpotted);
+    // The second player's shot that pockets nothing is no foul.
+    FireStraight(*this, -40);
+    Seconds(2.6);
+    EXPECT_FALSE(Rules::fouled);
+}
 
 TEST_F(TwoPlayerTurn, TheViewTurnsToTheOtherPlayerAndBack) {
     GameObject* sphere = engine().scene().Find("Sphere");
