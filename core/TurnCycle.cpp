@@ -28,6 +28,8 @@ Routine Push::TurnRoutine() {
     // every step from here on.
     CameraPan::cameralock = true;
     routinehasfinished = false;
+    // A practice shot stays one even if the opponent arrives while it rolls: it is never judged.
+    const bool practiceShot = PhotonControl::practice_mode;
     if (!audio.empty()) {
         audio[0]->volume = StrikerSoundVolume();
         audio[0]->Play();
@@ -46,7 +48,7 @@ Routine Push::TurnRoutine() {
     std::string mode = GameMode();
     if (mode == "standard") nextplayer = rules->Assess_Turn_NewStandard();
     else if (mode != "network") nextplayer = rules->Assess_Turn_Freestyle();
-    else if (PhotonControl::practice_mode) nextplayer = Rules::currentplayer;
+    else if (practiceShot || PhotonControl::practice_mode) nextplayer = Rules::currentplayer;
     else nextplayer = rules->Assess_Turn_NewStandard();
 
     // 5. A won board ends the cycle here; the board-end menus take over. A board that ended the game has already

@@ -5,6 +5,7 @@
 #include "menus/MenuWatchman.h"
 #include "menus/Quit.h"
 #include "menus/VoumeUpdater.h"
+#include "online/PhotonControl.h"
 #include "presentation/CameraPan.h"
 #include "rules/Rules.h"
 
@@ -48,8 +49,15 @@ void BackKey::Back() {
         AIControl::mainmenuactive = true;
         return;
     }
-    // The quick-chat panel and the online disconnect and replay menus arrive with online play.
+    PhotonControl* photon = PhotonControl::Instance();
+    if (photon && IsShown(photon->speech_assets)) {
+        if (auto* img = photon->speech_bubble_button ? photon->speech_bubble_button->GetComponent<Image>() : nullptr)
+            img->sprite = photon->speech_bubble_image;
+        SetShown(photon->speech_assets, false);
+        return;
+    }
     if (IsShown(nextgamemenu_)) return;
+    if (photon && (IsShown(photon->OpponentDisconnectedMenu) || IsShown(photon->PhotonReplayMenu))) return;
     if (IsShown(quitcurrentgameinprogressmenu)) {
         SetShown(quitcurrentgameinprogressmenu, false);
         SetShown(pausemenu, true);

@@ -3,6 +3,7 @@
 #include "core/AIControl.h"
 #include "menus/Quit.h"
 #include "menus/VoumeUpdater.h"
+#include "online/PhotonControl.h"
 #include "presentation/CameraPan.h"
 
 namespace carrom {
@@ -21,7 +22,15 @@ void SetImageColour(Image* image, const Color& c) {
 }  // namespace
 
 void Quit::IOS_button() {
-    // The quick-chat controls arrive with online play; there is nothing of them to hide yet.
+    // Online the quick-chat controls go away behind the menu (even while the view moves), to come back with it.
+    if (PhotonControl::PhotonGame) {
+        PhotonControl* photon = PhotonControl::Instance();
+        if (photon && (IsShown(photon->speech_bubble_button) || IsShown(photon->speech_assets))) {
+            speech_was_active = true;
+            SetShown(photon->speech_bubble_button, false);
+            SetShown(photon->speech_assets, false);
+        }
+    }
     if (AIControl::rotating) return;  // the view is moving: the button stays
     if (IsShown(selectcolour)) {
         SetShown(selectcolour, false);
@@ -44,6 +53,14 @@ void Quit::IOS_button() {
 }
 
 void Quit::ClosePauseMenu() {
+    if (PhotonControl::PhotonGame && speech_was_active) {
+        if (PhotonControl* photon = PhotonControl::Instance()) {
+            if (auto* img = photon->speech_bubble_button ? photon->speech_bubble_button->GetComponent<Image>() : nullptr)
+                img->sprite = photon->speech_bubble_image;
+            SetShown(photon->speech_bubble_button, true);
+        }
+        speech_was_active = false;
+    }
     AIControl::menuactive = false;
     Lock(false);
     SetShown(controlsreminder, true);

@@ -285,7 +285,8 @@ void PhotonControl::Update() {
         for (const net::ClientEvent& e : c->Poll()) HandleEvent(e);
     }
     SyncNetworkedObjects();
-    if (!PhotonGame) return;
+    // Once the match has been left (a notice is up, or the player left on purpose) nothing more is timed.
+    if (!PhotonGame || intentional_disconnect) return;
     const float dt = Time::deltaTime;
 
     // 1. Practice mode: is the link still there?
@@ -482,7 +483,14 @@ void PhotonControl::OnPlayerEntered(const net::ClientEvent& e) {
         return;
     }
     StartCoroutine(Set_General_Text("Opponent Has Connected! Setting up game please wait..."));
+    // Pieces pocketed in practice come back into play first (the rack is laid out from where pieces stand), and a
+    // practice shot that may still be rolling stops: the fresh board starts at rest.
+    ResetPiecesToHome();
     SupportFunctions::ArrangeGeeties();
+    if (Push* push = Striker()) {
+        push->rb->isKinematic = true;
+        push->rb->SetVelocity(Vector3::zero());
+    }
     std::vector<std::string> names;
     std::vector<float> xs, zs;
     for (GameObject* piece : AIControl::allgeeties) {
@@ -995,6 +1003,7 @@ Routine PhotonControl::AttemptReconnect() {
     while (continue_reconnect_attempt) {
         ++reconnect_attempts;
         co_await WaitForSeconds(3.0);
+        if (intentional_disconnect) co_return;  // the match was left meanwhile: no more tries
         if (reconnect_attempts > 5) continue_reconnect_attempt = false;  // the last try
         net::Client* c = client();
         if (!c || !c->ReconnectAndRejoin()) continue;
@@ -1008,7 +1017,7 @@ Routine PhotonControl::AttemptReconnect() {
         }
     }
     net::Client* c = client();
-    if (c && c->IsConnectedAndReady()) co_return;
+    if (intentional_disconnect || (c && c->IsConnectedAndReady())) co_return;
     reconnect_attempts = 0;
     Exitphoton("Your connection was lost");
 }
@@ -1016,6 +1025,7 @@ Routine PhotonControl::AttemptReconnect() {
 Routine PhotonControl::CheckForReconnectsOrExit() {
     co_await WaitForSeconds(3.0);
     while (true) {
+        if (intentional_disconnect) co_return;  // the match was left meanwhile
         if (!continue_to_wait_for_player_reconnect) {
             photonlock = false;
             waiting_for_reconnect_attempts = 0;

@@ -146,8 +146,10 @@ public:
     static constexpr float kHeartbeatSeconds = 10.0f;
     static constexpr std::uint16_t kStrikerObjectId = 100;  // pieces are 1..19 in board order
 
-private:
+    // Answers one event of the link (Update feeds them from the client; tests feed their own).
     void HandleEvent(const net::ClientEvent& e);
+
+private:
     void OnConnected();
     void OnRoomJoined(const net::ClientEvent& e);
     void OnPlayerEntered(const net::ClientEvent& e);

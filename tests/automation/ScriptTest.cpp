@@ -88,6 +88,34 @@ TEST(ScriptErrors, StopWithStatusAndPlace) {
     }
 }
 
+// await runs frames until its comparison holds, and fails with the last value after its time-out; net needs an
+// online client to set the fault switch of.
+TEST(ScriptAwaitAndNet, WaitForAValueOrFailWithIt) {
+    const ErrorCase cases[] = {
+        {"await frame >= 30 5\nexpect frame >= 30", 0, ""},
+        {"click Play\nawait state.AutomationTest.last == play 1", 0, ""},
+        {"await state.AutomationTest.play == 5 0.5", 1,
+         "t.txt:1: await state.AutomationTest.play == 5 timed out after 0.5 s: the value is 0"},
+        {"await objects[Ghost].position == 1 0.1", 1, "timed out after 0.1 s: no value at objects[Ghost]"},
+        {"await state.AutomationTest.play == 1", 2, "t.txt:1: wrong argument count for await"},
+        {"await state.AutomationTest.play == 1 soon", 2, "t.txt:1: malformed number 'soon' in await"},
+        {"await state.AutomationTest.play == 1 -1", 2, "t.txt:1: await: SECONDS must be from 0 to 3600"},
+        {"await state.AutomationTest.play ~ 1 1", 2, "t.txt:1: await: unknown comparison '~'"},
+        {"net jitter 5", 2, "t.txt:1: net: expected drop, delay, cut or clear, got 'jitter'"},
+        {"net drop 1.5", 2, "t.txt:1: net drop: must be from 0 to 1, got 1.5"},
+        {"net delay -3", 2, "t.txt:1: net delay: must be from 0 to 10000"},
+        {"net cut maybe", 2, "t.txt:1: net cut: expected on or off, got 'maybe'"},
+        {"net clear now", 2, "t.txt:1: wrong argument count for net"},
+        {"net clear", 2, "t.txt:1: net: this run has no online client"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        RunResult r = RunScript(c.script);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.message;
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+    }
+}
+
 // Scripts come from outside: their reach is bounded and nothing in them can crash or hang the game.
 TEST(ScriptErrors, HostileScriptsAreRefusedWithTheirLine) {
     const std::string deep(100000, '[');

@@ -297,7 +297,8 @@ TEST_F(OnlineLoopback, APlayerGoneForGoodEndsTheMatchAfterTheWait) {
     EXPECT_EQ(owner.Wait(), 0) << owner.Log();
 }
 
-// The server stops while the owner practises alone: within about 10 seconds it leaves with "Connection Lost".
+// The server stops while the owner practises alone: within about 10 seconds it leaves with "Connection Lost",
+// and stays left.
 TEST_F(OnlineLoopback, TheServerStoppedDuringPracticeEndsItWithConnectionLost) {
     Game owner = Start("owner",
                        "click online_button\n"
@@ -305,7 +306,11 @@ TEST_F(OnlineLoopback, TheServerStoppedDuringPracticeEndsItWithConnectionLost) {
                        "dump practice.json\n"
                        "await state.PhotonControl.connected == false 20\n"
                        "await state.PhotonControl.OpponentDisconnectedMenu == true 12\n"
-                       "expect state.PhotonControl.photon_manager_status_text == \"Connection Lost\"\n",
+                       "expect state.PhotonControl.photon_manager_status_text == \"Connection Lost\"\n"
+                       // The reconnect loop the loss started ends with the match: no later notice replaces it.
+                       "wait 16\n"
+                       "expect state.PhotonControl.photon_manager_status_text == \"Connection Lost\"\n"
+                       "expect state.PhotonControl.connected == false\n",
                        41);
     ASSERT_TRUE(WaitForFile(owner, "practice.json", 60)) << owner.Log();
     server_.Stop();

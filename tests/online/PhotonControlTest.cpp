@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "core/Push.h"
+#include "menus/BackKey.h"
+#include "menus/Quit.h"
 #include "online/PhotonControl.h"
 #include "opponent/striker_collision.h"
 #include "rules/Pocket.h"
@@ -267,6 +269,66 @@ TEST_F(PhotonControlTest, AHandOverWhileTheOpponentIsAwayEndsTheMatch) {
     photon->SwitchPlayer(false);
     EXPECT_TRUE(photon->OpponentDisconnectedMenu->activeSelf());
     EXPECT_EQ(Text(photon->photon_manager_status_text), "Opponent Lost Connection");
+}
+
+TEST_F(PhotonControlTest, ThePauseMenuPutsQuickChatAwayAndBringsTheBubbleBack) {
+    Quit* quit = Find("MenuController")->GetComponent<Quit>();
+    photon->speech_bubble_button->SetActive(true);
+    photon->Load_CloseSpeechOptions();  // the panel open, the bubble showing its close picture
+    quit->IOS_button();
+    EXPECT_TRUE(Quit::speech_was_active);
+    EXPECT_FALSE(photon->speech_bubble_button->activeSelf());
+    EXPECT_FALSE(photon->speech_assets->activeSelf());
+    quit->ClosePauseMenu();
+    EXPECT_TRUE(photon->speech_bubble_button->activeSelf());
+    EXPECT_FALSE(photon->speech_assets->activeSelf());
+    EXPECT_EQ(photon->speech_bubble_button->GetComponent<Image>()->sprite, photon->speech_bubble_image);
+    EXPECT_FALSE(Quit::speech_was_active);
+
+    // Closed before the menu opened: it stays closed after.
+    photon->speech_bubble_button->SetActive(false);
+    quit->IOS_button();
+    quit->ClosePauseMenu();
+    EXPECT_FALSE(photon->speech_bubble_button->activeSelf());
+}
+
+TEST_F(PhotonControlTest, TheBackKeyClosesThePhrasePanelAndLeavesTheOnlineMenusUp) {
+    BackKey* back = nullptr;
+    for (GameObject* go : {Find("AIController"), Find("MenuController")})
+        if (go && !back) back = go->GetComponent<BackKey>();
+    ASSERT_NE(back, nullptr);
+    photon->speech_bubble_button->SetActive(true);
+    photon->Load_CloseSpeechOptions();
+    back->Back();
+    EXPECT_FALSE(photon->speech_assets->activeSelf());
+    EXPECT_EQ(photon->speech_bubble_button->GetComponent<Image>()->sprite, photon->speech_bubble_image);
+
+    photon->PhotonReplayMenu->SetActive(true);
+    const bool menuBefore = AIControl::menuactive;
+    back->Back();
+    EXPECT_TRUE(photon->PhotonReplayMenu->activeSelf());
+    EXPECT_EQ(AIControl::menuactive, menuBefore);
+}
+
+TEST_F(PhotonControlTest, PiecesPocketedInPracticeAreBackInPlayWhenTheOpponentArrives) {
+    PhotonControl::practice_mode = true;
+    photon->Trigger_PhotonPocket("White5");
+    photon->Trigger_PhotonPocket("Queen");
+    ASSERT_TRUE(Find("White5")->GetComponent<striker_collision>()->pocketed);
+    net::ClientEvent entered{net::ClientEvent::Kind::PlayerEntered};
+    entered.actor = kOther;
+    photon->HandleEvent(entered);
+    EXPECT_FALSE(PhotonControl::practice_mode);
+    for (GameObject* p : AIControl::allgeeties) {
+        SCOPED_TRACE(p->name);
+        auto* sc = p->GetComponent<striker_collision>();
+        EXPECT_FALSE(sc->pocketed);
+        EXPECT_FLOAT_EQ(p->transform.position().y, sc->original_location.y);
+        EXPECT_FALSE(p->GetComponent<Rigidbody>()->isKinematic);
+        EXPECT_FALSE(p->GetComponent<Collider>()->isTrigger);
+    }
+    EXPECT_FALSE(photon->stop_counter);  // white's turn timer runs
+    EXPECT_EQ(Pocket::pocketed_in_turn->shot_taker, "white");
 }
 
 }  // namespace
