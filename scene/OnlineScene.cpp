@@ -11,6 +11,7 @@
 #include "online/SpeechControl.h"
 #include "online/SpeechItemButton.h"
 #include "online/TextPlate.h"
+#include "online/WaitCountDial.h"
 #include "scene/MenuTheme.h"
 
 namespace carrom::scene {
@@ -107,6 +108,12 @@ OnlineObjects BuildOnlineObjects(Scene& s, Transform* canvasTransform) {
     AddText(o.timerGO, "", 46, kIvory, true);
     o.shadowtimer_value = Dial(s, "shadowtimer_value", canvas, kRightMiddle, kDialX, "wait_timer", "Opponent's turn");
     AddText(o.shadowtimer_value, "", 40, kBodyText, true);
+    // The canvas is always there to show and hide the count with the wait (the count's own object is hidden).
+    auto* waitDial = canvas->AddComponent<WaitCountDial>();
+    waitDial->dial = o.shadowtimer_value;
+    if (GameObject* controller = s.FindAny("PhotonController")) {
+        waitDial->photon = controller->GetComponent<PhotonControl>();
+    }
 
     // ---- menus ----
     o.OpponentDisconnectedMenu = Framed(s, "OpponentDisconnectedMenu", canvas, {600, 300}, "");

@@ -15,8 +15,8 @@ struct OnlineObjects {
     engine::GameObject* ios_button = nullptr;  // the in-game menu button, built with the in-game panel (found, not made)
     engine::GameObject* counterGO = nullptr;   // the turn timer's plate
     engine::GameObject* timerGO = nullptr;     // Text (child of counterGO): seconds left of the local turn
-    // Text: seconds left of the wait for the opponent's turn to come back. Hidden at start; whoever writes the
-    // count shows it while the wait runs.
+    // Text: seconds left of the wait for the opponent's turn to come back. Hidden at start; shown exactly while
+    // PhotonControl's wait runs (shadowcounter_triggered), by a WaitCountDial on the canvas.
     engine::GameObject* shadowtimer_value = nullptr;
 
     engine::GameObject* OpponentDisconnectedMenu = nullptr;    // the disconnect menu

@@ -2,6 +2,7 @@
 // run and the phrase buttons' send action.
 #include <gtest/gtest.h>
 
+#include "online/PhotonControl.h"
 #include "online/SpeechControl.h"
 #include "online/SpeechItemButton.h"
 #include "scene/OnlineScene.h"
@@ -123,6 +124,21 @@ TEST_F(OnlineSceneTest, TheStatusPlateShowsOnlyWithAMessage) {
     status->GetComponent<Text>()->text = "";
     engine_->Frame(Time::kFixedStep);
     EXPECT_FALSE(status->GetComponent<Image>()->enabled);
+}
+
+// The return-wait count shows exactly while the wait for the opponent's turn runs.
+TEST_F(OnlineSceneTest, TheWaitCountShowsWhileTheWaitRuns) {
+    auto* photon = Find("PhotonController")->GetComponent<PhotonControl>();
+    ASSERT_NE(photon, nullptr);
+    GameObject* count = gBuilt.shadowtimer_value;
+    engine_->Frame(Time::kFixedStep);
+    EXPECT_FALSE(count->activeSelf());
+    photon->shadowcounter_triggered = true;
+    engine_->Frame(Time::kFixedStep);
+    EXPECT_TRUE(count->activeSelf());
+    photon->shadowcounter_triggered = false;
+    engine_->Frame(Time::kFixedStep);
+    EXPECT_FALSE(count->activeSelf());
 }
 
 TEST_F(OnlineSceneTest, PhraseButtonsCarryThePhrases) {

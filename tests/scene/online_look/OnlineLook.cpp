@@ -12,6 +12,7 @@
 #include "core/Common.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Render.h"
+#include "online/PhotonControl.h"
 #include "scene/OnlineScene.h"
 #include "scene/StandardScene.h"
 
@@ -29,6 +30,13 @@ struct Group {
     std::string name;
     std::function<void(scene::OnlineObjects&)> show;
 };
+
+// The wait for the opponent's turn, as the online controller runs it: its count's dial follows the flag.
+PhotonControl* gPhoton = nullptr;
+void Waiting(GameObject* count, const std::string& seconds) {
+    gPhoton->shadowcounter_triggered = true;
+    count->GetComponent<Text>()->text = seconds;
+}
 
 std::vector<Group> Groups() {
     using O = scene::OnlineObjects;
@@ -57,13 +65,13 @@ std::vector<Group> Groups() {
         {"opponents-turn",
          [](O& o) {
              o.local_player_indicator_black->SetActive(true);
-             Say(o.shadowtimer_value, "75");
+             Waiting(o.shadowtimer_value, "75");
              Say(o.general_text, "message sent");
          }},
         {"received-phrase",
          [](O& o) {
              o.local_player_indicator_black->SetActive(true);
-             Say(o.shadowtimer_value, "71");
+             Waiting(o.shadowtimer_value, "71");
              o.speech_msg_reciever_image->GetComponent<Image>()->sprite = "greatshot_emoji_android";
              Say(o.speech_msg_text, "great shot!");
              o.speech_msg_receiverGO->SetActive(true);
@@ -104,6 +112,7 @@ void HideAll(scene::OnlineObjects& o) {
         go->SetActive(false);
     }
     o.timerGO->SetActive(true);  // shown and hidden with its dial
+    gPhoton->shadowcounter_triggered = false;
     o.speech_bubble_button->GetComponent<Image>()->sprite = o.speech_bubble_image;
 }
 
@@ -137,6 +146,7 @@ int main(int argc, char** argv) {
         objects = scene::BuildOnlineObjects(s, &s.FindAny("Canvas")->transform);
     });
 
+    gPhoton = engine.scene().FindAny("PhotonController")->GetComponent<PhotonControl>();
     // Into a game as a player: against the computer, taking white; then each group over the board in turn.
     const std::vector<Group> groups = Groups();
     size_t next = 0;
