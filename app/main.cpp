@@ -46,7 +46,6 @@ int main(int argc, char** argv) {
     engine::Screen::width = options.width;
     engine::Screen::height = options.height;
 
-    scene::RegisterGameClasses();
     // Online, a headless game keeps to the clock; scripts may set the online client's fault switch.
     app::PacedToClock = [] { return PhotonControl::client() != nullptr; };
     const bool scripted = !options.script.empty();

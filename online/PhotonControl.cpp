@@ -132,35 +132,15 @@ struct ArgReader {
 
 // ---- state and dump -------------------------------------------------------------------------------------------
 
-void PhotonControl::InitialiseProcess() {
-    PhotonGame = initial_connection = room_owner = practice_mode = false;
-    my_colour.clear();
-    round_counter = 0;
-    photonlock = false;
-    reconnect_attempts = waiting_for_reconnect_attempts = 0;
-    intentional_disconnect = photon_board_winner = selected_yes_to_replay = replay_request_received = false;
-    counter = 0;
-    hearbeat_counter = 0;
-    fault_switch = false;
-    Link().reset();
+SharedState& PhotonControl::Shared() {
+    static SharedState s("PhotonControl", DumpComponent);
+    // The link goes with the engine, like the table's fields.
+    static const int linkReset = ProcessState::Register([] { Link().reset(); });
+    (void)linkReset;
+    return s;
 }
 
-void PhotonControl::DumpState(Json& o) {
-    o["PhotonGame"] = PhotonGame;
-    o["initial_connection"] = initial_connection;
-    o["room_owner"] = room_owner;
-    o["practice_mode"] = practice_mode;
-    o["my_colour"] = my_colour;
-    o["round_counter"] = round_counter;
-    o["photonlock"] = photonlock;
-    o["reconnect_attempts"] = reconnect_attempts;
-    o["waiting_for_reconnect_attempts"] = waiting_for_reconnect_attempts;
-    o["intentional_disconnect"] = intentional_disconnect;
-    o["photon_board_winner"] = photon_board_winner;
-    o["selected_yes_to_replay"] = selected_yes_to_replay;
-    o["replay_request_received"] = replay_request_received;
-    o["counter"] = counter;
-    o["hearbeat_counter"] = hearbeat_counter;
+void PhotonControl::DumpComponent(Json& o) {
     net::Client* c = client();
     o["connected"] = c && c->IsConnectedAndReady();
     o["in_room"] = c && c->InRoom();

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "core/Common.h"
+#include "core/SharedState.h"
 #include "engine/net/Client.h"
 
 namespace carrom {
@@ -15,27 +16,31 @@ class Push;
 
 class PhotonControl : public Component {
 public:
-    // ---- class-wide state: first values in InitialiseProcess, the dump in DumpState -------------------------
-    static inline bool PhotonGame = false;            // an online match is running
-    static inline bool initial_connection = false;    // between the connect request and the first room join
-    static inline bool room_owner = false;            // this device created the room and plays white
-    static inline bool practice_mode = false;         // the room owner is alone in the room
-    static inline std::string my_colour;              // the local player's colour in an online match
-    static inline std::int32_t round_counter = 0;     // 1 after joining a room, +1 at each game end
-    static inline bool photonlock = false;            // a reconnect holds the striker and quick chat
-    static inline std::int32_t reconnect_attempts = 0;
-    static inline std::int32_t waiting_for_reconnect_attempts = 0;
-    static inline bool intentional_disconnect = false;  // the next disconnect is the game's own doing
-    static inline bool photon_board_winner = false;     // a board of the online match has just ended
-    static inline bool selected_yes_to_replay = false;
-    static inline bool replay_request_received = false;
-    static inline float counter = 0;                  // seconds left of the local turn
-    static inline float hearbeat_counter = 0;         // the connection check in practice mode
-    // Route the client's link through the fault switch (scripts and tests set it before connecting).
-    static inline bool fault_switch = false;
+    // Class-wide: field, first value, scene references (core/SharedState.h); the dump adds what the component in
+    // the running scene holds (DumpComponent) and the link's state.
+    static SharedState& Shared();
+    static inline auto& PhotonGame = Shared().Value<bool>("PhotonGame");  // an online match is running
+    // Between the connect request and the first room join.
+    static inline auto& initial_connection = Shared().Value<bool>("initial_connection");
+    static inline auto& room_owner = Shared().Value<bool>("room_owner");        // created the room, plays white
+    static inline auto& practice_mode = Shared().Value<bool>("practice_mode");  // the owner is alone in the room
+    static inline auto& my_colour = Shared().Value<std::string>("my_colour");   // the local player's colour
+    static inline auto& round_counter = Shared().Value<std::int32_t>("round_counter");  // 1 on joining, +1 a game
+    static inline auto& photonlock = Shared().Value<bool>("photonlock");  // a reconnect holds striker and chat
+    static inline auto& reconnect_attempts = Shared().Value<std::int32_t>("reconnect_attempts");
+    static inline auto& waiting_for_reconnect_attempts = Shared().Value<std::int32_t>("waiting_for_reconnect_attempts");
+    // The next disconnect is the game's own doing.
+    static inline auto& intentional_disconnect = Shared().Value<bool>("intentional_disconnect");
+    static inline auto& photon_board_winner = Shared().Value<bool>("photon_board_winner");  // a board just ended
+    static inline auto& selected_yes_to_replay = Shared().Value<bool>("selected_yes_to_replay");
+    static inline auto& replay_request_received = Shared().Value<bool>("replay_request_received");
+    static inline auto& counter = Shared().Value<float>("counter");                    // seconds left of the turn
+    static inline auto& hearbeat_counter = Shared().Value<float>("hearbeat_counter");  // practice-mode link check
+    // Route the client's link through the fault switch (scripted runs set it after the engine starts).
+    static inline auto& fault_switch = Shared().Value<bool>("fault_switch", false, NotDumped);
 
-    static void InitialiseProcess();
-    static void DumpState(Json& out);
+    // The dump's part from the component and the link (the table writes the fields above).
+    static void DumpComponent(Json& out);
 
     // ---- per component --------------------------------------------------------------------------------------
     bool stop_counter = true;
