@@ -1,6 +1,7 @@
 // PlayerObject: one player of a match (name, kind and colour), shared by reference between match records.
 #pragma once
 
+#include <memory>
 #include <tuple>
 
 #include "core/records/Binding.h"
@@ -12,6 +13,15 @@ struct PlayerObject {
   NullableString playername;    // "player1", "player2" or "AI"
   NullableString playertype;    // "player" or "AI"
   NullableString playerColour;  // "white" or "black"
+
+  // A player with its name, kind and colour (the display name stays absent).
+  static std::shared_ptr<PlayerObject> Make(const char* name, const char* type, const char* colour) {
+    auto p = std::make_shared<PlayerObject>();
+    p->playername = name;
+    p->playertype = type;
+    p->playerColour = colour;
+    return p;
+  }
 
   static constexpr std::string_view kClassName = "PlayerObject";
   static auto Fields() {

@@ -29,7 +29,7 @@ Error SystemError(const std::string& what, const std::filesystem::path& path, in
 
 class Fd {
  public:
-  explicit Fd(int fd) : fd(fd) {}
+  explicit Fd(int handle) : fd(handle) {}
   ~Fd() {
     if (fd >= 0) ::close(fd);
   }
@@ -224,9 +224,9 @@ int RemoveStaleTemporaries(const std::filesystem::path& folder, std::span<const 
       if (!name.starts_with(prefix)) continue;
       // ".NAME.tmp-PID-N": another process's save in flight is left to finish.
       const char* digits = name.c_str() + prefix.size();
-      char* end = nullptr;
-      const long pid = std::strtol(digits, &end, 10);
-      if (end == digits || *end != '-' || pid <= 0) break;
+      char* digitsEnd = nullptr;
+      const long pid = std::strtol(digits, &digitsEnd, 10);
+      if (digitsEnd == digits || *digitsEnd != '-' || pid <= 0) break;
       const bool gone = ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
       if (!gone && pid != ::getpid()) break;
       std::error_code removeError;

@@ -38,13 +38,13 @@ template <>
 class [[nodiscard]] Result<void> {
  public:
   Result() = default;
-  Result(Error error) : error(std::move(error)) {}
-  bool Ok() const { return !error.has_value(); }
+  Result(Error error) : error_(std::move(error)) {}
+  bool Ok() const { return !error_.has_value(); }
   explicit operator bool() const { return Ok(); }
-  const Error& Err() const { return *error; }
+  const Error& Err() const { return *error_; }
 
  private:
-  std::optional<Error> error;
+  std::optional<Error> error_;
 };
 
 }  // namespace engine::nrbf

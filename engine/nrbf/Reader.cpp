@@ -36,8 +36,8 @@ std::string Describe(const Object& object) {
 
 class Parser {
  public:
-  Parser(std::span<const std::uint8_t> data, const TypeRegistry& registry, const ReaderLimits& limits)
-      : data(data), registry(registry), limits(limits) {}
+  Parser(std::span<const std::uint8_t> bytes, const TypeRegistry& types, const ReaderLimits& bounds)
+      : data(bytes), registry(types), limits(bounds) {}
 
   ~Parser() {
     // Objects may refer to each other in a cycle; on failure cut every link so nothing leaks.

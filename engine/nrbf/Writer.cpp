@@ -52,7 +52,7 @@ namespace {
 
 class Writer {
  public:
-  explicit Writer(const WriterOptions& options) : options(options) {}
+  explicit Writer(const WriterOptions& chosen) : options(chosen) {}
 
   std::vector<std::uint8_t> Run(const ObjectPtr& root) {
     if (!root) throw std::invalid_argument("root is null");

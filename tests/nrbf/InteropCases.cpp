@@ -10,14 +10,6 @@ using namespace carrom;
 
 namespace {
 
-std::shared_ptr<PlayerObject> Player(const char* name, const char* type, const char* colour) {
-  auto p = std::make_shared<PlayerObject>();
-  p->playername = name;
-  p->playertype = type;
-  p->playerColour = colour;
-  return p;
-}
-
 template <class T>
 SharedList<T> NewList() {
   return std::make_shared<std::vector<T>>();
@@ -60,8 +52,8 @@ std::shared_ptr<Persistant> Match(int pieceCount, int turns, bool longForm) {
   m->queencover = true;
   m->ai_break = true;
   m->flipboard = true;
-  m->player1 = Player("player1", "player", "white");
-  m->player2 = Player("AI", "AI", "black");
+  m->player1 = PlayerObject::Make("player1", "player", "white");
+  m->player2 = PlayerObject::Make("AI", "AI", "black");
   m->currentplayer = m->player1;
   m->who_covered = "white";
   m->piece_locations = NewList<std::shared_ptr<SPosition>>();
@@ -108,8 +100,8 @@ std::shared_ptr<Persistant> CapacityMatch() {
   for (int t = 0; t < 3; ++t) m->CurrentGameTracker->push_back(std::make_shared<Persistant_GameTracker>());
   (*m->CurrentGameTracker)[1]->pocketed_gotis->push_back("Queen");
   m->pocketed_in_turn = (*m->CurrentGameTracker)[1];
-  m->player1 = Player("player1", "player", "black");
-  m->player2 = Player("player2", "player", "white");
+  m->player1 = PlayerObject::Make("player1", "player", "black");
+  m->player2 = PlayerObject::Make("player2", "player", "white");
   m->currentplayer = m->player2;
   m->two_player = true;
   return m;

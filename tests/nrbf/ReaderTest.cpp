@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
                      return b;
                    },
                    "records nested deeper than 4", Limits([](ReaderLimits& l) { l.maxDepth = 4; })}),
-    [](const ::testing::TestParamInfo<RejectCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RejectCase>& test) { return std::string(test.param.name); });
 
 // Forms BinaryFormatter itself accepts and that other writers produce.
 TEST(Reader, AcceptsEquivalentForms) {

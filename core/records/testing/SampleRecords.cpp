@@ -5,18 +5,6 @@
 
 namespace carrom::samples {
 
-namespace {
-
-std::shared_ptr<PlayerObject> Player(const char* name, const char* type, const char* colour) {
-  auto player = std::make_shared<PlayerObject>();
-  player->playername = name;
-  player->playertype = type;
-  player->playerColour = colour;
-  return player;
-}
-
-}  // namespace
-
 std::shared_ptr<Persistant> MakeMatch(int turns) {
   auto match = std::make_shared<Persistant>();
   match->owedwhitepieces = 1;
@@ -24,8 +12,8 @@ std::shared_ptr<Persistant> MakeMatch(int turns) {
   match->whitescore = 4;
   match->white_gamescore = 12;
   match->black_gamescore = 7;
-  match->player1 = Player("player1", "player", "white");
-  match->player2 = Player("AI", "AI", "black");
+  match->player1 = PlayerObject::Make("player1", "player", "white");
+  match->player2 = PlayerObject::Make("AI", "AI", "black");
   match->currentplayer = match->player1;
   match->who_covered = "white";
   match->queencover = true;
