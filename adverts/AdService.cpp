@@ -3,25 +3,26 @@
 
 #include "adverts/AdSettings.h"
 #include "core/Common.h"
+#include "core/SharedState.h"
 
 namespace carrom::adverts {
 
 namespace {
-AdService* chosen = nullptr;
+// The service in use and the house banner of this run: class-wide (core/SharedState.h), so a new run forgets both;
+// left out of the state dump.
+SharedState& Shared() {
+    static SharedState s("AdService");
+    return s;
 }
+auto& chosen = Shared().Value<AdService*>("chosen", nullptr, NotDumped);
+auto& house = Shared().Value<HouseBannerService>("house", Blank, NotDumped);
+}  // namespace
 
 AdService& AdService::Current() { return chosen ? *chosen : HouseBannerService::Instance(); }
 void AdService::Use(AdService* service) { chosen = service; }
 
-HouseBannerService& HouseBannerService::Instance() {
-    static HouseBannerService house;
-    return house;
-}
-
-void HouseBannerService::ResetProcess() {
-    Instance() = HouseBannerService();
-    chosen = nullptr;
-}
+HouseBannerService& HouseBannerService::Instance() { return house; }
+void HouseBannerService::ResetProcess() { Shared().Reset(); }
 
 void HouseBannerService::Load(const std::string& gameId, bool testMode) {
     if (loaded_) return;  // already loading or loaded: the first start's clock stands

@@ -35,6 +35,7 @@ public:
 
     // The house banner of this run; forgotten when a new run begins.
     static HouseBannerService& Instance();
+    // The service in use and the house banner back to their first values, as at a new run.
     static void ResetProcess();
 
 private:

@@ -45,7 +45,6 @@ int main(int argc, char** argv) {
     engine::Screen::width = options.width;
     engine::Screen::height = options.height;
 
-    scene::RegisterGameClasses();
     // Headless: the same frame loop, no window, no sound, as fast as the machine allows.
     if (options.headless) {
         engine::Engine engine(scene::BuildStandardScene);

@@ -10,12 +10,6 @@
 
 namespace carrom {
 
-void AIControl::InitialiseProcess() {
-    Phantomarray.clear();
-    CurrentShotOptions.clear();
-    turntaken = false;
-}
-
 void AIControl::Start() {
     // 1-2. Version, flags and weightings.
     versioninfo->version_code = 2;
@@ -118,39 +112,7 @@ void AIControl::fix_pockets() {
     reboundpocket4 = Vector3(pocket4.x + a2, pocket3.y, pocket4.z + b2);
 }
 
-void AIControl::DumpState(Json& o) {
-    o["playerdisc"] = dump::Obj(playerdisc);
-    o["originalposition"] = dump::Vec(originalposition);
-    o["WhiteGeeties"] = dump::Objs(WhiteGeeties);
-    o["BlackGeeties"] = dump::Objs(BlackGeeties);
-    o["queengeetie"] = dump::Obj(queengeetie);
-    o["allgeeties"] = dump::Objs(allgeeties);
-    o["disclevelYaxis"] = dump::Num(disclevelYaxis);
-    o["pocket1"] = dump::Vec(pocket1);
-    o["pocket2"] = dump::Vec(pocket2);
-    o["pocket3"] = dump::Vec(pocket3);
-    o["pocket4"] = dump::Vec(pocket4);
-    o["reboundpocket2"] = dump::Vec(reboundpocket2);
-    o["reboundpocket3"] = dump::Vec(reboundpocket3);
-    o["reboundpocket4"] = dump::Vec(reboundpocket4);
-    o["pocketarray"] = dump::Vecs({pocketarray[0], pocketarray[1], pocketarray[2], pocketarray[3]});
-    o["LeftMirror"] = dump::Vec(LeftMirror);
-    o["RightMirror"] = dump::Vec(RightMirror);
-    o["TopMirror"] = dump::Vec(TopMirror);
-    o["BottomMirror"] = dump::Vec(BottomMirror);
-    o["AIpiecearray"] = dump::Objs(AIpiecearray);
-    o["allphantomgeeties"] = dump::Vecs(allphantomgeeties);
-    o["Phantomarray"] = dump::Vecs(Phantomarray);
-    o["CurrentShotOptions"] = static_cast<int>(CurrentShotOptions.size());
-    o["breakshot"] = breakshot;
-    o["ai_difficulty"] = ai_difficulty;
-    o["turntaken"] = turntaken;
-    o["rotating"] = rotating;
-    o["colorselected"] = colorselected;
-    o["mainmenuactive"] = mainmenuactive;
-    o["menuactive"] = menuactive;
-    o["selectcolormenuactive"] = selectcolormenuactive;
-    o["shot_selection_in_progress"] = shot_selection_in_progress;
+void AIControl::DumpSceneValues(Json& o) {
     // The instance's start-up values, from the component in the scene.
     if (Engine::current) {
         if (GameObject* go = Engine::current->scene().Find("AIController")) {

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "core/Common.h"
+#include "core/SharedState.h"
 #include "core/records/Version_info.h"
 #include "opponent/OpponentRecords.h"
 #include "opponent/ShotMemory.h"
@@ -17,32 +18,48 @@ class striker_collision;
 
 class AIControl : public Component {
 public:
+    // Class-wide state: field, first value, scene references (core/SharedState.h). The dump adds the start-up
+    // values of the component in the scene (DumpSceneValues).
+    static SharedState& Shared() {
+        static SharedState s("AIControl", &AIControl::DumpSceneValues);
+        return s;
+    }
     // Board tables.
-    static inline GameObject* playerdisc = nullptr;
-    static inline Vector3 originalposition;
-    static inline std::vector<GameObject*> WhiteGeeties, BlackGeeties;
-    static inline GameObject* queengeetie = nullptr;
-    static inline std::vector<GameObject*> allgeeties;
-    static inline float disclevelYaxis = 0;
-    static inline Vector3 pocket1, pocket2, pocket3, pocket4;
-    static inline Vector3 reboundpocket2, reboundpocket3, reboundpocket4;
-    static inline Vector3 pocketarray[4];
-    static inline Vector3 LeftMirror, RightMirror, TopMirror, BottomMirror;
-    static inline std::vector<GameObject*> AIpiecearray;
-    static inline std::vector<Vector3> allphantomgeeties;
-    static inline std::vector<Vector3> Phantomarray;
-    static inline std::vector<std::shared_ptr<ShotOptions>> CurrentShotOptions;
+    static inline auto& playerdisc = Shared().SceneRef<GameObject*>("playerdisc");
+    static inline auto& originalposition = Shared().Value<Vector3>("originalposition");
+    static inline auto& WhiteGeeties = Shared().SceneRef<std::vector<GameObject*>>("WhiteGeeties");
+    static inline auto& BlackGeeties = Shared().SceneRef<std::vector<GameObject*>>("BlackGeeties");
+    static inline auto& queengeetie = Shared().SceneRef<GameObject*>("queengeetie");
+    static inline auto& allgeeties = Shared().SceneRef<std::vector<GameObject*>>("allgeeties");
+    static inline auto& disclevelYaxis = Shared().Value<float>("disclevelYaxis");
+    static inline auto& pocket1 = Shared().Value<Vector3>("pocket1");
+    static inline auto& pocket2 = Shared().Value<Vector3>("pocket2");
+    static inline auto& pocket3 = Shared().Value<Vector3>("pocket3");
+    static inline auto& pocket4 = Shared().Value<Vector3>("pocket4");
+    static inline auto& reboundpocket2 = Shared().Value<Vector3>("reboundpocket2");
+    static inline auto& reboundpocket3 = Shared().Value<Vector3>("reboundpocket3");
+    static inline auto& reboundpocket4 = Shared().Value<Vector3>("reboundpocket4");
+    static inline auto& pocketarray = Shared().Value<std::array<Vector3, 4>>("pocketarray");
+    static inline auto& LeftMirror = Shared().Value<Vector3>("LeftMirror");
+    static inline auto& RightMirror = Shared().Value<Vector3>("RightMirror");
+    static inline auto& TopMirror = Shared().Value<Vector3>("TopMirror");
+    static inline auto& BottomMirror = Shared().Value<Vector3>("BottomMirror");
+    static inline auto& AIpiecearray = Shared().SceneRef<std::vector<GameObject*>>("AIpiecearray");
+    static inline auto& allphantomgeeties = Shared().Value<std::vector<Vector3>>("allphantomgeeties");
+    static inline auto& Phantomarray = Shared().Value<std::vector<Vector3>>("Phantomarray");
+    static inline auto& CurrentShotOptions =
+        Shared().Value<std::vector<std::shared_ptr<ShotOptions>>>("CurrentShotOptions", Blank, dump::Count);
 
     // Class-wide flags.
-    static inline bool breakshot = false;
-    static inline int ai_difficulty = 0;
-    static inline bool turntaken = false;
-    static inline bool rotating = false;
-    static inline bool colorselected = false;
-    static inline bool mainmenuactive = false;
-    static inline bool menuactive = false;
-    static inline bool selectcolormenuactive = false;
-    static inline bool shot_selection_in_progress = false;
+    static inline auto& breakshot = Shared().Value<bool>("breakshot");
+    static inline auto& ai_difficulty = Shared().Value<int>("ai_difficulty");
+    static inline auto& turntaken = Shared().Value<bool>("turntaken");
+    static inline auto& rotating = Shared().Value<bool>("rotating");
+    static inline auto& colorselected = Shared().Value<bool>("colorselected");
+    static inline auto& mainmenuactive = Shared().Value<bool>("mainmenuactive");
+    static inline auto& menuactive = Shared().Value<bool>("menuactive");
+    static inline auto& selectcolormenuactive = Shared().Value<bool>("selectcolormenuactive");
+    static inline auto& shot_selection_in_progress = Shared().Value<bool>("shot_selection_in_progress");
 
     // Set at start-up.
     Rigidbody* playerdiscrb = nullptr;
@@ -55,8 +72,8 @@ public:
           doublereboundweighting = 0, cornerreboundweighting = 0;
     std::shared_ptr<Version_info> versioninfo = std::make_shared<Version_info>();
 
-    static void InitialiseProcess();
-    static void DumpState(Json& out);
+    // The start-up values of the component in the running scene, for the state dump.
+    static void DumpSceneValues(Json& out);
 
     void Start() override;
     void fix_pockets();
@@ -83,7 +100,8 @@ public:
     GameObject* namesetup_menu = nullptr;
 
     // ---- The computer opponent (opponent/) ------------------------------------------------------------------
-    static inline std::shared_ptr<Haarp> Haaarp_matrix = std::make_shared<Haarp>();
+    static inline auto& Haaarp_matrix =
+        Shared().Value<std::shared_ptr<Haarp>>("Haaarp_matrix", Fresh, NotDumped);
     // The pocket component tagged "pocket1" ... "pocket4" (index 0 .. 3), whose images beyond the rails the
     // opponent reads; null when the scene has no such pocket.
     static Pocket* PocketImagesOf(int index);

@@ -1,31 +1,18 @@
 // Turning game values into the state dump's JSON: vectors as [x, y, z], objects by name, records as objects.
 #pragma once
-#include <cmath>
-
 #include "core/Common.h"
 #include "core/GameTracker.h"
+#include "core/SharedState.h"
 #include "core/records/Persistant.h"
+#include "core/records/Persistant_GameTracker.h"
 #include "core/records/PlayerObject.h"
 
 namespace carrom::dump {
 
-inline Json Num(float f) {
-    if (std::isfinite(f)) return f;
-    return std::isnan(f) ? "nan" : (f > 0 ? "inf" : "-inf");
-}
-inline Json Vec(const Vector3& v) { return Json::array({Num(v.x), Num(v.y), Num(v.z)}); }
-inline Json Obj(const GameObject* go) { return go ? Json(go->name) : Json(nullptr); }
+// Num, Vec and Obj, and the lists of them (Default), are the shared-state tables' (core/SharedState.h).
 inline Json Str(const NullableString& s) { return s ? Json(*s) : Json(nullptr); }
-inline Json Objs(const std::vector<GameObject*>& list) {
-    Json a = Json::array();
-    for (auto* g : list) a.push_back(Obj(g));
-    return a;
-}
-inline Json Vecs(const std::vector<Vector3>& list) {
-    Json a = Json::array();
-    for (auto& v : list) a.push_back(Vec(v));
-    return a;
-}
+inline Json Objs(const std::vector<GameObject*>& list) { return Default(list); }
+inline Json Vecs(const std::vector<Vector3>& list) { return Default(list); }
 inline Json Player(const std::shared_ptr<PlayerObject>& p) {
     if (!p) return nullptr;
     return Json{{"displayname", Str(p->displayname)},
@@ -35,6 +22,20 @@ inline Json Player(const std::shared_ptr<PlayerObject>& p) {
 }
 inline Json Tracker(const GameTracker& t) {
     return Json{{"pocketed_gotis", Objs(t.pocketed_gotis)}, {"shot_taker", t.shot_taker}, {"discpotted", t.discpotted}};
+}
+inline Json Turn(const std::shared_ptr<GameTracker>& t) { return t ? Tracker(*t) : Json(nullptr); }
+inline Json Turns(const std::vector<std::shared_ptr<GameTracker>>& list) {
+    Json a = Json::array();
+    for (const auto& t : list) a.push_back(Tracker(*t));
+    return a;
+}
+// A turn's record as the rules keep it: the names of the pieces pocketed (an empty list when it has none).
+inline Json StoredTurn(const std::shared_ptr<Persistant_GameTracker>& t) {
+    if (!t) return nullptr;
+    Json names = Json::array();
+    if (t->pocketed_gotis)
+        for (auto& n : *t->pocketed_gotis) names.push_back(Str(n));
+    return Json{{"pocketed_gotis", names}, {"shot_taker", Str(t->shot_taker)}, {"discpotted", t->discpotted}};
 }
 template <class T, class F>
 Json List(const SharedList<T>& l, F f) {

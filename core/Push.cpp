@@ -7,22 +7,6 @@
 
 namespace carrom {
 
-void Push::InitialiseProcess() {
-    stored_data = std::make_shared<Persistant>();
-    nextplayer = std::make_shared<PlayerObject>();
-    cuemoving = 0;
-    PlayersTurn.clear();
-    touching_geeti = 0;
-    moving_horizontal = false;
-    board_flipped = false;
-    flipturncolour = "white";
-    otherplayer.clear();
-    player1colour.clear();
-    player2colour.clear();
-    centregrid.clear();
-    validplacements.clear();
-}
-
 void Push::Start() {
     stored_data->pocketed_in_turn = std::make_shared<Persistant_GameTracker>();
     stored_data->CurrentGameTracker = std::make_shared<std::vector<std::shared_ptr<Persistant_GameTracker>>>();
@@ -113,22 +97,7 @@ Json dump::Record(const std::shared_ptr<Persistant>& p) {
     return o;
 }
 
-void Push::DumpState(Json& o) {
-    o["stored_data"] = dump::Record(stored_data);
-    o["nextplayer"] = dump::Player(nextplayer);
-    o["cuemoving"] = cuemoving;
-    o["PlayersTurn"] = PlayersTurn;
-    o["touching_geeti"] = touching_geeti;
-    o["moving_horizontal"] = moving_horizontal;
-    o["originaldiscposition"] = dump::Vec(originaldiscposition);
-    o["flipped_position"] = dump::Vec(flipped_position);
-    o["board_flipped"] = board_flipped;
-    o["flipturncolour"] = flipturncolour;
-    o["otherplayer"] = otherplayer;
-    o["player1colour"] = player1colour;
-    o["player2colour"] = player2colour;
-    o["centregrid"] = dump::Vecs(centregrid);
-    o["validplacements"] = dump::Vecs(validplacements);
+void Push::DumpSceneValues(Json& o) {
     if (Engine::current) {
         if (GameObject* disc = Engine::current->scene().FindAny("CueDisk")) {
             if (auto* push = disc->GetComponent<Push>()) {

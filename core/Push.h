@@ -3,6 +3,8 @@
 // that judges each shot and hands the turn over.
 #pragma once
 #include "core/Common.h"
+#include "core/DumpHelpers.h"
+#include "core/SharedState.h"
 #include "core/records/Persistant.h"
 #include "core/records/PlayerObject.h"
 #include "core/records/Version_info.h"
@@ -11,21 +13,28 @@ namespace carrom {
 
 class Push : public Component {
 public:
-    // Class-wide match state.
-    static inline std::shared_ptr<Persistant> stored_data;
-    static inline std::shared_ptr<PlayerObject> nextplayer;
-    static inline int cuemoving = 0;
-    static inline std::string PlayersTurn;
-    static inline int touching_geeti = 0;
-    static inline bool moving_horizontal = false;
-    static inline Vector3 originaldiscposition;
-    static inline Vector3 flipped_position;
-    static inline bool board_flipped = false;
-    static inline std::string flipturncolour = "white";
-    static inline std::string otherplayer;                   // "AI" or "player2": who plays player 1
-    static inline std::string player1colour, player2colour;  // the colours chosen at the game's start
-    static inline std::vector<Vector3> centregrid;
-    static inline std::vector<Vector3> validplacements;
+    // Class-wide match state: field, first value, scene references (core/SharedState.h). The dump adds the turn
+    // state of the striker's component in the scene (DumpSceneValues).
+    static SharedState& Shared() {
+        static SharedState s("Push", &Push::DumpSceneValues);
+        return s;
+    }
+    static inline auto& stored_data = Shared().Value<std::shared_ptr<Persistant>>("stored_data", Fresh, dump::Record);
+    static inline auto& nextplayer = Shared().Value<std::shared_ptr<PlayerObject>>("nextplayer", Fresh, dump::Player);
+    static inline auto& cuemoving = Shared().Value<int>("cuemoving");
+    static inline auto& PlayersTurn = Shared().Value<std::string>("PlayersTurn");
+    static inline auto& touching_geeti = Shared().Value<int>("touching_geeti");
+    static inline auto& moving_horizontal = Shared().Value<bool>("moving_horizontal");
+    static inline auto& originaldiscposition = Shared().Value<Vector3>("originaldiscposition");
+    static inline auto& flipped_position = Shared().Value<Vector3>("flipped_position");
+    static inline auto& board_flipped = Shared().Value<bool>("board_flipped");
+    static inline auto& flipturncolour = Shared().Value<std::string>("flipturncolour", "white");
+    // "AI" or "player2": who plays player 1; then the colours chosen at the game's start.
+    static inline auto& otherplayer = Shared().Value<std::string>("otherplayer");
+    static inline auto& player1colour = Shared().Value<std::string>("player1colour");
+    static inline auto& player2colour = Shared().Value<std::string>("player2colour");
+    static inline auto& centregrid = Shared().Value<std::vector<Vector3>>("centregrid");
+    static inline auto& validplacements = Shared().Value<std::vector<Vector3>>("validplacements");
 
     // Texts.
     static constexpr const char* kPlacementHint =
@@ -74,8 +83,8 @@ public:
     InputField* player1Input_text = nullptr;
     InputField* player2Input_text = nullptr;
 
-    static void InitialiseProcess();
-    static void DumpState(Json& out);
+    // The turn state of the striker's component in the running scene, for the state dump.
+    static void DumpSceneValues(Json& out);
 
     void Start() override;
     void Update() override;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/Common.h"
+#include "core/SharedState.h"
 #include "core/records/Persistant.h"
 
 namespace carrom {
@@ -17,7 +18,11 @@ struct SavedMatch {
 
     // The version marker could not be written: it is written again before the next save of the match, so that a
     // marker lost to a full disk never makes this version's match look like an older version's.
-    static inline bool markerOwed = false;
+    static SharedState& Shared() {
+        static SharedState s("SavedMatch");
+        return s;
+    }
+    static inline auto& markerOwed = Shared().Value<bool>("markerOwed", false, NotDumped);
 
     // The saved match at path, or null. A missing file is the normal case of no saved match and says nothing. A
     // file that is there but cannot be read as a match (or a folder, link or FIFO in its place) is moved aside
@@ -39,8 +44,6 @@ struct SavedMatch {
     static void RemoveStaleTemporaries();
     // Makes the data folder again when it vanished while the game ran, so that the next save can succeed.
     static void EnsureDataFolder();
-
-    static void ResetProcess() { markerOwed = false; }
 };
 
 }  // namespace carrom

@@ -2,13 +2,19 @@
 // is open and goes back to false when none is.
 #pragma once
 #include "core/Common.h"
+#include "core/SharedState.h"
 
 namespace carrom {
 
 class MenuWatchman : public Component {
 public:
-    static inline bool menu_active = false;
-    static inline std::vector<GameObject*> menus;
+    // Class-wide: field, first value, scene references (core/SharedState.h).
+    static SharedState& Shared() {
+        static SharedState s("MenuWatchman");
+        return s;
+    }
+    static inline auto& menu_active = Shared().Value<bool>("menu_active");
+    static inline auto& menus = Shared().SceneRef<std::vector<GameObject*>>("menus", Blank, NotDumped);
 
     void Start() override {
         menu_active = false;

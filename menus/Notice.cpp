@@ -35,17 +35,4 @@ void Notice::Show() {
     if (panel && panel->activeSelf() != !showing.empty()) panel->SetActive(!showing.empty());
 }
 
-void Notice::ResetProcess() {
-    queued.clear();
-    showing.clear();
-    remaining = 0;
-}
-
-void Notice::DumpState(Json& o) {
-    o["showing"] = showing.empty() ? Json(nullptr) : Json(showing);
-    o["remaining"] = remaining;
-    o["queued"] = Json::array();
-    for (const std::string& q : queued) o["queued"].push_back(q);
-}
-
 }  // namespace carrom

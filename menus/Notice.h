@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Common.h"
+#include "core/SharedState.h"
 
 namespace carrom {
 
@@ -12,10 +13,18 @@ class Notice : public Component {
 public:
     static constexpr float kShownSeconds = 4.0f;
 
-    // Class-wide, so that a notice posted just before a scene reload is still shown after it.
-    static inline std::deque<std::string> queued;  // posted, not yet shown
-    static inline std::string showing;             // the notice on screen, or empty
-    static inline float remaining = 0;             // its seconds left
+    // The state dump shows no notice as null, and the seconds left as they are.
+    static Json ShowingJson(const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); }
+    static Json RemainingJson(const float& seconds) { return seconds; }
+    // Class-wide, so that a notice posted just before a scene reload is still shown after it: field, first value,
+    // scene references (core/SharedState.h).
+    static SharedState& Shared() {
+        static SharedState s("Notice");
+        return s;
+    }
+    static inline auto& showing = Shared().Value<std::string>("showing", Blank, ShowingJson);  // on screen, or empty
+    static inline auto& remaining = Shared().Value<float>("remaining", 0.0f, RemainingJson);   // its seconds left
+    static inline auto& queued = Shared().Value<std::deque<std::string>>("queued");             // posted, not yet shown
 
     // Scene references.
     GameObject* panel = nullptr;  // the notice's background, hidden while there is nothing to say
@@ -27,8 +36,6 @@ public:
     void Start() override;
     void Update() override;
 
-    static void ResetProcess();
-    static void DumpState(Json& out);
 
 private:
     void Show();

@@ -3,6 +3,7 @@
 // actions open and close menus and hold the board still (menulock, CameraPan::cameralock) while one covers it.
 #pragma once
 #include "core/Common.h"
+#include "core/SharedState.h"
 
 namespace carrom {
 
@@ -10,9 +11,15 @@ class Rules;
 
 class Quit : public Component {
 public:
-    // Class-wide.
-    static inline bool menulock = false;          // striker input is ignored while a menu covers the board
-    static inline bool speech_was_active = false; // the quick-chat controls were shown when the pause menu opened
+    // Class-wide: field, first value, scene references (core/SharedState.h).
+    static SharedState& Shared() {
+        static SharedState s("Quit");
+        return s;
+    }
+    // Striker input is ignored while a menu covers the board.
+    static inline auto& menulock = Shared().Value<bool>("menulock");
+    // The quick-chat controls were shown when the pause menu opened.
+    static inline auto& speech_was_active = Shared().Value<bool>("speech_was_active");
 
     // ---- references of the new-game actions (set in the scene) ----
     GameObject* main = nullptr;                  // main menu

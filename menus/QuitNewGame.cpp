@@ -82,12 +82,8 @@ std::vector<GameObject*> WithQueen(std::vector<GameObject*> pieces) {
     return pieces;
 }
 
-// The first scene afresh. The computer's piece list refers to the pieces of the scene being replaced and is not
-// renewed until the computer's next turn, so it is emptied here rather than left pointing at destroyed pieces.
-void LoadFirstScene() {
-    AIControl::AIpiecearray.clear();
-    SceneManager::LoadScene(0);
-}
+// The first scene afresh (the class-wide references into the old one are dropped as it unloads).
+void LoadFirstScene() { SceneManager::LoadScene(0); }
 
 }  // namespace
 

@@ -207,9 +207,10 @@ void VoumeUpdater::Check_Playstore() {
     SaveSettings();
 }
 
-void VoumeUpdater::DumpState(Json& o) {
+Json VoumeUpdater::SettingsJson(const std::shared_ptr<VolumeMemory>& record) {
+    if (!record) return nullptr;
     Json s;
-    const VolumeMemory& v = *SoundVol;
+    const VolumeMemory& v = *record;
     s["zenmode"] = v.zenmode;
     s["board_style"] = v.board_style;
     s["player1_displayname"] = dump::Str(v.player1_displayname);
@@ -228,7 +229,10 @@ void VoumeUpdater::DumpState(Json& o) {
     s["medium_games_won"] = v.medium_games_won;
     s["beginner_games_won"] = v.beginner_games_won;
     s["update_reset"] = v.update_reset;
-    o["SoundVol"] = s;
+    return s;
+}
+
+void VoumeUpdater::DumpSceneValues(Json& o) {
     // The rating as the settings controller in the scene shows it.
     o["player_rating"] = nullptr;
     if (Engine::current) {

@@ -3,15 +3,24 @@
 // style, and shows the player rating; it also runs the rate-the-game check.
 #pragma once
 #include "core/Common.h"
+#include "core/SharedState.h"
 #include "core/records/VolumeMemory.h"
 
 namespace carrom {
 
 class VoumeUpdater : public Component {
 public:
-    static inline std::shared_ptr<VolumeMemory> SoundVol;
+    // The settings record as the state dump shows it.
+    static Json SettingsJson(const std::shared_ptr<VolumeMemory>& record);
+    // Class-wide state: field, first value, scene references (core/SharedState.h). The dump adds the rating the
+    // settings controller in the scene shows (DumpSceneValues).
+    static SharedState& Shared() {
+        static SharedState s("VoumeUpdater", &VoumeUpdater::DumpSceneValues);
+        return s;
+    }
+    static inline auto& SoundVol = Shared().Value<std::shared_ptr<VolumeMemory>>("SoundVol", Fresh, SettingsJson);
     // SoundVol was loaded or made in this run: from then on it is the player's settings, whatever the file holds.
-    static inline bool settingsInMemory = false;
+    static inline auto& settingsInMemory = Shared().Value<bool>("settingsInMemory", false, NotDumped);
 
     // Scene references.
     Light* directional_light = nullptr;
@@ -57,11 +66,8 @@ public:
 
     void Start() override;
 
-    static void InitialiseProcess() {
-        SoundVol = std::make_shared<VolumeMemory>();
-        settingsInMemory = false;
-    }
-    static void DumpState(Json& out);
+    // The rating on screen, for the state dump.
+    static void DumpSceneValues(Json& out);
     // The board's two looks: the artisan design and frame, or the first design and frame.
     static void ShowBoardStyle(GameObject* artisanDesign, GameObject* artisanFrame, GameObject* firstDesign,
                                GameObject* firstFrame, bool artisan);

@@ -1,16 +1,12 @@
 // The restart action: the first scene of the game loaded afresh (the saved match stays as it is).
 #pragma once
-#include "core/AIControl.h"
 #include "core/Common.h"
 
 namespace carrom {
 
 class restart : public Component {
 public:
-    void RestartGame() {
-        AIControl::AIpiecearray.clear();  // it refers to the pieces of the scene being replaced
-        SceneManager::LoadScene(0);
-    }
+    void RestartGame() { SceneManager::LoadScene(0); }
     bool WantsUpdates() const override { return false; }
 };
 

@@ -2,6 +2,7 @@
 // on a desktop. Holds the camera's resting field of view and position for the camera-return routines.
 #pragma once
 #include "core/Common.h"
+#include "core/SharedState.h"
 
 namespace carrom {
 
@@ -21,9 +22,15 @@ public:
     static constexpr float kMinFov = 60.0f;
     static constexpr float kMaxFov = 90.0f;
 
-    // The camera's resting view, where the camera-return routines bring it back.
-    static inline float originalzoom = 80.0f;
-    static inline Vector3 original_position{0, 22.81f, -15.03f};
+    // The camera's resting view, where the camera-return routines bring it back: field, first value, scene
+    // references (core/SharedState.h); left out of the state dump.
+    static SharedState& Shared() {
+        static SharedState s("PinchZoom");
+        return s;
+    }
+    static inline auto& originalzoom = Shared().Value<float>("originalzoom", 80.0f, NotDumped);
+    static inline auto& original_position =
+        Shared().Value<Vector3>("original_position", Vector3(0, 22.81f, -15.03f), NotDumped);
 
     void Start() override;
     void Update() override;

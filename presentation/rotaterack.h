@@ -2,6 +2,7 @@
 // first release after the game starts ends the rack phase, removing the handle and its arrow.
 #pragma once
 #include "core/Common.h"
+#include "core/SharedState.h"
 
 namespace carrom {
 
@@ -14,7 +15,11 @@ public:
 
     // Pointer releases seen; presses on the handle count from the second release on (the first is the menu tap
     // that started the game). The online hand-over and game reload set it back to 0.
-    static inline std::int32_t mouseupcounter = 0;
+    static SharedState& Shared() {
+        static SharedState s("rotaterack");
+        return s;
+    }
+    static inline auto& mouseupcounter = Shared().Value<std::int32_t>("mouseupcounter");
 
     static constexpr const char* kStrikerHint =
         "Drag striker to move. Tap striker to set it to strike mode (green) \n"

@@ -15,14 +15,6 @@
 
 namespace carrom {
 
-void Pocket::InitialiseProcess() {
-    whitescore = blackscore = whitegamescore = blackgamescore = 0;
-    owedwhitepieces = owedblackpieces = 0;
-    pocketed_in_turn = std::make_shared<GameTracker>();
-    CurrentGameTracker.clear();
-    audioplayed = false;
-}
-
 void Pocket::Start() {
     whitescore = blackscore = 0;
     owedwhitepieces = owedblackpieces = 0;
@@ -141,18 +133,7 @@ void Pocket::FixedUpdate() {
     SetStrikerRenderers(false);
 }
 
-void Pocket::DumpState(Json& o) {
-    o["whitescore"] = whitescore;
-    o["blackscore"] = blackscore;
-    o["whitegamescore"] = whitegamescore;
-    o["blackgamescore"] = blackgamescore;
-    o["owedwhitepieces"] = owedwhitepieces;
-    o["owedblackpieces"] = owedblackpieces;
-    o["pocketed_in_turn"] = pocketed_in_turn ? dump::Tracker(*pocketed_in_turn) : Json(nullptr);
-    Json list = Json::array();
-    for (auto& t : CurrentGameTracker) list.push_back(dump::Tracker(*t));
-    o["CurrentGameTracker"] = list;
-    o["audioplayed"] = audioplayed;
+void Pocket::DumpSceneValues(Json& o) {
     // Each pocket's images, by tag.
     if (!Engine::current) return;
     for (int i = 1; i <= 4; ++i) {

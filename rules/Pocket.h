@@ -2,18 +2,33 @@
 // downward sweep that catches fallen bodies, and the pocket's images beyond the rails for rebound shots.
 #pragma once
 #include "core/Common.h"
+#include "core/DumpHelpers.h"
 #include "core/GameTracker.h"
+#include "core/SharedState.h"
 
 namespace carrom {
 
 class Pocket : public Component {
 public:
-    static inline int whitescore = 0, blackscore = 0;
-    static inline int whitegamescore = 0, blackgamescore = 0;
-    static inline int owedwhitepieces = 0, owedblackpieces = 0;
-    static inline std::shared_ptr<GameTracker> pocketed_in_turn;
-    static inline std::vector<std::shared_ptr<GameTracker>> CurrentGameTracker;
-    static inline bool audioplayed = false;
+    // Class-wide state: field, first value, scene references (core/SharedState.h). The dump adds each pocket's
+    // images (DumpSceneValues).
+    static SharedState& Shared() {
+        static SharedState s("Pocket", &Pocket::DumpSceneValues);
+        return s;
+    }
+    static inline auto& whitescore = Shared().Value<int>("whitescore");
+    static inline auto& blackscore = Shared().Value<int>("blackscore");
+    static inline auto& whitegamescore = Shared().Value<int>("whitegamescore");
+    static inline auto& blackgamescore = Shared().Value<int>("blackgamescore");
+    static inline auto& owedwhitepieces = Shared().Value<int>("owedwhitepieces");
+    static inline auto& owedblackpieces = Shared().Value<int>("owedblackpieces");
+    // The turn's and the board's pocketings hold the pieces themselves: the pieces are dropped at a scene unload,
+    // the records stay.
+    static inline auto& pocketed_in_turn =
+        Shared().SceneRef<std::shared_ptr<GameTracker>>("pocketed_in_turn", Fresh, dump::Turn);
+    static inline auto& CurrentGameTracker =
+        Shared().SceneRef<std::vector<std::shared_ptr<GameTracker>>>("CurrentGameTracker", Blank, dump::Turns);
+    static inline auto& audioplayed = Shared().Value<bool>("audioplayed");
 
     // Detection.
     AudioSource* audio = nullptr;
@@ -36,8 +51,8 @@ public:
     static constexpr float kSweepRadius = 0.5f;
     static constexpr float kFastSpeed = 50.0f;  // above this a body may rattle past for a step
 
-    static void InitialiseProcess();
-    static void DumpState(Json& out);
+    // Each pocket's images in the running scene, for the state dump.
+    static void DumpSceneValues(Json& out);
     void Start() override;
     void FixedUpdate() override;
     // Computes the images (once per scene load).

@@ -7,18 +7,6 @@
 
 namespace carrom {
 
-void Rules::InitialiseProcess() {
-    board_winner = false;
-    fouled = false;
-    player1 = std::make_shared<PlayerObject>();
-    player2 = std::make_shared<PlayerObject>();
-    currentplayer = std::make_shared<PlayerObject>();
-    opponentplayer = std::make_shared<PlayerObject>();
-    in_turn_whitescore = in_turn_blackscore = 0;
-    queen = nullptr;
-    stored_pocketed_in_turn = std::make_shared<Persistant_GameTracker>();
-}
-
 namespace {
 template <class T>
 T* Wire(Scene* s, const char* name) {
@@ -77,27 +65,5 @@ Routine Rules::Set_Foul_Text(std::string text) {
 }
 
 void Rules::PhotonWinnerCheck() { Debug::Log("online play is not available"); }
-
-void Rules::DumpState(Json& o) {
-    o["board_winner"] = Rules::board_winner;
-    o["fouled"] = Rules::fouled;
-    o["player1"] = dump::Player(Rules::player1);
-    o["player2"] = dump::Player(Rules::player2);
-    o["currentplayer"] = dump::Player(Rules::currentplayer);
-    o["opponentplayer"] = dump::Player(Rules::opponentplayer);
-    o["in_turn_whitescore"] = Rules::in_turn_whitescore;
-    o["in_turn_blackscore"] = Rules::in_turn_blackscore;
-    o["queen"] = dump::Obj(Rules::queen);
-    if (stored_pocketed_in_turn) {
-        Json names = Json::array();
-        if (stored_pocketed_in_turn->pocketed_gotis)
-            for (auto& n : *stored_pocketed_in_turn->pocketed_gotis) names.push_back(dump::Str(n));
-        o["stored_pocketed_in_turn"] = Json{{"pocketed_gotis", names},
-                                            {"shot_taker", dump::Str(stored_pocketed_in_turn->shot_taker)},
-                                            {"discpotted", stored_pocketed_in_turn->discpotted}};
-    } else {
-        o["stored_pocketed_in_turn"] = nullptr;
-    }
-}
 
 }  // namespace carrom

@@ -2,6 +2,8 @@
 // back on the board, ends boards and games, and shows the foul message and the scores.
 #pragma once
 #include "core/Common.h"
+#include "core/DumpHelpers.h"
+#include "core/SharedState.h"
 #include "core/records/Persistant_GameTracker.h"
 #include "core/records/PlayerObject.h"
 
@@ -12,14 +14,22 @@ class PhotonControl;
 
 class Rules : public Component {
 public:
-    // Class-wide match state.
-    static inline bool board_winner = false;
-    static inline bool fouled = false;
-    static inline PlayerRef player1, player2, currentplayer, opponentplayer;
-    static inline int in_turn_whitescore = 0;
-    static inline int in_turn_blackscore = 0;
-    static inline GameObject* queen = nullptr;
-    static inline std::shared_ptr<Persistant_GameTracker> stored_pocketed_in_turn;
+    // Class-wide match state: field, first value, scene references (core/SharedState.h).
+    static SharedState& Shared() {
+        static SharedState s("Rules");
+        return s;
+    }
+    static inline auto& board_winner = Shared().Value<bool>("board_winner");
+    static inline auto& fouled = Shared().Value<bool>("fouled");
+    static inline auto& player1 = Shared().Value<PlayerRef>("player1", Fresh, dump::Player);
+    static inline auto& player2 = Shared().Value<PlayerRef>("player2", Fresh, dump::Player);
+    static inline auto& currentplayer = Shared().Value<PlayerRef>("currentplayer", Fresh, dump::Player);
+    static inline auto& opponentplayer = Shared().Value<PlayerRef>("opponentplayer", Fresh, dump::Player);
+    static inline auto& in_turn_whitescore = Shared().Value<int>("in_turn_whitescore");
+    static inline auto& in_turn_blackscore = Shared().Value<int>("in_turn_blackscore");
+    static inline auto& queen = Shared().SceneRef<GameObject*>("queen");
+    static inline auto& stored_pocketed_in_turn = Shared().Value<std::shared_ptr<Persistant_GameTracker>>(
+        "stored_pocketed_in_turn", Fresh, dump::StoredTurn);
 
     // Scene references, wired by name at start-up (scene/RulesScene.cpp builds them).
     GameObject* foul_Info_GO = nullptr;
@@ -44,9 +54,6 @@ public:
     // The last judgement's foul message ("" when it was no foul) and its last-piece flag.
     std::string foulMessage;
     bool lastPieceFoul = false;
-
-    static void InitialiseProcess();
-    static void DumpState(Json& out);
 
     void Start() override;
     void Update() override;  // the score display

@@ -7,8 +7,6 @@ namespace carrom::scene {
 
 // Builds the whole scene into an empty one.
 void BuildStandardScene(engine::Scene& scene);
-// Registers the game's once-per-process initialisers and state-dump writers (once; safe to call again).
-void RegisterGameClasses();
 
 // Scene names of the pieces in creation order: nine black, nine white, then "Queen".
 const char* PieceName(int index);

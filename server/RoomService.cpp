@@ -49,16 +49,17 @@ void RoomService::SendRaw(ClientId id, Channel channel, const std::vector<std::u
     outbox_.Send(id, channel, bytes);
 }
 
+// Both encode into one reused buffer: the outbox copies the bytes before it returns.
 template <class M>
 void RoomService::SendTo(ClientId id, const M& m) {
-    SendRaw(id, M::channel, EncodeOrEmpty(m));
+    if (EncodeInto(m, scratch_)) SendRaw(id, M::channel, scratch_);
 }
 
 template <class M>
 void RoomService::SendRoom(const Room& room, const M& m, std::uint8_t exceptActor) {
-    std::vector<std::uint8_t> bytes = EncodeOrEmpty(m);
+    if (!EncodeInto(m, scratch_)) return;
     for (const auto& seat : room.seats) {
-        if (seat.active && seat.actor != exceptActor) SendRaw(seat.client, M::channel, bytes);
+        if (seat.active && seat.actor != exceptActor) SendRaw(seat.client, M::channel, scratch_);
     }
 }
 
@@ -72,6 +73,7 @@ bool RoomService::OnConnect(ClientId id, std::int64_t nowMs) {
     }
     ClientState c;
     c.helloDeadlineMs = nowMs + config_.helloTimeoutMs;
+    nextDeadlineMs_ = std::min(nextDeadlineMs_, c.helloDeadlineMs);
     c.tokens = config_.messageBurst;
     c.tokensAtMs = nowMs;
     clients_.emplace(id, std::move(c));
@@ -123,11 +125,7 @@ static bool IsGoodNickname(const std::string& s) {
 }
 
 void RoomService::Handle(ClientId id, ClientState& c, const Message& message, std::int64_t nowMs) {
-    Room* room = nullptr;
-    if (!c.room.empty()) {
-        auto r = rooms_.find(c.room);
-        if (r != rooms_.end()) room = &r->second;
-    }
+    Room* room = c.room.empty() ? nullptr : c.roomRef;
     auto needRoom = [&](const char* what) {
         if (room) return true;
         Kick(id, Reason::BadMessage, std::string("bad message: ") + what + " outside a room");
@@ -215,6 +213,7 @@ void RoomService::Handle(ClientId id, ClientState& c, const Message& message, st
                 if (!needRoom("PushPositions")) return;
                 // Only the owner's updates count; another member's are stale after an ownership change.
                 PositionsFrom out{c.actor, {}};
+                out.objects.reserve(m.objects.size());
                 for (const auto& s : m.objects) {
                     const std::uint8_t* owner = room->FindObject(s.id);
                     if (owner && *owner == c.actor) out.objects.push_back(s);
@@ -282,6 +281,7 @@ void RoomService::SeatClient(ClientId id, ClientState& c, Room& room, std::int64
     room.seats.push_back(seat);
     if (room.owner == 0) room.owner = actor;
     c.room = room.name;
+    c.roomRef = &room;
     c.actor = actor;
     PublishRoom(room);
     SendTo(id, JoinedMessage(room, room.seats.back(), false));
@@ -305,6 +305,7 @@ void RoomService::Rejoin(ClientId id, ClientState& c, const net::Rejoin& m, std:
         auto oc = clients_.find(old);
         if (oc != clients_.end()) {
             oc->second.room.clear();
+            oc->second.roomRef = nullptr;
             oc->second.actor = 0;
             log_("removed " + Describe(old) + ": its seat was rejoined from a new connection");
             SendTo(old, Refused{static_cast<std::uint8_t>(Reason::Replaced), "the seat was rejoined from a new connection"});
@@ -316,6 +317,7 @@ void RoomService::Rejoin(ClientId id, ClientState& c, const net::Rejoin& m, std:
     seat->active = true;
     seat->nickname = c.nickname;
     c.room = room.name;
+    c.roomRef = &room;
     c.actor = seat->actor;
     SendTo(id, JoinedMessage(room, *seat, true));
     if (!wasActive) SendRoom(room, PlayerEntered{{seat->actor, seat->nickname, true}, true}, seat->actor);
@@ -348,6 +350,7 @@ void RoomService::Depart(ClientId id, ClientState& c, bool keepSeat, std::int64_
     auto r = rooms_.find(c.room);
     std::uint8_t actor = c.actor;
     c.room.clear();
+    c.roomRef = nullptr;
     c.actor = 0;
     if (r == rooms_.end()) return;
     Room& room = r->second;
@@ -356,6 +359,7 @@ void RoomService::Depart(ClientId id, ClientState& c, bool keepSeat, std::int64_
     if (keepSeat && room.options.playerTtlMs > 0) {
         seat->active = false;
         seat->keptUntilMs = nowMs + room.options.playerTtlMs;
+        nextDeadlineMs_ = std::min(nextDeadlineMs_, seat->keptUntilMs);
         SendRoom(room, PlayerLeft{actor, true}, actor);
     } else {
         FreeSeat(room, actor);
@@ -381,21 +385,29 @@ void RoomService::OnDisconnect(ClientId id, std::int64_t nowMs) {
 }
 
 void RoomService::Tick(std::int64_t nowMs) {
-    std::vector<std::string> check;
-    for (auto& [name, room] : rooms_) {
-        std::vector<std::uint8_t> expired;
-        for (const auto& s : room.seats) {
-            if (!s.active && s.keptUntilMs <= nowMs) expired.push_back(s.actor);
+    // With thousands of rooms a scan every tick costs more than the relay; deadlines say when one is due.
+    if (nowMs >= nextDeadlineMs_) {
+        nextDeadlineMs_ = INT64_MAX;
+        std::vector<std::string> check;
+        for (auto& [name, room] : rooms_) {
+            std::vector<std::uint8_t> expired;
+            for (const auto& s : room.seats) {
+                if (s.active) continue;
+                if (s.keptUntilMs <= nowMs) expired.push_back(s.actor);
+                else nextDeadlineMs_ = std::min(nextDeadlineMs_, s.keptUntilMs);
+            }
+            for (auto actor : expired) FreeSeat(room, actor);
+            if (!expired.empty()) check.push_back(name);
         }
-        for (auto actor : expired) FreeSeat(room, actor);
-        if (!expired.empty()) check.push_back(name);
+        for (const auto& name : check) CloseIfEmpty(name);
+        std::vector<ClientId> late;
+        for (const auto& [id, c] : clients_) {
+            if (c.welcomed || c.closing) continue;
+            if (c.helloDeadlineMs <= nowMs) late.push_back(id);
+            else nextDeadlineMs_ = std::min(nextDeadlineMs_, c.helloDeadlineMs);
+        }
+        for (auto id : late) Kick(id, Reason::BadMessage, "no hello in time");
     }
-    for (const auto& name : check) CloseIfEmpty(name);
-    std::vector<ClientId> late;
-    for (const auto& [id, c] : clients_) {
-        if (!c.welcomed && !c.closing && c.helloDeadlineMs <= nowMs) late.push_back(id);
-    }
-    for (auto id : late) Kick(id, Reason::BadMessage, "no hello in time");
     directory_.Tick(nowMs);
     if (directory_.TakeResync()) {
         log_("room directory back: publishing " + std::to_string(rooms_.size()) + " rooms again");

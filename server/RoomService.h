@@ -83,10 +83,10 @@ private:
                                        [](const auto& e, std::uint16_t v) { return e.first < v; });
             return it != objects.end() && it->first == id ? &it->second : nullptr;
         }
-        void AddObject(std::uint16_t id, std::uint8_t owner) {
+        void AddObject(std::uint16_t id, std::uint8_t ownerActor) {
             auto it = std::lower_bound(objects.begin(), objects.end(), id,
                                        [](const auto& e, std::uint16_t v) { return e.first < v; });
-            objects.insert(it, {id, owner});
+            objects.insert(it, {id, ownerActor});
         }
         std::int64_t createdMs = 0;
     };
@@ -95,6 +95,9 @@ private:
         bool closing = false;
         std::string nickname;
         std::string room;
+        // The room named by `room` while the client holds an active seat there (a room closes only when no seat
+        // is active, so this never outlives it); saves a lookup by name for every message.
+        Room* roomRef = nullptr;
         std::uint8_t actor = 0;
         std::int64_t helloDeadlineMs = 0;
         double tokens = 0;
@@ -128,8 +131,11 @@ private:
     std::unordered_map<ClientId, ClientState> clients_;
     std::unordered_map<std::string, Room> rooms_;
     std::uint64_t roomCounter_ = 0;
+    // No kept seat can expire and no hello deadline can pass before this: Tick scans only from then on.
+    std::int64_t nextDeadlineMs_ = INT64_MAX;
     std::int64_t lastCreatedMs_ = 0;
     std::uint64_t messagesIn_ = 0, messagesOut_ = 0, refused_ = 0;
+    std::vector<std::uint8_t> scratch_;  // the message being sent, encoded
 };
 
 // A random token of 32 hex digits from the system's random source.

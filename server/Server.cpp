@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "engine/net/Enet.h"
+#include "server/DatagramBatch.h"
 #include "server/RedisDirectory.h"
 
 namespace carrom::server {
@@ -111,6 +112,7 @@ bool Server::Start(std::string& error) {
         // Room for a burst while this thread is busy or not scheduled (the system may cap it lower).
         enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);
         enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, 4 << 20);
+        if (config_.batchedIo) batch::Register(host->socket);
         ENetAddress bound{};
         enet_socket_get_address(host->socket, &bound);
         hosts_.push_back(host);
@@ -181,19 +183,34 @@ bool Server::HandleEvent(ENetEvent& ev, std::int64_t now) {
 
 void Server::ServiceOnce(int timeoutMs) {
     if (hosts_.empty()) return;
+    int spacingUs = config_.minRoundUs >= 0 ? config_.minRoundUs
+                                            : static_cast<int>(std::min<std::size_t>(
+                                                  2000, peers_.size() > 1000 ? (peers_.size() - 1000) * 2 / 5 : 0));
+    if (spacingUs > 0) {
+        // Every service and flush walks all of a host's peers, whatever arrived: with many clients, rounds that
+        // each take a little more traffic cost far less than rounds for every few datagrams. The datagrams wait
+        // in the socket meanwhile.
+        auto due = lastRound_ + std::chrono::microseconds(spacingUs);
+        if (std::chrono::steady_clock::now() < due) std::this_thread::sleep_until(due);
+        lastRound_ = std::chrono::steady_clock::now();
+    }
     std::vector<pollfd> fds(hosts_.size());
-    for (std::size_t i = 0; i < hosts_.size(); ++i) fds[i] = {hosts_[i]->socket, POLLIN, 0};
-    ::poll(fds.data(), fds.size(), std::max(0, timeoutMs));
+    bool readAhead = false;  // datagrams already read from a socket wait for ENet: no waiting then
+    for (std::size_t i = 0; i < hosts_.size(); ++i) {
+        fds[i] = {hosts_[i]->socket, POLLIN, 0};
+        readAhead |= batch::Pending(hosts_[i]->socket) > 0;
+    }
+    ::poll(fds.data(), fds.size(), readAhead ? 0 : std::max(0, timeoutMs));
     auto start = std::chrono::steady_clock::now();
     std::int64_t now = NowMs();
     bool any = false;  // a message arrived in this round
     for (std::size_t i = 0; i < hosts_.size(); ++i) {
+        ENetHost* host = hosts_[i];
         // Each service walks every peer of the host, so a quiet host is left alone except for ENet's own timers
         // (retransmits, pings, timeouts), which want it every few milliseconds.
-        bool readable = fds[i].revents & POLLIN;
+        bool readable = (fds[i].revents & POLLIN) || batch::Pending(host->socket) > 0;
         if (!readable && now - lastServiceMs_[i] < 5) continue;
         lastServiceMs_[i] = now;
-        ENetHost* host = hosts_[i];
         ENetEvent ev;
         // One service (sends, then up to 256 datagrams in) and the events it queued; again while datagrams wait,
         // a few times at most, so one busy host cannot hold the others up.
@@ -201,6 +218,7 @@ void Server::ServiceOnce(int timeoutMs) {
             int got = enet_host_service(host, &ev, 0);
             if (got <= 0) break;
             for (; got > 0; got = enet_host_check_events(host, &ev)) any |= HandleEvent(ev, now);
+            if (batch::Pending(host->socket) > 0) continue;
             pollfd more{host->socket, POLLIN, 0};
             if (::poll(&more, 1, 0) <= 0) break;
         }
@@ -212,6 +230,7 @@ void Server::ServiceOnce(int timeoutMs) {
     // Only hosts with something queued are flushed: a flush, too, walks every peer.
     for (ENetHost* host : dirty_) enet_host_flush(host);
     dirty_.clear();
+    FlushSockets();
     if (any) {
         // Every message handled in this round was relayed by now: the round's length bounds its time here.
         auto micros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
@@ -219,16 +238,30 @@ void Server::ServiceOnce(int timeoutMs) {
     }
 }
 
+void Server::FlushSockets() {
+    for (ENetHost* host : hosts_) batch::Flush(host->socket);
+}
+
 std::string Server::Figures() {
     ServiceStats s = service_ ? service_->stats() : ServiceStats{};
     std::int64_t now = NowMs();
     double seconds = std::max<double>(0.001, static_cast<double>(now - lastFiguresMs_) / 1000.0);
-    char line[300];
+    // Datagrams as the sockets see them (a datagram carries one or more messages and ENet's acknowledgements).
+    std::uint64_t datagramsIn = 0, datagramsOut = 0;
+    for (ENetHost* host : hosts_) {
+        datagramsIn += host->totalReceivedPackets;
+        datagramsOut += host->totalSentPackets;
+        host->totalReceivedPackets = host->totalSentPackets = 0;
+    }
+    char line[400];
     std::snprintf(line, sizeof line,
-                  "clients %zu, rooms %zu, messages/s in %.0f out %.0f, refused %llu, relay in the server p50 %lld us "
-                  "p99 %lld us max %lld us",
+                  "clients %zu, rooms %zu, messages/s in %.0f out %.0f, datagrams/s in %.0f out %.0f (%s), refused %llu, "
+                  "relay in the server p50 %lld us p99 %lld us max %lld us",
                   s.clients, s.rooms, static_cast<double>(s.messagesIn - lastIn_) / seconds,
-                  static_cast<double>(s.messagesOut - lastOut_) / seconds, static_cast<unsigned long long>(s.refused),
+                  static_cast<double>(s.messagesOut - lastOut_) / seconds, static_cast<double>(datagramsIn) / seconds,
+                  static_cast<double>(datagramsOut) / seconds,
+                  batch::Active() ? "batched system calls" : "one system call each",
+                  static_cast<unsigned long long>(s.refused),
                   static_cast<long long>(relay_.Percentile(0.5)), static_cast<long long>(relay_.Percentile(0.99)),
                   static_cast<long long>(relay_.Max()));
     lastIn_ = s.messagesIn;
@@ -256,6 +289,7 @@ void Server::Stop() {
                 }
                 enet_host_flush(host);
             }
+            FlushSockets();
             std::vector<pollfd> fds(hosts_.size());
             for (std::size_t i = 0; i < hosts_.size(); ++i) fds[i] = {hosts_[i]->socket, POLLIN, 0};
             ::poll(fds.data(), fds.size(), 10);

@@ -2,6 +2,7 @@
 // feeds the room service, keeps the load figures. EmbeddedServer runs it on a thread of its own inside a program.
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,6 +29,11 @@ struct ServerConfig {
     std::string publicAddress;                 // HOST:PORT clients reach this node at (cluster)
     int nodeTtlMs = 3000;                      // a node that stops renewing drops out of the directory after this
     bool quiet = false;                        // no log lines (embedded in the game, tests)
+    bool batchedIo = true;                     // many datagrams a system call on the hosts' sockets
+    // A round starts at most this often: 0 as soon as traffic comes; -1 by the number of clients (0.4 us a
+    // client above 1,000, at most 2 ms), so a few clients get every datagram at once and thousands share fuller
+    // rounds.
+    int minRoundUs = -1;
 };
 
 // A compact latency histogram: 10-microsecond buckets up to 10 ms, then 1-millisecond buckets up to 10 s.
@@ -74,6 +80,8 @@ private:
     void Close(ClientId client) override;
     void Log(const std::string& line) const;
     void MarkDirty(_ENetHost* host);
+    // Sends what the hosts' batches hold (ENet's sends only queue there).
+    void FlushSockets();
     // One ENet event into the room service; true for a received message.
     bool HandleEvent(_ENetEvent& ev, std::int64_t now);
     static std::int64_t NowMs();
@@ -88,6 +96,7 @@ private:
     std::unique_ptr<RoomService> service_;
     ClientId nextClient_ = 1;
     std::int64_t lastTickMs_ = 0;
+    std::chrono::steady_clock::time_point lastRound_{};
     LatencyHistogram relay_;
     std::uint64_t lastIn_ = 0, lastOut_ = 0;
     std::int64_t lastFiguresMs_ = 0;

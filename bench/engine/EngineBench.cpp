@@ -17,7 +17,6 @@ std::unique_ptr<Engine> MakeEngine() {
         return d.string();
     }();
     Application::persistentDataPath = dir;
-    scene::RegisterGameClasses();
     auto e = std::make_unique<Engine>(scene::BuildStandardScene);
     e->Frame(0.0f);
     return e;

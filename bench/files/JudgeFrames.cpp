@@ -66,7 +66,6 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     Application::persistentDataPath = folder.string();
-    scene::RegisterGameClasses();
 
     std::vector<double> all, judging, judgingCpu;
     int judged = 0, game = 0;

@@ -17,7 +17,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     Application::persistentDataPath = argv[1];
-    scene::RegisterGameClasses();
     Engine engine(scene::BuildStandardScene);
     engine.Frame(0.0f);
     sim::StartMatchVsComputer(engine.scene(), sim::MatchChoice{});

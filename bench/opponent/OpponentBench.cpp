@@ -52,7 +52,6 @@ struct World {
         std::filesystem::create_directories(dir);
         engine::Application::persistentDataPath = dir.string();
         engine::Random::InitState(1);
-        scene::RegisterGameClasses();
         engine = std::make_unique<engine::Engine>(scene::BuildStandardScene);
         engine->Frame(0.0f);
         ai = engine->scene().FindAny("AIController")->GetComponent<AIControl>();

@@ -468,7 +468,6 @@ int main(int argc, char** argv) {
     auto dir = std::filesystem::temp_directory_path() / ("carrom-physics-measure-" + std::to_string(seed));
     std::filesystem::create_directories(dir);
     Application::persistentDataPath = dir.string();
-    scene::RegisterGameClasses();
     Engine e(scene::BuildStandardScene);
     Random::InitState(static_cast<int>(seed));
     std::printf("{\n  \"seed\": %u,\n", seed);

@@ -96,7 +96,6 @@ int main(int argc, char** argv) {
     auto dir = std::filesystem::temp_directory_path() / "carrom-shot-stats";
     std::filesystem::create_directories(dir);
     Application::persistentDataPath = dir.string();
-    scene::RegisterGameClasses();
     Engine e(scene::BuildStandardScene);
     Random::InitState(seed);
 

@@ -69,7 +69,6 @@ int main(int argc, char** argv) {
     engine::Random::InitState(1);
     engine::Screen::width = options.width;
     engine::Screen::height = options.height;
-    carrom::scene::RegisterGameClasses();
     engine::Engine engine(carrom::scene::BuildStandardScene);
 
     std::unique_ptr<carrom::app::ScriptRunner> runner;

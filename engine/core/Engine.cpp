@@ -26,6 +26,20 @@ void ProcessState::InitialiseAll() {
     for (auto& f : Initialisers()) f();
 }
 
+static std::vector<std::function<void()>>& UnloadHooks() {
+    static std::vector<std::function<void()>> list;
+    return list;
+}
+
+int SceneUnload::Register(std::function<void()> hook) {
+    UnloadHooks().push_back(std::move(hook));
+    return static_cast<int>(UnloadHooks().size());
+}
+
+void SceneUnload::RunAll() {
+    for (auto& f : UnloadHooks()) f();
+}
+
 void Debug::Log(const std::string& message) {
     history.push_back(message);
     if (history.size() > 200) history.erase(history.begin());
@@ -46,12 +60,16 @@ Engine::Engine(SceneBuilder builder) : builder_(std::move(builder)) {
 
 Engine::~Engine() {
     scene_.reset();
+    SceneUnload::RunAll();
     if (current == this) current = nullptr;
 }
 
 void Engine::Rebuild() {
     reloadPending_ = false;
-    scene_.reset();
+    if (scene_) {
+        scene_.reset();
+        SceneUnload::RunAll();
+    }
     scene_ = std::make_unique<Scene>();
     ++loads_;
     if (builder_) builder_(*scene_);

@@ -1,5 +1,6 @@
-// The running game: one scene, the frame loop with its fixed physics step, deferred scene reloads, input,
-// and the once-per-process initialisers of class-wide state. One Engine is one run of the program.
+// The running game: one scene, the frame loop with its fixed physics step, deferred scene reloads, input, the
+// once-per-process initialisers of class-wide state and the hooks run when a scene unloads. One Engine is one run
+// of the program.
 #pragma once
 #include <functional>
 #include <memory>
@@ -52,6 +53,13 @@ private:
 struct ProcessState {
     static int Register(std::function<void()> init);
     static void InitialiseAll();
+};
+
+// Registry of what runs after a scene is destroyed (at every reload and when the Engine ends): class-wide state
+// drops its references into that scene there, so nothing outlives the objects it points at.
+struct SceneUnload {
+    static int Register(std::function<void()> hook);
+    static void RunAll();
 };
 
 // Loads the scene again on the running engine.

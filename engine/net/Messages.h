@@ -498,10 +498,29 @@ void VisitRpcArgs(V& v, M& args) {
 // Encodes one message. Returns false (and says why) when a field is over its bound: nothing is sent then.
 bool Encode(const Message& m, std::vector<std::uint8_t>& out, std::string* error = nullptr);
 
+const char* NameOf(const Message& m);
+
+// Encodes one message of a known type straight into `out` (its capacity is kept, so a reused buffer does not
+// allocate): what Encode does, without first copying the message into a Message.
+template <class M>
+bool EncodeInto(const M& m, std::vector<std::uint8_t>& out, std::string* error = nullptr) {
+    out.clear();
+    WireWriter w(out);
+    w.U8(MessageId<M>());
+    M::Visit(w, m);
+    if (w.ok() && out.size() > kMaxPacketBytes) w.Fail("the message is over the packet bound");
+    if (!w.ok()) {
+        if (error) *error = std::string(NameOf(Message(std::in_place_type<M>))) + ": " + w.error();
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
 template <class M>
 std::vector<std::uint8_t> EncodeOrEmpty(const M& m) {
     std::vector<std::uint8_t> out;
-    if (!Encode(Message(m), out)) out.clear();
+    EncodeInto(m, out);
     return out;
 }
 
@@ -515,6 +534,5 @@ Decoded Decode(std::span<const std::uint8_t> bytes);
 
 Direction DirectionOf(const Message& m);
 Channel ChannelOf(const Message& m);
-const char* NameOf(const Message& m);
 
 }  // namespace carrom::net

@@ -7,23 +7,7 @@
 namespace carrom::net {
 
 bool Encode(const Message& m, std::vector<std::uint8_t>& out, std::string* error) {
-    out.clear();
-    WireWriter w(out);
-    std::visit(
-        [&](const auto& msg) {
-            using M = std::decay_t<decltype(msg)>;
-            std::uint8_t id = MessageId<M>();
-            w.U8(id);
-            M::Visit(w, msg);
-        },
-        m);
-    if (w.ok() && out.size() > kMaxPacketBytes) w.Fail("the message is over the packet bound");
-    if (!w.ok()) {
-        if (error) *error = std::string(NameOf(m)) + ": " + w.error();
-        out.clear();
-        return false;
-    }
-    return true;
+    return std::visit([&](const auto& msg) { return EncodeInto(msg, out, error); }, m);
 }
 
 namespace {

@@ -55,6 +55,13 @@ int main(int argc, char** argv) {
     app.add_option("--hosts", config.hosts,
                    "ENet hosts (ports PORT, PORT+1, ...); default: one per 4,000 clients")->check(CLI::Range(0, 64));
     app.add_option("--app-id", config.service.appId, "the application id clients must present")->capture_default_str();
+    app.add_option("--batched-io", config.batchedIo,
+                   "read and write many datagrams a system call (false: one each, as ENet alone does)")
+        ->capture_default_str();
+    app.add_option("--min-round-us", config.minRoundUs,
+                   "start a round of service at most this often: with thousands of clients, fewer and fuller rounds "
+                   "cost less (0: at once; -1: 0.4 us a client above 1,000, at most 2000)")
+        ->capture_default_str()->check(CLI::Range(-1, 20000));
     app.add_option("--peer-timeout-ms", config.peerTimeoutMs, "a silent client counts as dropped after this long")
         ->capture_default_str()->check(CLI::Range(200, 120000));
     app.add_option("--message-rate", config.service.messageRate, "messages a second one client may send")

@@ -195,7 +195,6 @@ int main(int argc, char** argv) {
     if (!UsableDataFolder(o.dataDir, error)) return Fail(error);
 
     engine::Application::persistentDataPath = o.dataDir;
-    scene::RegisterGameClasses();
     engine::Random::InitState(o.seed);
     engine::Engine engine(scene::BuildStandardScene);
     engine.Frame(0.0f);  // the start-ups

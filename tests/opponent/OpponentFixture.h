@@ -13,7 +13,6 @@ class OpponentTest : public ::testing::Test {
 protected:
     OpponentTest() {
         Random::InitState(1);
-        scene::RegisterGameClasses();
         engine_ = std::make_unique<Engine>(scene::BuildStandardScene);
         engine_->Frame(0.0f);  // start-ups
         ai_ = engine_->scene().FindAny("AIController")->GetComponent<AIControl>();

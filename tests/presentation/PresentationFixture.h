@@ -18,7 +18,6 @@ protected:
 
     // Builds the standard scene, then whatever the test adds (menus, dropdowns), and runs the start-ups.
     void Boot(std::function<void(Scene&)> extra = {}) {
-        scene::RegisterGameClasses();
         engine_ = std::make_unique<Engine>([extra](Scene& s) {
             scene::BuildStandardScene(s);
             if (extra) extra(s);

@@ -30,9 +30,7 @@ public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
 protected:
-    RunsTest() {
-        scene::RegisterGameClasses();
-    }
+    RunsTest() = default;
     ~RunsTest() override {
         engine_.reset();
         Input::Reset();

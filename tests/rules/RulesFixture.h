@@ -43,7 +43,6 @@ class RulesTest : public ::testing::Test {
 protected:
     RulesTest() {
         Random::InitState(7);
-        scene::RegisterGameClasses();
         engine_ = std::make_unique<Engine>(scene::BuildStandardScene);
         engine_->Frame(0.0f);  // start-ups
         rules_ = Find("AIController")->GetComponent<Rules>();

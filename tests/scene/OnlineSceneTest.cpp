@@ -21,7 +21,6 @@ class OnlineSceneTest : public ::testing::Test {
 protected:
     OnlineSceneTest() {
         Random::InitState(1);
-        scene::RegisterGameClasses();
         engine_ = std::make_unique<Engine>(BuildWithOnline);
         engine_->Frame(0.0f);
     }

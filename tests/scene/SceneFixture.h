@@ -13,7 +13,6 @@ class SceneTest : public ::testing::Test {
 protected:
     SceneTest() {
         Random::InitState(1);
-        scene::RegisterGameClasses();
         engine_ = std::make_unique<Engine>(scene::BuildStandardScene);
         engine_->Frame(0.0f);  // start-ups
     }

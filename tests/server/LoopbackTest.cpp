@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/net/Client.h"
+#include "server/DatagramBatch.h"
 #include "server/Server.h"
 #include "tests/server/NetFixture.h"
 
@@ -78,6 +79,42 @@ TEST_F(LoopbackTest, CallsArriveInOrderAndToAllRunsTheCallersCopyAtOnce) {
     }
     EXPECT_TRUE(a.calls.empty());
     EXPECT_FALSE(a.client.SendRpc("Big", RpcTarget::Others, {std::string(kMaxRpcTextBytes + 1, 'x')}));
+}
+
+// The server's ways of reaching its sockets (many datagrams a call or one each, rounds at once or spaced) carry
+// the same traffic: calls in order, positions through.
+class LoopbackIoModesTest : public NetFixture {};
+
+TEST_F(LoopbackIoModesTest, CallsAndPositionsPassInEveryIoMode) {
+    struct Mode {
+        bool batched;
+        int minRoundUs;
+    };
+    for (Mode mode : {Mode{true, 0}, Mode{false, 0}, Mode{true, 2000}}) {
+        SCOPED_TRACE(std::string(mode.batched ? "batched" : "one a call") + ", rounds every " +
+                     std::to_string(mode.minRoundUs) + " us");
+        server::ServerConfig config = QuietServer();
+        config.batchedIo = mode.batched;
+        config.minRoundUs = mode.minRoundUs;
+        server::EmbeddedServer server;
+        std::string error;
+        ASSERT_TRUE(server.Start(config, error)) << error;
+        Player a("A"), b("B");
+        ASSERT_TRUE(PairUp(a, b, server.ports().front()));
+        for (int i = 0; i < 60; ++i) ASSERT_TRUE(a.client.SendRpc("Step", RpcTarget::Others, {std::int32_t{i}}));
+        a.client.RegisterObject(1);
+        ASSERT_TRUE(Wait({&a, &b}, [&] { return a.client.IsMine(1); }));
+        a.client.SetPosition(1, {2, 0, -2});
+        ASSERT_TRUE(Wait({&a, &b}, [&] {
+            auto p = b.client.GetPosition(1);
+            return b.calls.size() == 60 && p && *p == Position{2, 0, -2};
+        }));
+        for (int i = 0; i < 60; ++i) ASSERT_EQ(std::get<std::int32_t>(b.calls[i].args[0]), i);
+        // The batched mode is really in use under this ENet (its calls reach our hooks), not silently bypassed.
+        if (mode.batched) {
+            EXPECT_TRUE(server::batch::Active());
+        }
+    }
 }
 
 TEST_F(LoopbackTest, TheOwnersPositionsReachTheOtherSide) {

@@ -34,7 +34,6 @@ protected:
 
     // Builds the scene and runs the start-ups.
     void Boot() {
-        scene::RegisterGameClasses();
         engine_ = std::make_unique<Engine>(scene::BuildStandardScene);
         Frame();
     }

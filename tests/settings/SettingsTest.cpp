@@ -115,7 +115,7 @@ TEST_F(SettingsTest, AnUnreadableSettingsFileIsSetAsideAndTheFirstRunDefaultsApp
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Debug::history.clear();
-        Notice::ResetProcess();
+        Notice::Shared().Reset();
         for (const auto& copy : SetAsideCopies(SettingsFile())) std::filesystem::remove_all(copy);
         const std::string f = SettingsFile();
         std::filesystem::remove_all(f);  // the previous case's fresh file

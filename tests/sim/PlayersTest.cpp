@@ -24,7 +24,6 @@ class PlayersTest : public ::testing::Test {
 protected:
     PlayersTest() {
         Random::InitState(5);
-        scene::RegisterGameClasses();
         engine_ = std::make_unique<Engine>(scene::BuildStandardScene);
         engine_->Frame(0.0f);
         sim::StartMatchVsComputer(engine_->scene(), sim::MatchChoice{});  // player 1 is white and breaks

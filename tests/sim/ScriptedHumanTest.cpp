@@ -23,7 +23,6 @@ class ScriptedHumanTest : public ::testing::Test {
 protected:
     ScriptedHumanTest() : human_([this] { engine_->Frame(kFrame); }, kFrame) {
         Random::InitState(5);
-        scene::RegisterGameClasses();
         engine_ = std::make_unique<Engine>(scene::BuildStandardScene);
         engine_->Frame(0.0f);
         sim::StartMatchVsComputer(engine_->scene(), sim::MatchChoice{});  // the human is white and breaks

@@ -41,7 +41,6 @@ public:
 
     explicit ShotTest(bool twoPlayers = false) {
         Random::InitState(3);
-        scene::RegisterGameClasses();
         engine_ = std::make_unique<Engine>(scene::BuildStandardScene);
         engine_->Frame(0.0f);
         SetUpGame(twoPlayers);

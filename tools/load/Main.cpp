@@ -7,6 +7,7 @@
 #include <enet/enet.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -225,6 +227,19 @@ struct ProcStat {
     long rssKb = 0;
 };
 
+// Seconds this process's threads were runnable but waiting for a core: load clients that wait add their wait to
+// the latency they measure.
+double OwnThreadsWaitSeconds() {
+    double total = 0;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream sched(task.path() / "schedstat");
+        unsigned long long ranNs = 0, waitedNs = 0;
+        if (sched >> ranNs >> waitedNs) total += static_cast<double>(waitedNs) / 1e9;
+    }
+    return total;
+}
+
 ProcStat ReadProc(pid_t pid) {
     ProcStat s;
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -262,7 +277,9 @@ std::string ExeFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int clients = 1000, seconds = 20, threads = 3;
+    int clients = 1000, seconds = 20, threads = 3, serverCpu = -1;
+    bool batchedIo = true;
+    std::string minRoundUs = "-1";
     double connectRate = 2000;
     std::string serverBin = ExeFolder() + "/carrom-server", serverLog = "/dev/null";
     CLI::App app{"carrom-load: N clients in N/2 rooms against carrom-server on loopback, with the figures"};
@@ -272,6 +289,11 @@ int main(int argc, char** argv) {
     app.add_option("--threads", threads, "load threads (the server has one)")->capture_default_str()->check(CLI::Range(1, 8));
     app.add_option("--connect-rate", connectRate, "new connections a second")->capture_default_str()
         ->check(CLI::Range(10.0, 100000.0));
+    app.add_option("--server-cpu", serverCpu,
+                   "pin the server to this core (-1: anywhere); pin the load itself with taskset, on other cores")
+        ->capture_default_str()->check(CLI::Range(-1, 1023));
+    app.add_option("--batched-io", batchedIo, "the server's --batched-io")->capture_default_str();
+    app.add_option("--min-round-us", minRoundUs, "the server's --min-round-us")->capture_default_str();
     app.add_option("--server-bin", serverBin, "the carrom-server program")->capture_default_str();
     app.add_option("--server-log", serverLog, "where the server's log goes")->capture_default_str();
     app.set_version_flag("--version", "carrom-load " CARROM_VERSION, "print the version and exit");
@@ -293,7 +315,8 @@ int main(int argc, char** argv) {
     std::string maxClients = std::to_string(clients + 16), maxRooms = std::to_string(clients / 2 + 16);
     const char* serverArgv[] = {serverBin.c_str(), "--port", "0", "--bind", "127.0.0.1", "--max-clients",
                                 maxClients.c_str(), "--max-rooms", maxRooms.c_str(), "--peer-timeout-ms", "20000",
-                                nullptr};
+                                batchedIo ? "--batched-io=true" : "--batched-io=false", "--min-round-us",
+                                minRoundUs.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
@@ -305,6 +328,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     ::close(out[1]);
+    if (serverCpu >= 0) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(serverCpu, &set);
+        if (sched_setaffinity(pid, sizeof set, &set) != 0) std::fprintf(stderr, "carrom-load: cannot pin the server to core %d\n", serverCpu);
+    }
     FILE* serverOut = ::fdopen(out[0], "r");
     char line[512] = {0};
     if (!std::fgets(line, sizeof line, serverOut) || std::strncmp(line, "carrom-server: listening on ports", 33) != 0) {
@@ -338,6 +367,11 @@ int main(int argc, char** argv) {
     double fillSeconds = static_cast<double>(Micros() - connectStart) / 1e6;
     std::this_thread::sleep_for(std::chrono::seconds(1));  // let the first second of traffic settle
     ProcStat before = ReadProc(pid);
+    rusage selfBefore{};
+    getrusage(RUSAGE_SELF, &selfBefore);
+    double selfWaitBefore = OwnThreadsWaitSeconds();
+    double loadAt0[3] = {0, 0, 0};
+    getloadavg(loadAt0, 3);
     auto t0 = Clock::now();
     shared.measuring = true;
     std::uint64_t callsAt0 = shared.callsSent, positionsAt0 = shared.positionsSent;
@@ -345,6 +379,9 @@ int main(int argc, char** argv) {
     shared.measuring = false;
     double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     ProcStat after = ReadProc(pid);
+    rusage selfAfter{};
+    getrusage(RUSAGE_SELF, &selfAfter);
+    double selfWaitAfter = OwnThreadsWaitSeconds();
     std::uint64_t callsInWindow = shared.callsSent - callsAt0, positionsInWindow = shared.positionsSent - positionsAt0;
     int held = shared.paired;
     // Stop sending, let what is in flight arrive, then count.
@@ -382,9 +419,18 @@ int main(int argc, char** argv) {
     std::printf("  server CPU                  %.0f %% of one core, and %.0f %% more waiting for a free core\n",
                 100.0 * (after.cpuSeconds - before.cpuSeconds) / wall,
                 100.0 * (after.waitSeconds - before.waitSeconds) / wall);
+    auto cpuOf = [](const rusage& r) {
+        return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+               static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+    };
+    std::printf("  load clients' CPU           %.0f %% of one core over %d threads, and %.0f %% more waiting for free cores "
+                "(the clients must not be what limits)\n",
+                100.0 * (cpuOf(selfAfter) - cpuOf(selfBefore)) / wall, threads,
+                100.0 * (selfWaitAfter - selfWaitBefore) / wall);
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
-    std::printf("  machine                     %ld cores, load average %.1f at the end\n", sysconf(_SC_NPROCESSORS_ONLN), load[0]);
+    std::printf("  machine                     %ld cores, load average %.1f at the start, %.1f at the end\n",
+                sysconf(_SC_NPROCESSORS_ONLN), loadAt0[0], load[0]);
     std::printf("  server memory               %.1f MB resident (%.1f MB idle, ENet's peer tables included), %.1f KB a room above idle\n",
                 static_cast<double>(after.rssKb) / 1024, static_cast<double>(idle.rssKb) / 1024,
                 static_cast<double>(after.rssKb - idle.rssKb) / std::max(1, clients / 2));

@@ -56,7 +56,6 @@ public:
         firstShotOfBoard_ = true;
         SavedMatch::Delete(SavedMatch::PlayerInfoPath());  // a new game, not a resumed one (after queued saves)
         Random::InitState(static_cast<int>(opt_.seed * 7919u + static_cast<unsigned>(game_)));
-        scene::RegisterGameClasses();
         engine_ = std::make_unique<Engine>(scene::BuildStandardScene);
         engine_->afterPhysicsStep = [this] {
             if (Pocket::pocketed_in_turn) {

@@ -130,7 +130,6 @@ int main(int argc, char** argv) {
     Random::InitState(7);
     Screen::width = options.width;
     Screen::height = options.height;
-    scene::RegisterGameClasses();
 
     scene::OnlineObjects objects;
     Engine engine([&objects](Scene& s) {

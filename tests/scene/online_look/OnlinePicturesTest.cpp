@@ -24,7 +24,6 @@ void CollectSprites(engine::GameObject* go, std::set<std::string>& out) {
 std::set<std::string> OnlinePictureNames() {
     TempDataFolder data("carrom-online-pictures");
     engine::Random::InitState(1);
-    scene::RegisterGameClasses();
     scene::OnlineObjects o;
     engine::Engine engine([&o](engine::Scene& s) {
         scene::BuildStandardScene(s);
