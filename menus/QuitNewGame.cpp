@@ -7,7 +7,6 @@
 #include "core/SavedMatch.h"
 #include "menus/Quit.h"
 #include "menus/VoumeUpdater.h"
-#include "presentation/CameraPan.h"
 #include "presentation/rotaterack.h"
 #include "rules/Rules.h"
 
