@@ -3,6 +3,9 @@
 // second of wall time (100 % is one core busy). Needs a display (DISPLAY=:N with Xvfb).
 // usage: window_bench [--play] [--paced] [FRAMES] [WIDTH HEIGHT]
 //   --play   measure the playing view: start a game against the computer as White first, wait out the camera move
+//   --break  measure the playing view while the pieces move: two players, the rack turned, then a full-force
+//            break; the frames counted start at the striker's release (use about 90 of them: the pieces settle
+//            within two seconds)
 //   --paced  keep the window's own frame pacing and its skipping of unchanged frames (as players get it) instead
 //            of drawing every frame in full as fast as possible
 #include <sys/resource.h>
@@ -39,14 +42,24 @@ double ProcessorSeconds() {
 // The way into the playing view, as a player clicks it.
 const char* kIntoPlay = "click \"Play vs Computer\"\nclick White\nwait 2.6\n";
 
+// The way into a break, as a player makes it: the rack turned (which ends the rack phase), the striker tapped into
+// strike mode, pulled back all the way and let go.
+const char* kIntoBreak =
+    "click \"Two Players\"\nwait 2.5\n"
+    "pointer down at Queen\npointer move at Queen 1 0\npointer move at Queen 2 0\npointer up at Queen 2 0\nframes 2\n"
+    "pointer down at CueDisk\npointer up at CueDisk\nframes 2\n"
+    "pointer down at CueDisk\npointer move at CueDisk 0 -1\npointer move at CueDisk 0 -3\n"
+    "pointer move at CueDisk 0 -5\npointer up at CueDisk 0 -5\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const Clock::time_point start = Clock::now();
-    bool play = false, paced = false;
+    bool play = false, breakShot = false, paced = false;
     std::vector<const char*> rest;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--play") == 0) play = true;
+        else if (std::strcmp(argv[i], "--break") == 0) play = breakShot = true;
         else if (std::strcmp(argv[i], "--paced") == 0) paced = true;
         else rest.push_back(argv[i]);
     }
@@ -73,7 +86,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<carrom::app::ScriptRunner> runner;
     if (play) {
-        auto script = carrom::app::ParseScript(kIntoPlay, "window_bench", error);
+        auto script = carrom::app::ParseScript(breakShot ? kIntoBreak : kIntoPlay, "window_bench", error);
         if (!script) {
             std::fprintf(stderr, "window_bench: %s\n", error.c_str());
             return 2;
@@ -126,7 +139,7 @@ int main(int argc, char** argv) {
     std::sort(intervals.begin(), intervals.end());
     auto at = [&](double q) { return intervals[static_cast<size_t>(q * static_cast<double>(intervals.size() - 1))]; };
     std::printf("window %dx%d, %s, %s, %zu frames after the first\n", options.width, options.height,
-                play ? "playing view" : "main menu", paced ? "paced" : "unpaced", intervals.size());
+                breakShot ? "pieces moving after a break" : play ? "playing view" : "main menu", paced ? "paced" : "unpaced", intervals.size());
     std::printf("start to first drawn frame: %.1f ms\n", firstFrame);
     std::printf("frame time: median %.2f ms, 95th percentile %.2f ms, worst %.2f ms\n", at(0.5), at(0.95),
                 intervals.back());
