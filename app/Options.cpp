@@ -1,8 +1,13 @@
-// Command-line parsing with exact error messages (no option is guessed or half-read).
+// Command-line parsing through CLI11, with exact error messages (no option is guessed or half-read).
 #include "app/Options.h"
 
 #include <charconv>
 #include <cstring>
+#include <optional>
+#include <tuple>
+#include <utility>
+
+#include <CLI/CLI.hpp>
 
 #include "engine/net/Client.h"
 
@@ -33,62 +38,69 @@ static bool ParseNumber(const char* s, T& out) {
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](const char*& v) {
-            if (i + 1 >= argc) {
-                error = "option " + a + " needs a value";
-                return false;
-            }
-            v = argv[++i];
-            return true;
-        };
-        const char* v = nullptr;
-        if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--version") {
-            o.version = true;
-        } else if (a == "--data-dir") {
-            if (!value(v)) return false;
-            if (!*v) { error = "--data-dir needs a folder"; return false; }
-            o.dataDir = v;
-        } else if (a == "--seed") {
-            std::uint64_t n;
-            if (!value(v)) return false;
-            if (!ParseNumber(v, n)) { error = std::string("--seed: not a whole number: ") + v; return false; }
-            o.seed = n;
-        } else if (a == "--frames") {
-            long n;
-            if (!value(v)) return false;
-            if (!ParseNumber(v, n) || n < 0) { error = std::string("--frames: not a whole number: ") + v; return false; }
-            o.frames = n;
-        } else if (a == "--script") {
-            if (!value(v)) return false;
-            if (!*v) { error = "--script needs a file name"; return false; }
-            o.script = v;
-        } else if (a == "--dump") {
-            if (!value(v)) return false;
-            o.dump = v;
-        } else if (a == "--server") {
-            std::string host;
-            std::uint16_t port = 0;
-            if (!value(v)) return false;
-            if (!net::ParseAddress(v, host, port)) { error = std::string("--server: not HOST:PORT: ") + v; return false; }
-            o.server = v;
-        } else if (a == "--width" || a == "--height") {
-            int n;
-            if (!value(v)) return false;
-            if (!ParseNumber(v, n) || n < 64 || n > 16384) {
-                error = a + ": not a screen size in pixels: " + v;
-                return false;
-            }
-            (a == "--width" ? o.width : o.height) = n;
-        } else {
-            error = "unknown option: " + a;
+    // CLI11 reads the command line (each value as text, the last of a repeated option counting); the values are
+    // checked here, so that a number is a number with nothing after it and each mistake is named as before.
+    CLI::App cli{"carrom"};
+    cli.set_help_flag();
+    cli.allow_extras();
+    std::optional<std::string> dataDir, seed, frames, script, dump, server, width, height;
+    cli.add_flag("--headless", o.headless);
+    cli.add_flag("-h,--help", o.help);
+    cli.add_flag("--version", o.version);
+    for (auto [name, value] : {std::pair{"--data-dir", &dataDir}, {"--seed", &seed}, {"--frames", &frames},
+                               {"--script", &script}, {"--dump", &dump}, {"--server", &server},
+                               {"--width", &width}, {"--height", &height}})
+        cli.add_option(name, *value)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ArgumentMismatch& e) {
+        const std::string what = e.what();  // "--seed: 1 required TEXT missing"
+        error = "option " + what.substr(0, what.find(':')) + " needs a value";
+        return false;
+    } catch (const CLI::ParseError& e) {
+        error = e.what();
+        return false;
+    }
+    if (!cli.remaining().empty()) {
+        error = "unknown option: " + cli.remaining().front();
+        return false;
+    }
+    if (dataDir) {
+        if (dataDir->empty()) { error = "--data-dir needs a folder"; return false; }
+        o.dataDir = *dataDir;
+    }
+    if (seed) {
+        std::uint64_t n;
+        if (!ParseNumber(seed->c_str(), n)) { error = "--seed: not a whole number: " + *seed; return false; }
+        o.seed = n;
+    }
+    if (frames) {
+        long n;
+        if (!ParseNumber(frames->c_str(), n) || n < 0) {
+            error = "--frames: not a whole number: " + *frames;
             return false;
         }
+        o.frames = n;
+    }
+    if (script) {
+        if (script->empty()) { error = "--script needs a file name"; return false; }
+        o.script = *script;
+    }
+    if (dump) o.dump = *dump;
+    if (server) {
+        std::string host;
+        std::uint16_t port = 0;
+        if (!net::ParseAddress(*server, host, port)) { error = "--server: not HOST:PORT: " + *server; return false; }
+        o.server = *server;
+    }
+    for (auto [name, text, out] : {std::tuple{"--width", &width, &o.width}, {"--height", &height, &o.height}}) {
+        if (!*text) continue;
+        int n;
+        if (!ParseNumber((*text)->c_str(), n) || n < 64 || n > 16384) {
+            error = std::string(name) + ": not a screen size in pixels: " + **text;
+            return false;
+        }
+        *out = n;
     }
     return true;
 }

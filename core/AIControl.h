@@ -133,7 +133,7 @@ public:
     static void UpdateGeetiCount();
     void TakeTurn();
     void TriggerShot(const std::shared_ptr<ShotOptions>& shotselected);
-    Routine FireShot(float force, Vector3 direction);  // the firing routine
+    Routine FireShot(float impulse, Vector3 direction);  // the firing routine
     void displayShotSelection(const Vector3& targetpocket, GameObject* targetpiece, const Vector3& ghostposition,
                               const std::string& shot_type);
 
@@ -148,7 +148,7 @@ public:
     int ChooseCandidate(const std::vector<std::shared_ptr<ShotOptions>>& options) { return memory_.Choose(options); }
     // The shot played when no candidate is left (ShotMemory::Fallback): places the striker; gives the aim point
     // and the force.
-    void FallbackShot(Vector3& aim, float& force);
+    void FallbackShot(Vector3& aim, float& impulse);
     // From the fifth own piece on, except while the queen stands covered after the computer's own pocketing
     // and fewer than nine pieces are in: the corner and double rebounds are searched.
     bool AdvancedStage() const;

@@ -55,7 +55,7 @@ public:
     Collider* cuecollider = nullptr;
     GameObject* queeny = nullptr;
     float gapscale = 0;
-    float speed = 4.0f;  // keyboard-axis movement speed (scene value)
+    float speed = 0;  // keyboard-axis movement speed (the scene sets it: scene/SceneConstants.h)
     bool isMouseDragging = false;
     GameObject* getTarget = nullptr;
     float clickTime = 0;
@@ -65,7 +65,7 @@ public:
     // Strike mode and firing.
     int aimmode = 0;
     float clickdelay = 0.3f;
-    float strength = 40.0f;  // impulse per unit of aim distance (scene value)
+    float strength = 0;  // impulse per unit of aim distance (the scene sets it: scene/SceneConstants.h)
     Vector3 heading;
     float distance = 0;
     LineRenderer* line = nullptr;

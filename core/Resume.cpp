@@ -144,7 +144,7 @@ Routine Push::MoveCameraBack_reloadversion(GameObject* GO, float time) {
     // 1-3. The in-game panel, and the camera down to its resting view.
     if (push) Show(push->ingamemenu, true);
     Camera* cam = Camera::main();
-    const Quaternion target = Quaternion::Euler(55.8f, 0, 0);
+    const Quaternion target = Quaternion::Euler(PinchZoom::kRestingPitch, 0, 0);
     AIControl::rotating = true;
     float elapsed = 0;
     if (GO) {

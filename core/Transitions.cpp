@@ -22,7 +22,7 @@ void Hide(GameObject* go) {
 Routine AIControl::MoveCameraBack(GameObject* GO, float time) {
     Camera* cam = Camera::main();
     bool isCamera = GO && GO->name == "Main Camera";
-    Quaternion target = isCamera ? Quaternion::Euler(55.8f, 0, 0)
+    Quaternion target = isCamera ? Quaternion::Euler(PinchZoom::kRestingPitch, 0, 0)
                                  : (Push::board_flipped ? Quaternion::Euler(0, 180, 0) : Quaternion::identity());
     rotating = true;
     float elapsed = 0;

@@ -8,7 +8,6 @@
 #include "menus/Quit.h"
 #include "menus/VoumeUpdater.h"
 #include "online/PhotonControl.h"
-#include "presentation/CameraPan.h"
 #include "presentation/rotaterack.h"
 #include "rules/Rules.h"
 

@@ -127,8 +127,8 @@ int AIControl::BestCandidate(const std::vector<std::shared_ptr<ShotOptions>>& op
     return best;
 }
 
-void AIControl::FallbackShot(Vector3& aim, float& force) {
-    ShotMemory::Fallback(memory_.NextFallback(), list, AIpiecearray, playerdisc->transform, aim, force);
+void AIControl::FallbackShot(Vector3& aim, float& impulse) {
+    ShotMemory::Fallback(memory_.NextFallback(), list, AIpiecearray, playerdisc->transform, aim, impulse);
 }
 
 void AIControl::TakeTurn() {
@@ -222,7 +222,7 @@ void AIControl::TriggerShot(const std::shared_ptr<ShotOptions>& shotselected) {
     firing_ = StartCoroutine(FireShot(force, D));
 }
 
-Routine AIControl::FireShot(float force, Vector3 direction) {
+Routine AIControl::FireShot(float impulse, Vector3 direction) {
     co_await WaitForSeconds(2);
     Transform& t = playerdisc->transform;
     playerdiscrb->useGravity = true;
@@ -231,7 +231,7 @@ Routine AIControl::FireShot(float force, Vector3 direction) {
     t.LookAt(direction);
     Push* push = playerdisc->GetComponent<Push>();
     if (push) push->SetupLine(t.position(), direction);
-    playerdiscrb->AddForce(t.forward() * force, ForceMode::Impulse);
+    playerdiscrb->AddForce(t.forward() * impulse, ForceMode::Impulse);
     memory_.Struck();
     fired = 0;
     if (push) {

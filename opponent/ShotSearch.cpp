@@ -89,10 +89,10 @@ void ShotSearch::Snapshot() {
             for (size_t i = 0; i < in.size() && i < 4; ++i)
                 out.push_back(Goal{in[i], RegionFromName(ai_.CheckWhichBoard(in[i], "pocket"))});
         };
-        static const std::vector<Vector3> kNone;
-        fill(d.singles, m ? m->phantompositions : kNone);
-        fill(d.corners, m ? m->cornerphantompositions : kNone);
-        fill(d.hypers, m ? m->hyperphantompositions : kNone);
+        static const std::vector<Vector3> kNoImages;
+        fill(d.singles, m ? m->phantompositions : kNoImages);
+        fill(d.corners, m ? m->cornerphantompositions : kNoImages);
+        fill(d.hypers, m ? m->hyperphantompositions : kNoImages);
     }
     ready_ = true;
 }

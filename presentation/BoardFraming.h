@@ -4,6 +4,7 @@
 // field of view, the zoom range and the camera's place and angle stay the game's own.
 #pragma once
 #include "core/Common.h"
+#include "presentation/PinchZoom.h"
 
 namespace carrom {
 
@@ -15,7 +16,7 @@ public:
     float fill = 0.86f;         // share of the binding window side the board fills
     float topShare = 0.15f;     // share of the space left over that goes above the board (the rest is below,
                                 // where the hint and the banner sit)
-    float cameraPitch = 55.8f;  // the resting camera's downward angle, degrees
+    float cameraPitch = PinchZoom::kRestingPitch;  // the resting camera's downward angle, degrees
 
     // The fit and shift for a window of this shape, with the camera at its resting place and field of view.
     struct Fit {

@@ -22,8 +22,10 @@ public:
     static constexpr float kMinFov = 60.0f;
     static constexpr float kMaxFov = 90.0f;
 
-    // The camera's resting view, where the camera-return routines bring it back: field, first value, scene
-    // references (core/SharedState.h); left out of the state dump.
+    // The camera's resting view, where the camera-return routines bring it back: its downward angle in degrees,
+    // and (class-wide: field, first value, scene references, core/SharedState.h; left out of the state dump) its
+    // field of view and position.
+    static constexpr float kRestingPitch = 55.8f;
     static SharedState& Shared() {
         static SharedState s("PinchZoom");
         return s;

@@ -1,5 +1,4 @@
 // The standard rules: each side owns a colour, the queen must be covered by an own piece, a foul costs a piece.
-#include "core/AIControl.h"
 #include "core/Push.h"
 #include "online/PhotonControl.h"
 #include "rules/Pocket.h"

@@ -3,7 +3,8 @@
 // the resume offer) sit on a canvas of their own drawn above "Canvas", with their buttons in the side columns so
 // that they never lie over a button of the menu beneath.
 //
-// Sections: theme | building blocks | main menu | start menus | in-game | board ends | overlays | wiring
+// Sections: theme | building blocks | the menus built | main menu | start menus | in-game | board ends | overlays |
+// wiring
 #include "scene/MenuScene.h"
 
 #include "core/AIControl.h"
@@ -190,7 +191,7 @@ const char* const kOnlineHelpText =
     "starts as soon as the second player joins. White breaks; each\n"
     "player has 70 seconds a turn.";
 
-// ---- wiring ----
+// ---- the menus built (what the builders below fill in and the wiring joins up) ----
 struct Built {
     Quit* quit = nullptr;
     GameObject *canvas = nullptr, *overlay = nullptr;
@@ -581,6 +582,7 @@ void BuildMoreSettings(Scene& s, Built& b) {
 
 }  // namespace
 
+// ---- wiring ----
 void BuildMenus(Scene& s) {
     Built b;
     b.canvas = s.FindAny("Canvas");

@@ -4,6 +4,7 @@
 
 #include "core/Common.h"
 #include "presentation/BoardFraming.h"
+#include "scene/Build.h"
 #include "scene/SceneConstants.h"
 #include "presentation/CameraPan.h"
 #include "presentation/Clock.h"
@@ -29,26 +30,11 @@ const char* const kRails[4] = {"RailTop", "RailBottom", "RailLeft", "RailRight"}
 
 using Params = std::map<std::string, float>;
 
-GameObject* Make(Scene& s, const std::string& name, GameObject* parent, const Vector3& position) {
-    GameObject* go = s.CreateObject(name, parent ? &parent->transform : nullptr);
-    go->transform.SetLocalPosition(position);
-    return go;
-}
-
-GameObject* Visual(GameObject* go, const std::string& mesh, const Color& color, const std::string& material,
-                   Params params = {}) {
-    auto* f = go->AddComponent<MeshFilter>();
-    f->mesh = mesh;
-    f->params = std::move(params);
-    auto* r = go->AddComponent<MeshRenderer>();
-    r->material.name = material;
-    r->material.color = color;
-    return go;
-}
+Transform* Parent(GameObject* go) { return go ? &go->transform : nullptr; }
 
 GameObject* Box(Scene& s, const std::string& name, GameObject* parent, const Vector3& position, const Vector3& size,
                 const Color& color, const std::string& material) {
-    return Visual(Make(s, name, parent, position), "box", color, material,
+    return Visual(Make(s, name, Parent(parent), position), "box", color, material,
                   {{"sx", size.x}, {"sy", size.y}, {"sz", size.z}});
 }
 
@@ -57,7 +43,7 @@ GameObject* CopyVisual(Scene& s, const GameObject* source, const std::string& na
                        const Vector3& localPosition, const Material* material = nullptr) {
     auto* f = source->GetComponent<MeshFilter>();
     auto* r = source->GetComponent<MeshRenderer>();
-    GameObject* go = Make(s, name, parent, localPosition);
+    GameObject* go = Make(s, name, Parent(parent), localPosition);
     go->transform.SetLocalScale(source->transform.localScale());
     Visual(go, f->mesh, (material ? *material : r->material).color, (material ? *material : r->material).name, f->params);
     return go;
@@ -104,8 +90,8 @@ void BuildFurniture(Scene& s, GameObject* room) {
     Box(s, "Cabinet", room, Vector3(0, kFloorTop + 8, kRoomHalf - 4.5f), Vector3(40, 16, 8), wood, "wood_warm");
 
     // A shelf of books on the right-hand wall.
-    GameObject* shelf = Visual(Make(s, "Shelf", room, Vector3(kRoomHalf - 3.5f, 14, 8)), "shelf", wood, "wood_warm",
-                               {{"sx", 7}, {"sy", 1}, {"sz", 34}});
+    GameObject* shelf = Visual(Make(s, "Shelf", &room->transform, Vector3(kRoomHalf - 3.5f, 14, 8)), "shelf", wood,
+                               "wood_warm", {{"sx", 7}, {"sy", 1}, {"sz", 34}});
     const Color spines[5] = {{0.55f, 0.14f, 0.1f}, {0.16f, 0.3f, 0.22f}, {0.7f, 0.55f, 0.25f}, {0.2f, 0.22f, 0.4f},
                              {0.5f, 0.3f, 0.2f}};
     float z = -14.0f;
@@ -117,7 +103,7 @@ void BuildFurniture(Scene& s, GameObject* room) {
     }
 
     // A window on the left-hand wall, daylight behind it.
-    GameObject* window = Visual(Make(s, "Window", room, Vector3(-kRoomHalf + 0.8f, 20, -4)), "window_frame",
+    GameObject* window = Visual(Make(s, "Window", &room->transform, Vector3(-kRoomHalf + 0.8f, 20, -4)), "window_frame",
                                 Color(0.9f, 0.86f, 0.78f), "window_frame", {{"sx", 30}, {"sy", 24}, {"sz", 1.5f}});
     window->transform.SetLocalRotation(Quaternion::Euler(0, 90, 0));  // facing into the room
     Box(s, "WindowPane", window, Vector3(0, 0, 0.4f), Vector3(28, 22, 0.2f), Color(0.72f, 0.84f, 0.95f), "window_sky");
@@ -126,9 +112,9 @@ void BuildFurniture(Scene& s, GameObject* room) {
     float shadeY = 33.0f;
     Box(s, "LampCord", room, Vector3(0, (shadeY + kCeiling) / 2, 0), Vector3(0.15f, kCeiling - shadeY, 0.15f),
         Color(0.1f, 0.1f, 0.1f), "cord");
-    Visual(Make(s, "LampShade", room, Vector3(0, shadeY, 0)), "lamp_shade", Color(0.86f, 0.62f, 0.32f), "lamp_shade",
-           {{"radius", 5}, {"height", 3.5f}});
-    GameObject* lamp = Make(s, "Lamp", room, Vector3(0, shadeY - 2, 0));
+    Visual(Make(s, "LampShade", &room->transform, Vector3(0, shadeY, 0)), "lamp_shade", Color(0.86f, 0.62f, 0.32f),
+           "lamp_shade", {{"radius", 5}, {"height", 3.5f}});
+    GameObject* lamp = Make(s, "Lamp", &room->transform, Vector3(0, shadeY - 2, 0));
     auto* pl = lamp->AddComponent<Light>();
     pl->type = LightType::Point;
     pl->color = Color(1.0f, 0.88f, 0.7f);
@@ -138,11 +124,11 @@ void BuildFurniture(Scene& s, GameObject* room) {
 
 void BuildClock(Scene& s, GameObject* room) {
     // The face looks into the room along its own +z, so the hands' turns about z run clockwise to the player.
-    GameObject* face = Visual(Make(s, "Clock", room, Vector3(0, 26, kRoomHalf - 0.6f)), "clock_face",
+    GameObject* face = Visual(Make(s, "Clock", &room->transform, Vector3(0, 26, kRoomHalf - 0.6f)), "clock_face",
                               Color(0.95f, 0.92f, 0.85f), "clock_face", {{"radius", 4.5f}, {"depth", 0.6f}});
     face->transform.SetLocalRotation(Quaternion::Euler(0, 180, 0));
     auto hand = [&](const char* name, float z, float length, float width, const Color& c) {
-        return Visual(Make(s, name, face, Vector3(0, 0, z)), "clock_hand", c, "clock_hand",
+        return Visual(Make(s, name, &face->transform, Vector3(0, 0, z)), "clock_hand", c, "clock_hand",
                       {{"length", length}, {"width", width}});
     };
     auto* clock = face->AddComponent<Clock>();
@@ -153,8 +139,8 @@ void BuildClock(Scene& s, GameObject* room) {
 
 void BuildRoom(Scene& s) {
     GameObject* room = Make(s, "Room", nullptr, Vector3::zero());
-    Visual(Make(s, "RoomShell", room, Vector3(0, kFloorTop + kRoomHeight / 2, 0)), "room", Color(0.86f, 0.78f, 0.64f),
-           "plaster", {{"sx", 2 * kRoomHalf}, {"sy", kRoomHeight}, {"sz", 2 * kRoomHalf}});
+    Visual(Make(s, "RoomShell", &room->transform, Vector3(0, kFloorTop + kRoomHeight / 2, 0)), "room",
+           Color(0.86f, 0.78f, 0.64f), "plaster", {{"sx", 2 * kRoomHalf}, {"sy", kRoomHeight}, {"sz", 2 * kRoomHalf}});
     Box(s, "Floor", room, Vector3(0, kFloorTop - 0.5f, 0), Vector3(2 * kRoomHalf, 1, 2 * kRoomHalf),
         Color(0.45f, 0.3f, 0.18f), "floor_wood");
     Box(s, "Rug", room, Vector3(0, kFloorTop + 0.1f, 0), Vector3(56, 0.2f, 56), Color(0.55f, 0.17f, 0.12f), "rug");
@@ -176,8 +162,8 @@ void BuildBoardDesigns(Scene& s) {
 
     // Likewise the rails keep their colliders; each design's rails are visual copies under the frame.
     GameObject* frame = s.FindAny("Frame");
-    GameObject* og = Make(s, "OG_Board_frame", frame, Vector3::zero());
-    GameObject* artisan = Make(s, "Artisan_Board_frame", frame, Vector3::zero());
+    GameObject* og = Make(s, "OG_Board_frame", &frame->transform, Vector3::zero());
+    GameObject* artisan = Make(s, "Artisan_Board_frame", &frame->transform, Vector3::zero());
     Material artisanFrame{"artisan_frame", Color(0.24f, 0.1f, 0.06f), "", 0.6f};
     for (const char* name : kRails) {
         GameObject* rail = frame->transform.Find(name)->gameObject;
@@ -212,7 +198,7 @@ void AttachCameraControls(Scene& s) {
     framing->boardHalf = kSurfaceHalf + kRailWidth;
     framing->topY = kSurfaceY + kRailHeight;
     framing->bottomY = kSurfaceY - kBoardThickness;
-    framing->cameraPitch = kCameraPitch;
+    framing->cameraPitch = PinchZoom::kRestingPitch;
     // The scene's camera is a perspective one: the orthographic touch control is present but off.
     auto* touch = cam->AddComponent<TouchCamera>();
     touch->m_OrthographicCamera = cam->GetComponent<Camera>();

@@ -53,7 +53,7 @@ inline constexpr float kStrikerStrength = 40.0f;    // impulse per unit of aim d
 inline constexpr float kStrikerKeySpeed = 4.0f;     // keyboard-axis movement speed
 
 // Camera.
-inline constexpr float kCameraPitch = 55.8f;
+// (Its resting pitch is PinchZoom::kRestingPitch: the camera-return routines need it too.)
 inline constexpr float kCameraDistance = 27.0f;
 inline constexpr float kCameraFov = 60.0f;
 

@@ -11,10 +11,12 @@
 #include "online/PhotonControl.h"
 #include "online/SpeechItemButton.h"
 #include "opponent/striker_collision.h"
+#include "presentation/PinchZoom.h"
 #include "presentation/rotaterack.h"
 #include "rules/Pocket.h"
 #include "rules/Rules.h"
 #include "scene/BannerScene.h"
+#include "scene/Build.h"
 #include "scene/NoticeScene.h"
 #include "scene/OnlineScene.h"
 #include "scene/DiscContact.h"
@@ -31,24 +33,6 @@ namespace {
 const char* const kPieceNames[19] = {"Black1", "Black2", "Black3", "Black4", "Black5", "Black6", "Black7",
                                      "Black8", "Black9", "White1", "White2", "White3", "White4", "White5",
                                      "White6", "White7", "White8", "White9", "Queen"};
-
-GameObject* Make(Scene& s, const std::string& name, Transform* parent, const Vector3& position,
-                 const Vector3& scale = Vector3::one()) {
-    GameObject* go = s.CreateObject(name, parent);
-    go->transform.SetLocalPosition(position);
-    go->transform.SetLocalScale(scale);
-    return go;
-}
-
-void Visual(GameObject* go, const std::string& mesh, const Color& color, const std::string& material,
-            std::map<std::string, float> params = {}) {
-    auto* f = go->AddComponent<MeshFilter>();
-    f->mesh = mesh;
-    f->params = std::move(params);
-    auto* r = go->AddComponent<MeshRenderer>();
-    r->material.name = material;
-    r->material.color = color;
-}
 
 BoxCollider* StaticBox(GameObject* go, const Vector3& size, float friction, float bounciness) {
     auto* c = go->AddComponent<BoxCollider>();
@@ -203,11 +187,11 @@ void BuildStriker(Scene& s, Collider* surface) {
 
 void BuildCamera(Scene& s) {
     GameObject* pivot = Make(s, "Sphere", nullptr, Vector3::zero());
-    float pitch = kCameraPitch * Mathf::Deg2Rad;
+    float pitch = PinchZoom::kRestingPitch * Mathf::Deg2Rad;
     GameObject* cam = Make(s, "Main Camera", &pivot->transform,
                            Vector3(0, kCameraDistance * std::sin(pitch), -kCameraDistance * std::cos(pitch)));
     cam->tag = "MainCamera";
-    cam->transform.SetLocalRotation(Quaternion::Euler(kCameraPitch, 0, 0));
+    cam->transform.SetLocalRotation(Quaternion::Euler(PinchZoom::kRestingPitch, 0, 0));
     auto* c = cam->AddComponent<Camera>();
     c->fieldOfView = kCameraFov;
 }

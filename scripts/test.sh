@@ -6,14 +6,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
 
-scripts/setup.sh
+# CI builds treat warnings as errors.
+scripts/setup.sh -DCARROM_WERROR=ON
 (cd build && ctest -j"$jobs" --output-on-failure --timeout 900)
 
 echo "== packages"
 scripts/check-package.sh build
 
 echo "== sanitizers"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCARROM_SANITIZE=ON -DCARROM_BENCH=OFF
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCARROM_SANITIZE=ON -DCARROM_BENCH=OFF -DCARROM_WERROR=ON
 cmake --build build-asan -j"$jobs"
 # The window test drives the system's GL libraries, which leak a little on their own: it runs in the normal build.
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -15,6 +15,8 @@ namespace carrom {
 namespace {
 constexpr float kLimitX = 6.25f;
 constexpr float kNearLow = -7.2f, kNearHigh = -7.0f, kFarLow = 7.0f, kFarHigh = 7.2f;
+// A striker snapped to a baseline's end sits on the baseline's edge nearer the centre.
+float SnapZ(bool flipped) { return flipped ? kFarLow : kNearHigh; }
 constexpr float kSnapFrom = 5.22f;
 constexpr float kRightEnd = 6.16f;
 constexpr float kLeftEndPlacing = -6.16f, kLeftEndAiming = -5.94f;
@@ -116,7 +118,7 @@ void Push::DragHandler() {
 
 void Push::ReleaseHandler() {
     if (!CurrentPlayerIsHuman() || !routinehasfinished || AIControl::rotating || CoverBoardActive()) return;
-    float endZ = board_flipped ? 7.0f : -7.0f;
+    const float endZ = SnapZ(board_flipped);
     Vector3 p = transform().position();
     if (p.x > kSnapFrom) {
         transform().SetPosition(Vector3(kRightEnd, p.y, endZ));
@@ -168,7 +170,7 @@ void Push::ReleaseHandler() {
 }
 
 void Push::AimAndFire(const Vector3& cursor) {
-    float endZ = board_flipped ? 7.0f : -7.0f;
+    const float endZ = SnapZ(board_flipped);
     Vector3 p = transform().position();
     if (p.x > kSnapFrom) transform().SetPosition(Vector3(kRightEnd, p.y, endZ));
     else if (p.x < -kSnapFrom) transform().SetPosition(Vector3(kLeftEndAiming, p.y, endZ));

@@ -103,8 +103,8 @@ void Sound::Play(const engine::AudioSource& source, const std::string& clip, flo
     Mix_Volume(channel, level);
     // A channel whose sound has ended is handed out again: the source that played there before lets go of it,
     // so that its volume changes do not reach the new sound.
-    for (auto it = loops_.begin(); it != loops_.end();) {
-        it = it->second.channel == channel && it->first != &source ? loops_.erase(it) : std::next(it);
+    for (auto loop = loops_.begin(); loop != loops_.end();) {
+        loop = loop->second.channel == channel && loop->first != &source ? loops_.erase(loop) : std::next(loop);
     }
     if (own) loops_[&source] = {channel, chunk};
 }

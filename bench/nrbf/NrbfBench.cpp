@@ -13,60 +13,64 @@ namespace {
 template <class R>
 std::shared_ptr<R> Sample();
 template <>
-std::shared_ptr<carrom::Persistant> Sample() { return carrom::samples::MakeMatch(40); }
+std::shared_ptr<carrom::Persistant> Sample() {
+    return carrom::samples::MakeMatch(40);
+}
 template <>
-std::shared_ptr<carrom::VolumeMemory> Sample() { return carrom::samples::MakeSettings(); }
+std::shared_ptr<carrom::VolumeMemory> Sample() {
+    return carrom::samples::MakeSettings();
+}
 
 template <class R>
 void Encode(benchmark::State& state) {
-  const auto record = Sample<R>();
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    auto encoded = carrom::EncodeRecord(record);
-    bytes = encoded.size();
-    benchmark::DoNotOptimize(encoded.data());
-  }
-  state.counters["bytes_written"] = static_cast<double>(bytes);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    const auto record = Sample<R>();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto encoded = carrom::EncodeRecord(record);
+        bytes = encoded.size();
+        benchmark::DoNotOptimize(encoded.data());
+    }
+    state.counters["bytes_written"] = static_cast<double>(bytes);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
 template <class R>
 void Decode(benchmark::State& state) {
-  const auto encoded = carrom::EncodeRecord(Sample<R>());
-  for (auto _ : state) {
-    auto record = carrom::DecodeRecord<R>(encoded);
-    if (!record) state.SkipWithError("decode failed");
-    benchmark::DoNotOptimize(record);
-  }
-  state.counters["bytes_read"] = static_cast<double>(encoded.size());
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * encoded.size()));
+    const auto encoded = carrom::EncodeRecord(Sample<R>());
+    for (auto _ : state) {
+        auto record = carrom::DecodeRecord<R>(encoded);
+        if (!record) state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(record);
+    }
+    state.counters["bytes_read"] = static_cast<double>(encoded.size());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * encoded.size()));
 }
 
 std::filesystem::path BenchFile(const char* name) {
-  return std::filesystem::temp_directory_path() / ("carrom-bench-" + std::to_string(::getpid()) + "-" + name);
+    return std::filesystem::temp_directory_path() / ("carrom-bench-" + std::to_string(::getpid()) + "-" + name);
 }
 
 template <class R>
 void SaveFile(benchmark::State& state) {
-  const auto record = Sample<R>();
-  const auto path = BenchFile("save.dat");
-  for (auto _ : state)
-    if (!carrom::SaveRecordFile(path, record)) state.SkipWithError("save failed");
-  state.counters["bytes_written"] = static_cast<double>(std::filesystem::file_size(path));
-  std::filesystem::remove(path);
+    const auto record = Sample<R>();
+    const auto path = BenchFile("save.dat");
+    for (auto _ : state)
+        if (!carrom::SaveRecordFile(path, record)) state.SkipWithError("save failed");
+    state.counters["bytes_written"] = static_cast<double>(std::filesystem::file_size(path));
+    std::filesystem::remove(path);
 }
 
 template <class R>
 void LoadFile(benchmark::State& state) {
-  const auto path = BenchFile("load.dat");
-  if (!carrom::SaveRecordFile(path, Sample<R>())) state.SkipWithError("save failed");
-  for (auto _ : state) {
-    auto record = carrom::LoadRecordFile<R>(path);
-    if (!record) state.SkipWithError("load failed");
-    benchmark::DoNotOptimize(record);
-  }
-  state.counters["bytes_read"] = static_cast<double>(std::filesystem::file_size(path));
-  std::filesystem::remove(path);
+    const auto path = BenchFile("load.dat");
+    if (!carrom::SaveRecordFile(path, Sample<R>())) state.SkipWithError("save failed");
+    for (auto _ : state) {
+        auto record = carrom::LoadRecordFile<R>(path);
+        if (!record) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(record);
+    }
+    state.counters["bytes_read"] = static_cast<double>(std::filesystem::file_size(path));
+    std::filesystem::remove(path);
 }
 
 BENCHMARK(Encode<carrom::Persistant>)->Name("Match/Encode");

@@ -93,9 +93,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: shot_stats [SHOTS > 0] [SEED]\n");
         return 2;
     }
-    auto dir = std::filesystem::temp_directory_path() / "carrom-shot-stats";
-    std::filesystem::create_directories(dir);
-    Application::persistentDataPath = dir.string();
+    auto dataDir = std::filesystem::temp_directory_path() / "carrom-shot-stats";
+    std::filesystem::create_directories(dataDir);
+    Application::persistentDataPath = dataDir.string();
     Engine e(scene::BuildStandardScene);
     Random::InitState(seed);
 

@@ -41,13 +41,13 @@ engine::nrbf::Result<void> WriteFileAtomically(const std::filesystem::path& path
 // link) is refused before it is opened, and the open itself never blocks. Waits first for the saves of path still
 // queued in RecordWriter, so a read always sees the newest save.
 engine::nrbf::Result<std::vector<std::uint8_t>> ReadFileBytes(const std::filesystem::path& path,
-                                                               std::uintmax_t maxBytes = kMaxRecordFileBytes);
+                                                              std::uintmax_t maxBytes = kMaxRecordFileBytes);
 
 // What a directory entry is, looked at without following a link or opening it.
 enum class EntryKind { Missing, File, Folder, Link, Fifo, Other, Unknown };
 struct Entry {
-  EntryKind kind = EntryKind::Missing;
-  std::string error;  // why it could not be looked at (Unknown)
+    EntryKind kind = EntryKind::Missing;
+    std::string error;  // why it could not be looked at (Unknown)
 };
 Entry InspectEntry(const std::filesystem::path& path);
 // "a folder", "a symbolic link", "a FIFO (named pipe)", "a device or socket", "a file", ...
@@ -67,59 +67,59 @@ std::vector<std::filesystem::path> SetAsideCopies(const std::filesystem::path& p
 // is gone, or is this one (call it only while none of this process's saves is in flight). Returns how many.
 int RemoveStaleTemporaries(const std::filesystem::path& folder, std::span<const std::string_view> names);
 
-
 template <records::Record R>
-std::vector<std::uint8_t> EncodeRecord(const std::shared_ptr<R>& record, std::string_view libraryName = kGameLibraryName) {
-  records::WriteContext context;
-  return engine::nrbf::WriteGraph(records::ToObject(record, context), {std::string(libraryName)});
+std::vector<std::uint8_t> EncodeRecord(const std::shared_ptr<R>& record,
+                                       std::string_view libraryName = kGameLibraryName) {
+    records::WriteContext context;
+    return engine::nrbf::WriteGraph(records::ToObject(record, context), {std::string(libraryName)});
 }
 
 // A root object of class R; R and the records its fields reach are the only classes accepted.
 template <records::Record R>
 engine::nrbf::Result<std::shared_ptr<R>> DecodeRecord(std::span<const std::uint8_t> bytes,
                                                       const engine::nrbf::ReaderLimits& limits = {}) {
-  auto graph = engine::nrbf::ReadGraph(bytes, records::RegistryFor<R>(), limits);
-  if (!graph) return graph.Err();
-  const engine::nrbf::ObjectPtr& root = graph.Value();
-  if (root->kind != engine::nrbf::Object::Kind::Class || root->layout->name != R::kClassName)
-    return engine::nrbf::Error{1, "the root object is not a " + std::string(R::kClassName)};
-  try {
-    records::ReadContext context;
-    return records::FromObject<R>(root, context);
-  } catch (const std::exception& e) {
-    return engine::nrbf::Error{std::nullopt, std::string("cannot build the record: ") + e.what()};
-  }
+    auto graph = engine::nrbf::ReadGraph(bytes, records::RegistryFor<R>(), limits);
+    if (!graph) return graph.Err();
+    const engine::nrbf::ObjectPtr& root = graph.Value();
+    if (root->kind != engine::nrbf::Object::Kind::Class || root->layout->name != R::kClassName)
+        return engine::nrbf::Error{1, "the root object is not a " + std::string(R::kClassName)};
+    try {
+        records::ReadContext context;
+        return records::FromObject<R>(root, context);
+    } catch (const std::exception& e) {
+        return engine::nrbf::Error{std::nullopt, std::string("cannot build the record: ") + e.what()};
+    }
 }
 
 template <records::Record R>
 engine::nrbf::Result<void> SaveRecordFile(const std::filesystem::path& path, const std::shared_ptr<R>& record) {
-  if (!record) return engine::nrbf::Error{std::nullopt, "no record to save"};
-  std::vector<std::uint8_t> bytes;
-  try {
-    bytes = EncodeRecord(record);
-  } catch (const std::exception& e) {
-    return engine::nrbf::Error{std::nullopt, std::string("cannot encode the record: ") + e.what()};
-  }
-  return WriteFileAtomically(path, bytes);
+    if (!record) return engine::nrbf::Error{std::nullopt, "no record to save"};
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = EncodeRecord(record);
+    } catch (const std::exception& e) {
+        return engine::nrbf::Error{std::nullopt, std::string("cannot encode the record: ") + e.what()};
+    }
+    return WriteFileAtomically(path, bytes);
 }
 
 // The same as SaveRecordFile, on RecordWriter's thread; done gets the outcome (an encoding failure at once).
 template <records::Record R>
 void SaveRecordFileInBackground(const std::filesystem::path& path, const std::shared_ptr<R>& record,
                                 RecordWriter::Done done = {}) {
-  std::vector<std::uint8_t> bytes;
-  std::optional<engine::nrbf::Error> error;
-  if (!record) error = engine::nrbf::Error{std::nullopt, "no record to save"};
-  else try {
-      bytes = EncodeRecord(record);
-    } catch (const std::exception& e) {
-      error = engine::nrbf::Error{std::nullopt, std::string("cannot encode the record: ") + e.what()};
+    std::vector<std::uint8_t> bytes;
+    std::optional<engine::nrbf::Error> error;
+    if (!record) error = engine::nrbf::Error{std::nullopt, "no record to save"};
+    else try {
+            bytes = EncodeRecord(record);
+        } catch (const std::exception& e) {
+            error = engine::nrbf::Error{std::nullopt, std::string("cannot encode the record: ") + e.what()};
+        }
+    if (error) {
+        if (done) done(*error);
+        return;
     }
-  if (error) {
-    if (done) done(*error);
-    return;
-  }
-  RecordWriter::Submit(path, std::move(bytes), std::move(done));
+    RecordWriter::Submit(path, std::move(bytes), std::move(done));
 }
 
 // Board extent a saved piece may lie in: the frame's outer edge across (the playing surface's half width plus
@@ -136,14 +136,14 @@ std::optional<std::string> CheckSavedMatch(const Persistant& match);
 template <records::Record R>
 engine::nrbf::Result<std::shared_ptr<R>> LoadRecordFile(const std::filesystem::path& path,
                                                         const engine::nrbf::ReaderLimits& limits = GameReaderLimits()) {
-  auto bytes = ReadFileBytes(path);
-  if (!bytes) return bytes.Err();
-  auto record = DecodeRecord<R>(bytes.Value(), limits);
-  if (!record) return record;
-  if constexpr (std::is_same_v<R, Persistant>) {
-    if (auto why = CheckSavedMatch(*record.Value())) return engine::nrbf::Error{std::nullopt, *why};
-  }
-  return record;
+    auto bytes = ReadFileBytes(path);
+    if (!bytes) return bytes.Err();
+    auto record = DecodeRecord<R>(bytes.Value(), limits);
+    if (!record) return record;
+    if constexpr (std::is_same_v<R, Persistant>) {
+        if (auto why = CheckSavedMatch(*record.Value())) return engine::nrbf::Error{std::nullopt, *why};
+    }
+    return record;
 }
 
 }  // namespace carrom

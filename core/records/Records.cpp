@@ -4,19 +4,19 @@
 namespace carrom {
 
 const engine::nrbf::TypeRegistry& GameRecordRegistry() {
-  static const engine::nrbf::TypeRegistry registry = [] {
-    engine::nrbf::TypeRegistry built;
-    records::RegisterRecord<Persistant>(built);
-    records::RegisterRecord<Version_info>(built);
-    records::RegisterRecord<VolumeMemory>(built);
-    return built;
-  }();
-  return registry;
+    static const engine::nrbf::TypeRegistry registry = [] {
+        engine::nrbf::TypeRegistry built;
+        records::RegisterRecord<Persistant>(built);
+        records::RegisterRecord<Version_info>(built);
+        records::RegisterRecord<VolumeMemory>(built);
+        return built;
+    }();
+    return registry;
 }
 
 bool IsFileRootClass(std::string_view className) {
-  return className == Persistant::kClassName || className == Version_info::kClassName ||
-         className == VolumeMemory::kClassName;
+    return className == Persistant::kClassName || className == Version_info::kClassName ||
+           className == VolumeMemory::kClassName;
 }
 
 }  // namespace carrom

@@ -9,10 +9,10 @@
 namespace carrom {
 
 struct Version_info {
-  std::int32_t version_code = 0;
+    std::int32_t version_code = 0;
 
-  static constexpr std::string_view kClassName = "Version_info";
-  static auto Fields() { return std::make_tuple(records::Field{"version_code", &Version_info::version_code}); }
+    static constexpr std::string_view kClassName = "Version_info";
+    static auto Fields() { return std::make_tuple(records::Field{"version_code", &Version_info::version_code}); }
 };
 
 }  // namespace carrom

@@ -10,8 +10,8 @@
 namespace engine::nrbf {
 
 struct WriterOptions {
-  // Full display name of the library that holds every non-base-library class of the graph.
-  std::string libraryName;
+    // Full display name of the library that holds every non-base-library class of the graph.
+    std::string libraryName;
 };
 
 // Serialises the graph under root (a class, List or array object). Layout rules, as BinaryFormatter:

@@ -161,7 +161,7 @@ TEST_P(NextBoard, ARestartAtTheBoardEndShowsItsMenuAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, NextBoard, ::testing::ValuesIn(kNextBoard),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The settings counters a game end moves.
 struct Counts {
@@ -273,7 +273,7 @@ TEST_P(GameOver, ContinueAndARestartStartAfresh) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, GameOver, ::testing::ValuesIn(kGameOver),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace carrom::testing

@@ -29,8 +29,8 @@ AIControl* Controller(Engine& engine) { return FindComponent<AIControl>(engine);
 // A saved match that the start-up check discards (a reset match), with this version's marker beside it.
 void SaveDiscardableMatch() {
     auto r = std::make_shared<Persistant>();
-    r->player1 = MakePlayer("player1", "player", "white");
-    r->player2 = MakePlayer("AI", "AI", "black");
+    r->player1 = PlayerObject::Make("player1", "player", "white");
+    r->player2 = PlayerObject::Make("AI", "AI", "black");
     r->currentplayer = r->player1;
     r->extra_reset = true;
     ASSERT_TRUE(Push::Save(SavedMatch::PlayerInfoPath(), r));
@@ -128,7 +128,7 @@ TEST_P(SharedStateReload, NoClassWideFieldOutlivesItsScene) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPath, SharedStateReload, ::testing::ValuesIn(kPaths),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The records of a turn keep what they say about it when a scene unloads; only the pieces in them are forgotten,
 // so the rules count the board's turns as before.

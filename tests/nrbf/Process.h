@@ -7,9 +7,9 @@
 namespace nrbftest {
 
 struct ProgramResult {
-  int exitCode = -1;   // -1 when it could not be started or did not exit normally
-  std::string output;  // stdout and stderr together
-  std::string errorOutput;  // stderr alone
+    int exitCode = -1;        // -1 when it could not be started or did not exit normally
+    std::string output;       // stdout and stderr together
+    std::string errorOutput;  // stderr alone
 };
 
 ProgramResult RunProgram(const std::vector<std::string>& argv);

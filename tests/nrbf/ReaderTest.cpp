@@ -21,74 +21,94 @@ const std::string kStringList =
 const std::string kPList = "System.Collections.Generic.List`1[[P, L]]";
 
 LayoutPtr Layout(std::string name, std::vector<MemberInfo> members) {
-  return std::make_shared<ClassLayout>(ClassLayout{std::move(name), std::move(members)});
+    return std::make_shared<ClassLayout>(ClassLayout{std::move(name), std::move(members)});
 }
 
 // V {v: Int32}; P {n: String}; H {p: P, s: String, l: List<String>}; N {next: N}; G {ps: List<P>}.
 const TypeRegistry& Registry() {
-  static const TypeRegistry registry = [] {
-    TypeRegistry r;
-    r.Add(Layout("V", {{"v", kInt}}));
-    r.Add(Layout("P", {{"n", kString}}));
-    r.Add(Layout("H", {{"p", TypeRef::Class("P")}, {"s", kString}, {"l", TypeRef::ListOf(kString)}}));
-    r.Add(Layout("N", {{"next", TypeRef::Class("N")}}));
-    r.Add(Layout("G", {{"ps", TypeRef::ListOf(TypeRef::Class("P"))}}));
-    return r;
-  }();
-  return registry;
+    static const TypeRegistry registry = [] {
+        TypeRegistry r;
+        r.Add(Layout("V", {{"v", kInt}}));
+        r.Add(Layout("P", {{"n", kString}}));
+        r.Add(Layout("H", {{"p", TypeRef::Class("P")}, {"s", kString}, {"l", TypeRef::ListOf(kString)}}));
+        r.Add(Layout("N", {{"next", TypeRef::Class("N")}}));
+        r.Add(Layout("G", {{"ps", TypeRef::ListOf(TypeRef::Class("P"))}}));
+        return r;
+    }();
+    return registry;
 }
 
 ByteBuilder Begin() {
-  ByteBuilder b;
-  b.Header().Library(2, "L");
-  return b;
+    ByteBuilder b;
+    b.Header().Library(2, "L");
+    return b;
 }
 
 // The class record header of H (id 1), up to its values.
 ByteBuilder& HHeader(ByteBuilder& b, std::int32_t id = 1) {
-  return b.Hex("05").Int32(id).Lps("H").Int32(3).Lps("p").Lps("s").Lps("l").Hex("04 01 03").Lps("P").Int32(2)
-      .Lps(kStringList).Int32(2);
+    return b.Hex("05")
+        .Int32(id)
+        .Lps("H")
+        .Int32(3)
+        .Lps("p")
+        .Lps("s")
+        .Lps("l")
+        .Hex("04 01 03")
+        .Lps("P")
+        .Int32(2)
+        .Lps(kStringList)
+        .Int32(2);
 }
 ByteBuilder& PRecord(ByteBuilder& b, std::int32_t id, std::string_view n) {
-  return b.Hex("05").Int32(id).Lps("P").Int32(1).Lps("n").Hex("01").Int32(2).Hex("06").Int32(id + 100).Lps(n);
+    return b.Hex("05").Int32(id).Lps("P").Int32(1).Lps("n").Hex("01").Int32(2).Hex("06").Int32(id + 100).Lps(n);
 }
 ByteBuilder& StringListRecord(ByteBuilder& b, std::int32_t id, std::int32_t itemsId, std::int32_t size) {
-  return b.Hex("04").Int32(id).Lps(kStringList).Int32(3).Lps("_items").Lps("_size").Lps("_version").Hex("06 00 00 08 08")
-      .Hex("09").Int32(itemsId).Int32(size).Int32(size);
+    return b.Hex("04")
+        .Int32(id)
+        .Lps(kStringList)
+        .Int32(3)
+        .Lps("_items")
+        .Lps("_size")
+        .Lps("_version")
+        .Hex("06 00 00 08 08")
+        .Hex("09")
+        .Int32(itemsId)
+        .Int32(size)
+        .Int32(size);
 }
 
 // A complete, valid H: p -> P("a"), s = "x", l -> ["e0", "e1"] with capacity 4.
 ByteBuilder ValidH() {
-  ByteBuilder b = Begin();
-  HHeader(b).Hex("09 03000000 06 04000000").Lps("x").Hex("09 05000000");
-  PRecord(b, 3, "a");
-  StringListRecord(b, 5, 6, 2);
-  b.Hex("11 06000000 04000000 06 07000000").Lps("e0").Hex("06 08000000").Lps("e1").Hex("0D 02 0B");
-  return b;
+    ByteBuilder b = Begin();
+    HHeader(b).Hex("09 03000000 06 04000000").Lps("x").Hex("09 05000000");
+    PRecord(b, 3, "a");
+    StringListRecord(b, 5, 6, 2);
+    b.Hex("11 06000000 04000000 06 07000000").Lps("e0").Hex("06 08000000").Lps("e1").Hex("0D 02 0B");
+    return b;
 }
 
 Result<ObjectPtr> Read(const std::vector<std::uint8_t>& bytes, const ReaderLimits& limits = {}) {
-  return ReadGraph(bytes, Registry(), limits);
+    return ReadGraph(bytes, Registry(), limits);
 }
 
 TEST(Reader, ReadsAValidGraph) {
-  auto graph = Read(ValidH().bytes);
-  ASSERT_TRUE(graph.Ok()) << graph.Err().ToString();
-  const Object& h = *graph.Value();
-  EXPECT_EQ(h.layout->name, "H");
-  const auto& p = std::get<ObjectPtr>(*h.Member("p"));
-  EXPECT_EQ(std::get<std::string>(*p->Member("n")), "a");
-  EXPECT_EQ(std::get<std::string>(*h.Member("s")), "x");
-  const auto& l = std::get<ObjectPtr>(*h.Member("l"));
-  ASSERT_EQ(l->values.size(), 2u);  // entries only, not the spare capacity
-  EXPECT_EQ(std::get<std::string>(l->values[1]), "e1");
+    auto graph = Read(ValidH().bytes);
+    ASSERT_TRUE(graph.Ok()) << graph.Err().ToString();
+    const Object& h = *graph.Value();
+    EXPECT_EQ(h.layout->name, "H");
+    const auto& p = std::get<ObjectPtr>(*h.Member("p"));
+    EXPECT_EQ(std::get<std::string>(*p->Member("n")), "a");
+    EXPECT_EQ(std::get<std::string>(*h.Member("s")), "x");
+    const auto& l = std::get<ObjectPtr>(*h.Member("l"));
+    ASSERT_EQ(l->values.size(), 2u);  // entries only, not the spare capacity
+    EXPECT_EQ(std::get<std::string>(l->values[1]), "e1");
 }
 
 struct RejectCase {
-  const char* name;
-  std::function<ByteBuilder(std::size_t& offset)> build;  // sets offset to where the fault must be reported
-  const char* reason;
-  ReaderLimits limits = {};
+    const char* name;
+    std::function<ByteBuilder(std::size_t& offset)> build;  // sets offset to where the fault must be reported
+    const char* reason;
+    ReaderLimits limits = {};
 };
 
 void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
@@ -96,19 +116,19 @@ void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
 class ReaderRejects : public ::testing::TestWithParam<RejectCase> {};
 
 TEST_P(ReaderRejects, WithOffsetAndReason) {
-  std::size_t offset = 0;
-  ByteBuilder b = GetParam().build(offset);
-  auto graph = Read(b.bytes, GetParam().limits);
-  ASSERT_FALSE(graph.Ok());
-  EXPECT_NE(graph.Err().message.find(GetParam().reason), std::string::npos) << graph.Err().ToString();
-  ASSERT_TRUE(graph.Err().offset.has_value());
-  EXPECT_EQ(*graph.Err().offset, offset) << graph.Err().ToString();
+    std::size_t offset = 0;
+    ByteBuilder b = GetParam().build(offset);
+    auto graph = Read(b.bytes, GetParam().limits);
+    ASSERT_FALSE(graph.Ok());
+    EXPECT_NE(graph.Err().message.find(GetParam().reason), std::string::npos) << graph.Err().ToString();
+    ASSERT_TRUE(graph.Err().offset.has_value());
+    EXPECT_EQ(*graph.Err().offset, offset) << graph.Err().ToString();
 }
 
 ReaderLimits Limits(std::function<void(ReaderLimits&)> change) {
-  ReaderLimits limits;
-  change(limits);
-  return limits;
+    ReaderLimits limits;
+    change(limits);
+    return limits;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -226,117 +246,146 @@ INSTANTIATE_TEST_SUITE_P(
                      return b;
                    },
                    "records nested deeper than 4", Limits([](ReaderLimits& l) { l.maxDepth = 4; })}),
-    [](const ::testing::TestParamInfo<RejectCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RejectCase>& test) { return std::string(test.param.name); });
 
 // Forms BinaryFormatter itself accepts and that other writers produce.
 TEST(Reader, AcceptsEquivalentForms) {
-  struct Case {
-    const char* name;
-    std::function<ByteBuilder()> build;
-  };
-  const std::vector<Case> cases = {
-      {"MembersInAnotherOrder", [] {
-         ByteBuilder b = Begin();
-         b.Hex("05 01000000").Lps("H").Int32(3).Lps("l").Lps("s").Lps("p").Hex("03 01 04").Lps(kStringList).Lps("P").Int32(2).Int32(2)
-             .Hex("09 05000000 06 04000000").Lps("x").Hex("09 03000000");
-         PRecord(b, 3, "a");
-         StringListRecord(b, 5, 6, 2);
-         b.Hex("11 06000000 02000000 06 07000000").Lps("e0").Hex("06 08000000").Lps("e1").Hex("0B");
-         return b;
-       }},
-      {"NonMinimalLengthPrefixAndInlineRecord", [] {
-         ByteBuilder b = Begin();
-         HHeader(b);
-         PRecord(b, 3, "a");  // inline instead of a reference
-         b.Hex("06 04000000 81 00").Raw("x").Hex("09 05000000");
-         StringListRecord(b, 5, 6, 2);
-         b.Hex("11 06000000 02000000 06 07000000").Lps("e0").Hex("06 08000000").Lps("e1").Hex("0B");
-         return b;
-       }},
-      {"NegativeIdInlineRecordAndLibraryBetweenRecords", [] {
-         ByteBuilder b = Begin();
-         HHeader(b);
-         b.Hex("05").Int32(-3).Lps("P").Int32(1).Lps("n").Hex("01").Int32(2).Hex("06").Int32(103).Lps("a");
-         b.Hex("06 04000000").Lps("x").Hex("09 05000000");
-         b.Library(9, "Another, Version=1.0.0.0");
-         StringListRecord(b, 5, 6, 2);
-         b.Hex("11 06000000 04000000 06 07000000").Lps("e0").Hex("06 08000000").Lps("e1").Hex("0A 0A 0B");
-         return b;
-       }},
-      {"NullRunsAsLongForm", [] {
-         ByteBuilder b = Begin();
-         HHeader(b).Hex("09 03000000 06 04000000").Lps("x").Hex("09 05000000");
-         PRecord(b, 3, "a");
-         StringListRecord(b, 5, 6, 2);
-         b.Hex("11 06000000 05000000 06 07000000").Lps("e0").Hex("06 08000000").Lps("e1").Hex("0D 01 0E 02000000 0B");
-         return b;
-       }},
-  };
-  for (const Case& c : cases) {
-    auto graph = Read(c.build().bytes);
-    ASSERT_TRUE(graph.Ok()) << c.name << ": " << graph.Err().ToString();
-    const Object& h = *graph.Value();
-    EXPECT_EQ(std::get<std::string>(*std::get<ObjectPtr>(*h.Member("p"))->Member("n")), "a") << c.name;
-    EXPECT_EQ(std::get<std::string>(*h.Member("s")), "x") << c.name;
-    const auto& l = std::get<ObjectPtr>(*h.Member("l"));
-    ASSERT_EQ(l->values.size(), 2u) << c.name;
-    EXPECT_EQ(std::get<std::string>(l->values[0]), "e0") << c.name;
-  }
+    struct Case {
+        const char* name;
+        std::function<ByteBuilder()> build;
+    };
+    const std::vector<Case> cases = {
+        {"MembersInAnotherOrder",
+         [] {
+             ByteBuilder b = Begin();
+             b.Hex("05 01000000")
+                 .Lps("H")
+                 .Int32(3)
+                 .Lps("l")
+                 .Lps("s")
+                 .Lps("p")
+                 .Hex("03 01 04")
+                 .Lps(kStringList)
+                 .Lps("P")
+                 .Int32(2)
+                 .Int32(2)
+                 .Hex("09 05000000 06 04000000")
+                 .Lps("x")
+                 .Hex("09 03000000");
+             PRecord(b, 3, "a");
+             StringListRecord(b, 5, 6, 2);
+             b.Hex("11 06000000 02000000 06 07000000").Lps("e0").Hex("06 08000000").Lps("e1").Hex("0B");
+             return b;
+         }},
+        {"NonMinimalLengthPrefixAndInlineRecord",
+         [] {
+             ByteBuilder b = Begin();
+             HHeader(b);
+             PRecord(b, 3, "a");  // inline instead of a reference
+             b.Hex("06 04000000 81 00").Raw("x").Hex("09 05000000");
+             StringListRecord(b, 5, 6, 2);
+             b.Hex("11 06000000 02000000 06 07000000").Lps("e0").Hex("06 08000000").Lps("e1").Hex("0B");
+             return b;
+         }},
+        {"NegativeIdInlineRecordAndLibraryBetweenRecords",
+         [] {
+             ByteBuilder b = Begin();
+             HHeader(b);
+             b.Hex("05").Int32(-3).Lps("P").Int32(1).Lps("n").Hex("01").Int32(2).Hex("06").Int32(103).Lps("a");
+             b.Hex("06 04000000").Lps("x").Hex("09 05000000");
+             b.Library(9, "Another, Version=1.0.0.0");
+             StringListRecord(b, 5, 6, 2);
+             b.Hex("11 06000000 04000000 06 07000000").Lps("e0").Hex("06 08000000").Lps("e1").Hex("0A 0A 0B");
+             return b;
+         }},
+        {"NullRunsAsLongForm",
+         [] {
+             ByteBuilder b = Begin();
+             HHeader(b).Hex("09 03000000 06 04000000").Lps("x").Hex("09 05000000");
+             PRecord(b, 3, "a");
+             StringListRecord(b, 5, 6, 2);
+             b.Hex("11 06000000 05000000 06 07000000")
+                 .Lps("e0")
+                 .Hex("06 08000000")
+                 .Lps("e1")
+                 .Hex("0D 01 0E 02000000 0B");
+             return b;
+         }},
+    };
+    for (const Case& c : cases) {
+        auto graph = Read(c.build().bytes);
+        ASSERT_TRUE(graph.Ok()) << c.name << ": " << graph.Err().ToString();
+        const Object& h = *graph.Value();
+        EXPECT_EQ(std::get<std::string>(*std::get<ObjectPtr>(*h.Member("p"))->Member("n")), "a") << c.name;
+        EXPECT_EQ(std::get<std::string>(*h.Member("s")), "x") << c.name;
+        const auto& l = std::get<ObjectPtr>(*h.Member("l"));
+        ASSERT_EQ(l->values.size(), 2u) << c.name;
+        EXPECT_EQ(std::get<std::string>(l->values[0]), "e0") << c.name;
+    }
 }
 
 TEST(Reader, RestoresSharingAndAnyNonZeroBoolIsTrue) {
-  // G.ps = [p, p]: one object twice; ClassWithId pointing at a List's metadata.
-  ByteBuilder b = Begin();
-  b.Hex("05 01000000").Lps("G").Int32(1).Lps("ps").Hex("03").Lps(kPList).Int32(2).Hex("09 03000000");
-  b.Hex("04 03000000").Lps(kPList).Int32(3).Lps("_items").Lps("_size").Lps("_version").Hex("04 00 00").Lps("P[]").Int32(2).Hex("08 08")
-      .Hex("09 04000000 02000000 00000000");
-  b.Hex("07 04000000 00 01000000 02000000 04").Lps("P").Int32(2).Hex("09 05000000 09 05000000");
-  PRecord(b, 5, "shared");
-  b.Hex("0B");
-  auto graph = Read(b.bytes);
-  ASSERT_TRUE(graph.Ok()) << graph.Err().ToString();
-  const auto& ps = std::get<ObjectPtr>(*graph.Value()->Member("ps"));
-  ASSERT_EQ(ps->values.size(), 2u);
-  EXPECT_EQ(std::get<ObjectPtr>(ps->values[0]), std::get<ObjectPtr>(ps->values[1]));
+    // G.ps = [p, p]: one object twice; ClassWithId pointing at a List's metadata.
+    ByteBuilder b = Begin();
+    b.Hex("05 01000000").Lps("G").Int32(1).Lps("ps").Hex("03").Lps(kPList).Int32(2).Hex("09 03000000");
+    b.Hex("04 03000000")
+        .Lps(kPList)
+        .Int32(3)
+        .Lps("_items")
+        .Lps("_size")
+        .Lps("_version")
+        .Hex("04 00 00")
+        .Lps("P[]")
+        .Int32(2)
+        .Hex("08 08")
+        .Hex("09 04000000 02000000 00000000");
+    b.Hex("07 04000000 00 01000000 02000000 04").Lps("P").Int32(2).Hex("09 05000000 09 05000000");
+    PRecord(b, 5, "shared");
+    b.Hex("0B");
+    auto graph = Read(b.bytes);
+    ASSERT_TRUE(graph.Ok()) << graph.Err().ToString();
+    const auto& ps = std::get<ObjectPtr>(*graph.Value()->Member("ps"));
+    ASSERT_EQ(ps->values.size(), 2u);
+    EXPECT_EQ(std::get<ObjectPtr>(ps->values[0]), std::get<ObjectPtr>(ps->values[1]));
 
-  TypeRegistry bools;
-  bools.Add(Layout("B", {{"b", TypeRef::Primitive(PrimitiveType::Boolean)}}));
-  ByteBuilder bb = Begin();
-  bb.Hex("05 01000000").Lps("B").Int32(1).Lps("b").Hex("00 01").Int32(2).Hex("02 0B");
-  auto flag = ReadGraph(bb.bytes, bools);
-  ASSERT_TRUE(flag.Ok()) << flag.Err().ToString();
-  EXPECT_EQ(std::get<bool>(flag.Value()->values[0]), true);
+    TypeRegistry bools;
+    bools.Add(Layout("B", {{"b", TypeRef::Primitive(PrimitiveType::Boolean)}}));
+    ByteBuilder bb = Begin();
+    bb.Hex("05 01000000").Lps("B").Int32(1).Lps("b").Hex("00 01").Int32(2).Hex("02 0B");
+    auto flag = ReadGraph(bb.bytes, bools);
+    ASSERT_TRUE(flag.Ok()) << flag.Err().ToString();
+    EXPECT_EQ(std::get<bool>(flag.Value()->values[0]), true);
 }
 
 // Whatever the bytes, the reader returns; with sanitizers on this also checks memory safety.
 TEST(Reader, RandomCorruptionNeverCrashes) {
-  const std::vector<std::uint8_t> valid = ValidH().bytes;
-  std::mt19937 random(12345);
-  int accepted = 0;
-  for (int round = 0; round < 20000; ++round) {
-    std::vector<std::uint8_t> bytes = valid;
-    const int edits = 1 + static_cast<int>(random() % 4);
-    for (int e = 0; e < edits; ++e) {
-      const std::size_t at = random() % bytes.size();
-      switch (random() % 3) {
-        case 0: bytes[at] = static_cast<std::uint8_t>(random()); break;
-        case 1: bytes.erase(bytes.begin() + static_cast<long>(at)); break;
-        default: bytes.insert(bytes.begin() + static_cast<long>(at), static_cast<std::uint8_t>(random())); break;
-      }
-      if (bytes.empty()) bytes.push_back(0);
+    const std::vector<std::uint8_t> valid = ValidH().bytes;
+    std::mt19937 random(12345);
+    int accepted = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::vector<std::uint8_t> bytes = valid;
+        const int edits = 1 + static_cast<int>(random() % 4);
+        for (int e = 0; e < edits; ++e) {
+            const std::size_t at = random() % bytes.size();
+            switch (random() % 3) {
+            case 0: bytes[at] = static_cast<std::uint8_t>(random()); break;
+            case 1: bytes.erase(bytes.begin() + static_cast<long>(at)); break;
+            default: bytes.insert(bytes.begin() + static_cast<long>(at), static_cast<std::uint8_t>(random())); break;
+            }
+            if (bytes.empty()) bytes.push_back(0);
+        }
+        auto graph = Read(bytes);
+        if (graph.Ok()) {
+            ++accepted;
+            // Whatever is accepted writes and reads back.
+            auto again = Read(WriteGraph(graph.Value(), {"L"}));
+            ASSERT_TRUE(again.Ok()) << again.Err().ToString();
+        } else {
+            ASSERT_TRUE(graph.Err().offset.has_value());
+            ASSERT_LE(*graph.Err().offset, bytes.size());
+        }
     }
-    auto graph = Read(bytes);
-    if (graph.Ok()) {
-      ++accepted;
-      // Whatever is accepted writes and reads back.
-      auto again = Read(WriteGraph(graph.Value(), {"L"}));
-      ASSERT_TRUE(again.Ok()) << again.Err().ToString();
-    } else {
-      ASSERT_TRUE(graph.Err().offset.has_value());
-      ASSERT_LE(*graph.Err().offset, bytes.size());
-    }
-  }
-  EXPECT_LT(accepted, 20000);
+    EXPECT_LT(accepted, 20000);
 }
 
 }  // namespace

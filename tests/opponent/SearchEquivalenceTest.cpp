@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Boards, OpponentSearchEquivalence,
                          ::testing::Values(Corpus{"Spread", Layout::Spread, 700},
                                            Corpus{"AgainstTheRails", Layout::Rails, 700},
                                            Corpus{"CrowdedCentre", Layout::CrowdedCentre, 400}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace carrom::testing

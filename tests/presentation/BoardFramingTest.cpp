@@ -27,7 +27,7 @@ protected:
         GameObject* cam = Obj("Main Camera");
         Obj("Sphere")->transform.SetRotation(Quaternion::identity());
         cam->transform.SetPosition(PinchZoom::original_position);
-        cam->transform.SetRotation(Quaternion::Euler(scene::kCameraPitch, 0, 0));
+        cam->transform.SetRotation(Quaternion::Euler(PinchZoom::kRestingPitch, 0, 0));
         auto* camera = cam->GetComponent<Camera>();
         camera->fieldOfView = PinchZoom::originalzoom;
         return camera;
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, BoardFit,
                          ::testing::Values(WindowShape{"landscape720", 1280, 720}, WindowShape{"wide", 2560, 1080},
                                            WindowShape{"fourThree", 1024, 768}, WindowShape{"square", 800, 800},
                                            WindowShape{"portrait", 720, 1280}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(PresentationTest, PinchZoomStillNarrowsAndWidensTheFittedView) {
     Boot();

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OrbitCase{"farLeft", 180, 140, 220, -40, 30, {-2000, 0}, 140, 0},
                       OrbitCase{"tiltUpAtStart", 0, -40, 40, -30, 30, {0, 2000}, 0, 30},
                       OrbitCase{"tiltDownNearView", 0, -40, 40, -40, 30, {0, -2000}, 0, -40}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct BlockCase {
     const char* name;
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BlockCase{"cameraMoving", [](Scene&) { AIControl::rotating = true; }},
                       BlockCase{"coverShown", [](Scene& s) { s.CreateObject("Cover"); }},
                       BlockCase{"rackCanBeTurned", [](Scene& s) { s.FindAny("geeties/Cover")->SetActive(true); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(OrbitTest, ADragUnderWayOutlastsALockUntilRelease) {
     Press();
@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DoubleTapCase{"tooSlowApart", false, 2, 30, {0, 0}, false},
                       DoubleTapCase{"heldTooLong", false, 20, 2, {0, 0}, false},
                       DoubleTapCase{"tooFarApart", false, 2, 5, {120, 0}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // The pinch and the wheel, with the six menus of the zoom present in the scene.
 class ZoomTest : public PresentationTest {

@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Sides, SideNames,
                                            SidesCase{"youOnBlack", "black", "AI", "Computer", "You"},
                                            SidesCase{"twoPlayers", "white", "player", "Player 1", "Player 2"},
                                            SidesCase{"noGameYet", "white", nullptr, "", ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(PresentationTest, TheSideToMoveIsHighlighted) {
     Boot();

@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 // A match against the computer well under way: 35 judged turns.
 std::shared_ptr<Persistant> LongMatch() {
     auto r = std::make_shared<Persistant>();
-    r->player1 = MakePlayer("player1", "player", "white");
-    r->player2 = MakePlayer("AI", "AI", "black");
+    r->player1 = PlayerObject::Make("player1", "player", "white");
+    r->player2 = PlayerObject::Make("AI", "AI", "black");
     r->currentplayer = r->player1;
     r->CurrentGameTracker = std::make_shared<std::vector<std::shared_ptr<Persistant_GameTracker>>>();
     for (int i = 0; i < 35; ++i) r->CurrentGameTracker->push_back(std::make_shared<Persistant_GameTracker>());
@@ -81,7 +81,7 @@ TEST_P(DamagedMarker, KeepsTheMatchAndWritesTheMarkerAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Markers, DamagedMarker, ::testing::ValuesIn(kMarkers),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The disk was full at the first start, so the marker was not written; later the match was. The marker is written
 // with the next save of the match, and the next start offers the match instead of discarding it.

@@ -15,8 +15,8 @@ namespace fs = std::filesystem;
 // A match against the computer with the given number of judged turns.
 std::shared_ptr<Persistant> Match(int turns) {
     auto r = std::make_shared<Persistant>();
-    r->player1 = MakePlayer("player1", "player", "white");
-    r->player2 = MakePlayer("AI", "AI", "black");
+    r->player1 = PlayerObject::Make("player1", "player", "white");
+    r->player2 = PlayerObject::Make("AI", "AI", "black");
     r->currentplayer = r->player1;
     r->CurrentGameTracker = std::make_shared<std::vector<std::shared_ptr<Persistant_GameTracker>>>();
     for (int i = 0; i < turns; ++i) r->CurrentGameTracker->push_back(std::make_shared<Persistant_GameTracker>());
@@ -142,7 +142,7 @@ TEST_P(RestartChecks, StartUpHandlesTheSavedMatch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Branches, RestartChecks, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace carrom::testing

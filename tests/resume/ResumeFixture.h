@@ -17,14 +17,6 @@
 
 namespace carrom::testing {
 
-inline std::shared_ptr<PlayerObject> MakePlayer(const char* name, const char* type, const char* colour) {
-    auto p = std::make_shared<PlayerObject>();
-    p->playername = name;
-    p->playertype = type;
-    p->playerColour = colour;
-    return p;
-}
-
 class RunsTest : public ::testing::Test {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;

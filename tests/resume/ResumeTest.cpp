@@ -28,8 +28,8 @@ class ResumeTest : public RunsTest {
 protected:
     // As a new-game action leaves the match: players in the rules and the record, the game under way.
     void StartGame(bool twoPlayers) {
-        auto p1 = MakePlayer("player1", "player", "white");
-        auto p2 = twoPlayers ? MakePlayer("player2", "player", "black") : MakePlayer("AI", "AI", "black");
+        auto p1 = PlayerObject::Make("player1", "player", "white");
+        auto p2 = twoPlayers ? PlayerObject::Make("player2", "player", "black") : PlayerObject::Make("AI", "AI", "black");
         Rules::player1 = Push::stored_data->player1 = p1;
         Rules::player2 = Push::stored_data->player2 = p2;
         Rules::currentplayer = Push::stored_data->currentplayer = p1;
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Matches, ResumeRoundTrip,
                          ::testing::Values(RoundTrip{"AgainstTheComputerPlayerToMove", false, false, false},
                                            RoundTrip{"AgainstTheComputerComputerToMove", false, true, false},
                                            RoundTrip{"TwoPlayersFarSide", true, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ResumeTest, TheComputerPlaysNextAfterTheResumeWhenItWasToMove) {
     Run();

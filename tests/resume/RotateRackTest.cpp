@@ -90,7 +90,7 @@ TEST_P(RackRotation, PressDragAndRelease) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RackRotation, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(RunsTest, EveryLoadStartsTheRackPhaseWaitingForTheFirstRelease) {
     Run();

@@ -138,7 +138,7 @@ TEST_P(FreestyleJudgement, Judges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, FreestyleJudgement, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The shot that pockets the last piece ends the board with its points counted.
 TEST_F(RulesTest, FreestyleLastPieceEndsTheBoard) {

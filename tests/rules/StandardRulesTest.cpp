@@ -258,7 +258,7 @@ TEST_P(StandardJudgement, Judges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, StandardJudgement, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace carrom::testing

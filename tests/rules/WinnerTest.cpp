@@ -152,7 +152,7 @@ TEST_P(BoardEnd, ScoresAndShowsTheMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, BoardEnd, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(RulesTest, FreestyleBoardGoesOnWhileAPieceIsLeft) {
     Board b;
@@ -211,7 +211,7 @@ TEST_P(GameOverStatistics, CountsTheGame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Game, GameOverStatistics, ::testing::ValuesIn(kStats),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace carrom::testing

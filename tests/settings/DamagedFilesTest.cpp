@@ -96,7 +96,7 @@ TEST_P(DamagedFiles, TheSaveToolSaysWhatItIsAndReturns) {
 #endif
 
 INSTANTIATE_TEST_SUITE_P(Entries, DamagedFiles, ::testing::ValuesIn(kEntries),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A saved match whose positions cannot be played is unreadable, with the piece and the value in the reason.
 TEST_F(SettingsTest, ASavedMatchWithPositionsOffTheBoardOrNotFiniteIsSetAside) {

@@ -18,14 +18,6 @@
 namespace carrom::testing {
 namespace {
 
-std::shared_ptr<PlayerObject> Player(const char* name, const char* type, const char* colour) {
-    auto p = std::make_shared<PlayerObject>();
-    p->playername = name;
-    p->playertype = type;
-    p->playerColour = colour;
-    return p;
-}
-
 class SavedMatchTest : public SettingsTest {
 protected:
     std::string MatchFile() const { return Path("PlayerInfo.dat"); }
@@ -43,8 +35,8 @@ protected:
         Pocket::blackscore = 5;
         Pocket::owedwhitepieces = 1;
         Pocket::owedblackpieces = 2;
-        player1 = Player("player1", "player", "white");
-        player2 = Player("AI", "AI", "black");
+        player1 = PlayerObject::Make("player1", "player", "white");
+        player2 = PlayerObject::Make("AI", "AI", "black");
         Push::stored_data->player1 = player1;
         Push::stored_data->player2 = player2;
         Push::stored_data->currentplayer = player1;

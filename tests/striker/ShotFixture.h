@@ -21,14 +21,6 @@
 
 namespace carrom::testing {
 
-inline std::shared_ptr<PlayerObject> Player(const char* name, const char* type, const char* colour) {
-    auto p = std::make_shared<PlayerObject>();
-    p->playername = name;
-    p->playertype = type;
-    p->playerColour = colour;
-    return p;
-}
-
 // The aim distance counts the drag point's height above the striker: the pull sideways that gives a distance.
 inline float PullFor(float aimDistance) {
     float dy = 1.3f * 0.5f - scene::kStrikerY;
@@ -52,8 +44,8 @@ public:
 
     // As a new game against the computer (or of two players) leaves the board: the player moves first as white.
     void SetUpGame(bool twoPlayers) {
-        auto p1 = Player("player1", "player", "white");
-        auto p2 = twoPlayers ? Player("player2", "player", "black") : Player("AI", "AI", "black");
+        auto p1 = PlayerObject::Make("player1", "player", "white");
+        auto p2 = twoPlayers ? PlayerObject::Make("player2", "player", "black") : PlayerObject::Make("AI", "AI", "black");
         Rules::player1 = p1;
         Rules::player2 = p2;
         Rules::currentplayer = p1;

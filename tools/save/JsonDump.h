@@ -1,4 +1,5 @@
-// Prints an MS-NRBF object graph as JSON: {"class": NAME, "members": {...}} in file order, lists as arrays.
+// Prints an MS-NRBF object graph as JSON: {"class": NAME, "members": {...}} in file order, lists as arrays, indented
+// by two spaces.
 #pragma once
 
 #include <cstddef>

@@ -9,7 +9,7 @@ namespace carrom::sim {
 
 class ComputerHand {
 public:
-    explicit ComputerHand(int difficulty) : difficulty(difficulty) {}
+    explicit ComputerHand(int level) : difficulty(level) {}
 
     // Chooses player 1's shot on the board as it stands; `breakShot` for the board's first shot.
     void Decide(bool breakShot);

@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include "tools/sim/Simulator.h"
@@ -66,45 +68,63 @@ int main(int argc, char** argv) {
     std::optional<int> games;
     bool ownDir = false;
     try {
-        for (int i = 1; i < argc; ++i) {
-            std::string a = argv[i];
-            if (a == "--help" || a == "-h") {
-                std::cout << kUsage;
-                return 0;
-            }
-            if (a == "--version") {
-                std::cout << "carrom-sim " CARROM_VERSION "\n";
-                return 0;
-            }
-            auto value = [&]() -> std::string {
-                if (i + 1 >= argc) throw BadArgs{a + " needs a value"};
-                return argv[++i];
-            };
-            if (a == "--games") games = static_cast<int>(Number(a, value(), 1, 100000));
-            else if (a == "--boards") opt.boards = static_cast<int>(Number(a, value(), 1, 1000000));
-            else if (a == "--seed") opt.seed = static_cast<unsigned>(Number(a, value(), 0, 4294967295LL));
-            else if (a == "--difficulty") opt.difficulty = static_cast<int>(Number(a, value(), 0, 2));
-            else if (a == "--max-turns") opt.maxTurnsPerBoard = static_cast<int>(Number(a, value(), 10, 100000));
-            else if (a == "--trace") opt.trace = true;
-            else if (a == "--opponent-difficulty") opt.opponentDifficulty = static_cast<int>(Number(a, value(), 0, 2));
-            else if (a == "--hand-aim") opt.handAimDegrees = static_cast<float>(Number(a, value(), 0, 100)) / 10.0f;
-            else if (a == "--shot-quality") opt.qualityPositions = static_cast<int>(Number(a, value(), 0, 100000));
-            else if (a == "--hand-pull") opt.handPull = static_cast<float>(Number(a, value(), 0, 100)) / 100.0f;
-            else if (a == "--opponent") {
-                opt.opponent = value();
-                if (opt.opponent != "scripted" && opt.opponent != "computer" && opt.opponent != "physics")
-                    throw BadArgs{"--opponent is scripted, computer or physics, not '" + opt.opponent + "'"};
-            }
-            else if (a == "--rules") {
-                std::string r = value();
-                if (r != "standard" && r != "freestyle") throw BadArgs{"--rules is standard or freestyle, not '" + r + "'"};
-                opt.freestyle = r == "freestyle";
-            } else if (a == "--data-dir") {
-                opt.dataDir = value();
-                if (opt.dataDir.empty()) throw BadArgs{"--data-dir needs a folder"};
-            } else {
-                throw BadArgs{"unknown option '" + a + "'"};
-            }
+        // CLI11 reads the command line (each value as text, the last of a repeated option counting); the values
+        // are checked here against their ranges.
+        CLI::App cli{"carrom-sim"};
+        cli.set_help_flag();
+        cli.allow_extras();
+        bool help = false, version = false;
+        cli.add_flag("-h,--help", help);
+        cli.add_flag("--version", version);
+        cli.add_flag("--trace", opt.trace);
+        std::map<std::string, std::optional<std::string>> v;
+        for (const char* name : {"--games", "--boards", "--seed", "--difficulty", "--max-turns",
+                                 "--opponent-difficulty", "--hand-aim", "--shot-quality", "--hand-pull", "--opponent",
+                                 "--rules", "--data-dir"})
+            cli.add_option(name, v[name])->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+        try {
+            cli.parse(argc, argv);
+        } catch (const CLI::ArgumentMismatch& e) {
+            const std::string what = e.what();  // "--games: 1 required TEXT missing"
+            throw BadArgs{what.substr(0, what.find(':')) + " needs a value"};
+        } catch (const CLI::ParseError& e) {
+            throw BadArgs{e.what()};
+        }
+        if (!cli.remaining().empty()) throw BadArgs{"unknown option '" + cli.remaining().front() + "'"};
+        if (help) {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (version) {
+            std::cout << "carrom-sim " CARROM_VERSION "\n";
+            return 0;
+        }
+        auto number = [&](const char* name, long long lo, long long hi) -> std::optional<long long> {
+            if (!v[name]) return std::nullopt;
+            return Number(name, *v[name], lo, hi);
+        };
+        if (auto n = number("--games", 1, 100000)) games = static_cast<int>(*n);
+        if (auto n = number("--boards", 1, 1000000)) opt.boards = static_cast<int>(*n);
+        if (auto n = number("--seed", 0, 4294967295LL)) opt.seed = static_cast<unsigned>(*n);
+        if (auto n = number("--difficulty", 0, 2)) opt.difficulty = static_cast<int>(*n);
+        if (auto n = number("--max-turns", 10, 100000)) opt.maxTurnsPerBoard = static_cast<int>(*n);
+        if (auto n = number("--opponent-difficulty", 0, 2)) opt.opponentDifficulty = static_cast<int>(*n);
+        if (auto n = number("--hand-aim", 0, 100)) opt.handAimDegrees = static_cast<float>(*n) / 10.0f;
+        if (auto n = number("--shot-quality", 0, 100000)) opt.qualityPositions = static_cast<int>(*n);
+        if (auto n = number("--hand-pull", 0, 100)) opt.handPull = static_cast<float>(*n) / 100.0f;
+        if (v["--opponent"]) {
+            opt.opponent = *v["--opponent"];
+            if (opt.opponent != "scripted" && opt.opponent != "computer" && opt.opponent != "physics")
+                throw BadArgs{"--opponent is scripted, computer or physics, not '" + opt.opponent + "'"};
+        }
+        if (v["--rules"]) {
+            const std::string& r = *v["--rules"];
+            if (r != "standard" && r != "freestyle") throw BadArgs{"--rules is standard or freestyle, not '" + r + "'"};
+            opt.freestyle = r == "freestyle";
+        }
+        if (v["--data-dir"]) {
+            opt.dataDir = *v["--data-dir"];
+            if (opt.dataDir.empty()) throw BadArgs{"--data-dir needs a folder"};
         }
     } catch (const BadArgs& e) {
         std::cerr << "carrom-sim: " << e.message << "\n" << kUsage;

@@ -9,14 +9,6 @@
 
 namespace carrom::sim {
 
-std::shared_ptr<PlayerObject> MakePlayer(const char* name, const char* type, const char* colour) {
-    auto p = std::make_shared<PlayerObject>();
-    p->playername = name;
-    p->playertype = type;
-    p->playerColour = colour;
-    return p;
-}
-
 void HideRackControls(Scene& scene) {
     // The rack turn before a break is a presentation step the scripted human skips, as the computer does.
     if (GameObject* a = scene.FindAny("geeties/arrow")) a->SetActive(false);
@@ -54,8 +46,8 @@ void StartMatchVsComputer(Scene& scene, const MatchChoice& c) {
     VoumeUpdater::SaveSettings();  // as the menus do: the next board's scene reads them back
 
     const bool humanWhite = c.freestyle || c.humanWhite;
-    auto p1 = MakePlayer("player1", "player", humanWhite ? "white" : "black");
-    auto p2 = MakePlayer("AI", "AI", humanWhite ? "black" : "white");
+    auto p1 = PlayerObject::Make("player1", "player", humanWhite ? "white" : "black");
+    auto p2 = PlayerObject::Make("AI", "AI", humanWhite ? "black" : "white");
     const bool humanFirst = c.freestyle ? c.humanStartsToss : humanWhite;
     Rules::player1 = p1;
     Rules::player2 = p2;

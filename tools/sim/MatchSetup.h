@@ -8,8 +8,6 @@
 
 namespace carrom::sim {
 
-std::shared_ptr<PlayerObject> MakePlayer(const char* name, const char* type, const char* colour);
-
 struct MatchChoice {
     bool freestyle = false;
     bool humanWhite = true;     // standard: the human's colour (white breaks)

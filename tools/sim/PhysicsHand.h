@@ -10,8 +10,8 @@ namespace carrom::sim {
 
 class PhysicsHand {
 public:
-    PhysicsHand(float aimSpreadDegrees, float powerSpread, unsigned seed)
-        : aimSpread(aimSpreadDegrees), powerSpread(powerSpread), rng_(seed) {}
+    PhysicsHand(float aimSpreadDegrees, float powerShare, unsigned seed)
+        : aimSpread(aimSpreadDegrees), powerSpread(powerShare), rng_(seed) {}
 
     // Chooses player 1's shot on the board as it stands; `breakShot` for the board's first shot.
     void Decide(bool breakShot);
