@@ -11,6 +11,7 @@ namespace carrom {
 
 using PlayerRef = std::shared_ptr<PlayerObject>;
 class PhotonControl;
+class striker_collision;
 
 class Rules : public Component {
 public:
@@ -82,6 +83,7 @@ public:
 private:
     void RecordTurn();
     void UpdateStatistics(const std::string& winnerColour);
+    void AddBoardWinToGameScore(const std::string& winner, const striker_collision* q);
     int& BoardScoreOf(const PlayerRef& p);
     // The saved turn list holds more than one turn and the one before the current turn lists the queen.
     bool QueenInPreviousSavedTurn() const;

@@ -21,6 +21,23 @@ void SetText(engine::Text* t, const std::string& s) {
 bool IsComputer(const PlayerRef& p) { return p && p->playertype && *p->playertype == "AI"; }
 }  // namespace
 
+// The board's winner gains 9 less the loser's pocketed pieces, and 5 more for having covered the queen; the board
+// scores are cleared. Offline and online boards end with the same scoring.
+void Rules::AddBoardWinToGameScore(const std::string& winner, const striker_collision* q) {
+    Persistant& data = *Push::stored_data;
+    const int loserPocketed = winner == "white" ? black_underboardcount : white_underboardcount;
+    const int gain = 9 - loserPocketed + (q && q->who_covered == winner ? 5 : 0);
+    if (winner == "white") {
+        data.white_gamescore += gain;
+        SetText(white_gamescore, std::to_string(data.white_gamescore));
+    } else {
+        data.black_gamescore += gain;
+        SetText(black_gamescore, std::to_string(data.black_gamescore));
+    }
+    SetText(whitescoredisplay, "");
+    SetText(blackscoredisplay, "");
+}
+
 void Rules::CheckForWinner() {
     Persistant& data = *Push::stored_data;
     const std::string mode = VoumeUpdater::SoundVol ? Text(VoumeUpdater::SoundVol->game_mode) : "";
@@ -95,17 +112,7 @@ void Rules::CheckForWinner() {
     Show(pausemenu, false);
     CameraPan::cameralock = true;
 
-    const int loserPocketed = winner == "white" ? black_underboardcount : white_underboardcount;
-    const int gain = 9 - loserPocketed + (q && q->who_covered == winner ? 5 : 0);
-    if (winner == "white") {
-        data.white_gamescore += gain;
-        SetText(white_gamescore, std::to_string(data.white_gamescore));
-    } else {
-        data.black_gamescore += gain;
-        SetText(black_gamescore, std::to_string(data.black_gamescore));
-    }
-    SetText(whitescoredisplay, "");
-    SetText(blackscoredisplay, "");
+    AddBoardWinToGameScore(winner, q);
 
     std::string gameWinner;
     if (data.black_gamescore >= 29) {
@@ -149,17 +156,7 @@ void Rules::PhotonWinnerCheck() {
     if (!board_winner) return;
 
     round_finished = true;
-    const int loserPocketed = winner == "white" ? black_underboardcount : white_underboardcount;
-    const int gain = 9 - loserPocketed + (q && q->who_covered == winner ? 5 : 0);
-    if (winner == "white") {
-        data.white_gamescore += gain;
-        SetText(white_gamescore, std::to_string(data.white_gamescore));
-    } else {
-        data.black_gamescore += gain;
-        SetText(black_gamescore, std::to_string(data.black_gamescore));
-    }
-    SetText(whitescoredisplay, "");
-    SetText(blackscoredisplay, "");
+    AddBoardWinToGameScore(winner, q);
 
     Pocket::whitegamescore = data.white_gamescore;
     Pocket::blackgamescore = data.black_gamescore;

@@ -24,8 +24,8 @@ fail() {
 patch() {  # FILE GEOMETRY
     convert "$1" -crop "$2" -resize '1x1!' -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:
 }
-# Xvfb on a free display number (no lock file and no socket), then the game's window on it.
-start_game() {
+# Xvfb on a free display number (no lock file and no socket), exported as DISPLAY.
+start_xvfb() {
     N=90
     while [ -e "/tmp/.X$N-lock" ] || [ -e "/tmp/.X11-unix/X$N" ]; do N=$((N + 1)); done
     Xvfb ":$N" -screen 0 1280x720x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
@@ -35,6 +35,10 @@ start_game() {
     until xdotool getdisplaygeometry >/dev/null 2>&1; do
         i=$((i + 1)); [ $i -gt 50 ] && fail "Xvfb did not start on :$N"; sleep 0.1
     done
+}
+# Xvfb, then the game's window on it.
+start_game() {
+    start_xvfb
     "$CARROM" --data-dir "$DATA" >"$OUT/carrom.log" 2>&1 &
     GPID=$!
     timeout 20 xdotool search --sync --name '^Carrom$' >/dev/null 2>&1 || fail "no window titled Carrom appeared"

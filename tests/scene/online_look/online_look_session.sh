@@ -8,15 +8,7 @@ OUT=$2
 CARROM=$LOOK CLOSER=true TOOLS="Xvfb xdotool convert"
 . "$(dirname "$0")/../../window/session_common.sh"
 
-N=90
-while [ -e "/tmp/.X$N-lock" ] || [ -e "/tmp/.X11-unix/X$N" ]; do N=$((N + 1)); done
-Xvfb ":$N" -screen 0 1280x720x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
-XPID=$!
-export DISPLAY=":$N"
-i=0
-until xdotool getdisplaygeometry >/dev/null 2>&1; do
-    i=$((i + 1)); [ $i -gt 50 ] && fail "Xvfb did not start on :$N"; sleep 0.1
-done
+start_xvfb
 timeout 100 "$LOOK" "$OUT" >"$OUT/carrom.log" 2>&1 || fail "the look program failed"
 
 # check FILE GEOMETRY WHAT TEST: the patch's mean colour as $1 $2 $3 (0..255) for TEST.
