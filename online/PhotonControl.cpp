@@ -95,6 +95,13 @@ void ClearTurnRecord() {
     Pocket::pocketed_in_turn->discpotted = false;
 }
 
+// A board laid out online for this device to break follows no tap on this device that the rack's waiting state
+// must swallow (the Online button was released long before the room was joined; a hand-over or a replay arrives
+// over the network): the handle is ready at once, as it is offline after the game-start tap. Left waiting, the
+// player's first drag on the rack did nothing, and a tap on the chat bubble armed it so that the next tap on the
+// board ended the rack phase.
+void ArmRackHandle() { rotaterack::mouseupcounter = 1; }
+
 void SetTextOn(Text* t, const std::string& s) {
     if (t) t->text = s;
 }
@@ -392,6 +399,7 @@ void PhotonControl::OnRoomJoined(const net::ClientEvent& e) {
         if (quit && VoumeUpdater::SoundVol && VoumeUpdater::SoundVol->controls_reminder == 1)
             SetTextOn(quit->controlText, Quit::kRotateHint);
         TakeAllOwnership();
+        ArmRackHandle();
         Push::Update_Persistant_Data(Push::stored_data->currentplayer);
         if (quit) SetShown(quit->ingamemenu, true);
         HideMainMenu();
@@ -492,6 +500,7 @@ void PhotonControl::OnPlayerEntered(const net::ClientEvent& e) {
         }
     }
     SetShown(Board_Cover, true);
+    ArmRackHandle();
     if (Push* push = Striker()) {
         SetShown(push->arrow, true);
         if (push->arrow)
@@ -863,7 +872,7 @@ void PhotonControl::TakeOverTurn(bool new_round, int whitegamescore, int blackga
         }
         ClearTurnRecord();
         Pocket::CurrentGameTracker.clear();
-        rotaterack::mouseupcounter = 0;
+        ArmRackHandle();
         SetShown(rack_rotator_arrow, true);
         SetShown(Board_Cover, true);
         if (striker_collision* q = Flags(Rules::queen)) q->who_covered.clear();
@@ -911,7 +920,7 @@ void PhotonControl::ReloadPhotonGame() {
         Own(c, kStrikerObjectId, AIControl::playerdisc);
         ResetPiecesToHome();
         for (size_t i = 0; i < AIControl::allgeeties.size(); ++i) Own(c, PieceId(i), AIControl::allgeeties[i]);
-        rotaterack::mouseupcounter = 0;
+        ArmRackHandle();
         SetShown(rack_rotator_arrow, true);
         SetShown(Board_Cover, true);
         // White breaks the new game with its own player to move, as when a turn is taken over.

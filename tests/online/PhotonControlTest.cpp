@@ -10,7 +10,9 @@
 #include "opponent/striker_collision.h"
 #include "rules/Pocket.h"
 #include "rules/Rules.h"
+#include "presentation/rotaterack.h"
 #include "tests/scene/SceneFixture.h"
+#include "tests/striker/PlayerPointer.h"
 
 namespace carrom::testing {
 namespace {
@@ -330,6 +332,62 @@ TEST_F(PhotonControlTest, PiecesPocketedInPracticeAreBackInPlayWhenTheOpponentAr
     EXPECT_FALSE(photon->stop_counter);  // white's turn timer runs
     EXPECT_EQ(Pocket::pocketed_in_turn->shot_taker, "white");
 }
+
+// Every online board this device breaks starts with no tap of its own player's to swallow, so the first drag on
+// the rack turns the rack, and only the rack, as the first drag after the game-start tap does offline.
+struct RackStart {
+    const char* name;
+    std::function<void(PhotonControl&)> start;
+};
+
+void PrintTo(const RackStart& r, std::ostream* os) { *os << r.name; }
+
+class OnlineRackStart : public PhotonControlTest, public ::testing::WithParamInterface<RackStart> {
+protected:
+    void FrameRun(int n) {
+        for (int i = 0; i < n; ++i) engine().Frame(1.0f / 60.0f);
+    }
+};
+
+TEST_P(OnlineRackStart, TheFirstDragOnTheRackTurnsTheRackNotTheView) {
+    rotaterack::mouseupcounter = 0;  // as the scene starts, and as any earlier board may have left it
+    GetParam().start(*photon);
+    FrameRun(150);  // the view settles (the room join moves the camera back to the board)
+    ASSERT_TRUE(Find("Cover")->activeInHierarchy());
+    const Quaternion rackBefore = Find("geeties")->transform.rotation();
+    const Quaternion viewBefore = Find("Sphere")->transform.rotation();
+    PlayerPointer hand([this](int n) { FrameRun(n); });
+    const Vector3 queen = Find("Queen")->transform.position();
+    hand.PressAt(queen);
+    hand.DragTo(queen + Vector3(1, 0, 0));
+    hand.DragTo(queen + Vector3(2, 0, 0));
+    hand.Release();
+    EXPECT_GT(Quaternion::Angle(rackBefore, Find("geeties")->transform.rotation()), 5.0f) << "the rack did not turn";
+    EXPECT_LT(Quaternion::Angle(viewBefore, Find("Sphere")->transform.rotation()), 0.01f) << "the view turned";
+    EXPECT_FALSE(Find("Cover")->activeInHierarchy()) << "the release after the drag ends the rack phase";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, OnlineRackStart,
+    ::testing::Values(
+        RackStart{"PracticeInTheNewRoom",
+                  [](PhotonControl& p) {
+                      PhotonControl::room_owner = true;
+                      p.HandleEvent(net::ClientEvent{net::ClientEvent::Kind::RoomJoined});
+                  }},
+        RackStart{"OpponentArrives",
+                  [](PhotonControl& p) {
+                      PhotonControl::practice_mode = true;
+                      net::ClientEvent entered{net::ClientEvent::Kind::PlayerEntered};
+                      entered.actor = kOther;
+                      p.HandleEvent(entered);
+                  }},
+        RackStart{"NewBoardHandedOver",
+                  [](PhotonControl& p) {
+                      p.HandleRpc(kOther, "TakeOverTurn", {true, std::int32_t(14), std::int32_t(0)});
+                  }},
+        RackStart{"ReplayForWhite", [](PhotonControl& p) { p.ReloadPhotonGame(); }}),
+    [](const ::testing::TestParamInfo<RackStart>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace carrom::testing
