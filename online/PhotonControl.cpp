@@ -432,7 +432,7 @@ void PhotonControl::HideMainMenu() {
 
 void PhotonControl::SetupGameVariables(const std::string& playerscolour) {
     ClearTurnRecord();
-    Pocket::CurrentGameTracker.clear();
+    Rules::ClearBoardTurnLists();
     my_colour = playerscolour;
     Quit* quit = MenuController(LocalTwo_PlayerMenu);
     if (quit) {
@@ -734,7 +734,7 @@ bool PhotonControl::HandleRpc(int actor, const std::string& name, const net::Rpc
         auto* b = a.At<std::int32_t>(1, "blackgamescore");
         if (!a.Count(2) || !w || !b) return refuse(a.why);
         if (*w < 0 || *b < 0 || *w > 1000 || *b > 1000) return refuse("a game total out of range");
-        Pocket::CurrentGameTracker.clear();
+        Rules::ClearBoardTurnLists();
         Pocket::whitescore = Pocket::blackscore = 0;
         Pocket::owedwhitepieces = Pocket::owedblackpieces = 0;
         Pocket::whitegamescore = Push::stored_data->white_gamescore = *w;
@@ -871,7 +871,7 @@ void PhotonControl::TakeOverTurn(bool new_round, int whitegamescore, int blackga
             SetShown(rules->black_owns_pink, false);
         }
         ClearTurnRecord();
-        Pocket::CurrentGameTracker.clear();
+        Rules::ClearBoardTurnLists();
         ArmRackHandle();
         SetShown(rack_rotator_arrow, true);
         SetShown(Board_Cover, true);
@@ -905,7 +905,7 @@ void PhotonControl::ReloadPhotonGame() {
     Push::stored_data->white_gamescore = Push::stored_data->black_gamescore = 0;
     Pocket::whitescore = Pocket::blackscore = 0;
     Pocket::owedwhitepieces = Pocket::owedblackpieces = 0;
-    Pocket::CurrentGameTracker.clear();
+    Rules::ClearBoardTurnLists();
     ClearTurnRecord();
     Pocket::pocketed_in_turn->shot_taker = my_colour;
     Push* push = Striker();

@@ -333,6 +333,42 @@ TEST_F(PhotonControlTest, PiecesPocketedInPracticeAreBackInPlayWhenTheOpponentAr
     EXPECT_EQ(Pocket::pocketed_in_turn->shot_taker, "white");
 }
 
+// Online a new board comes without a scene reload: the saved match's list of the board's turns must empty with the
+// board's own list, or the saved match carried every turn of the game (and of the game before a replay).
+TEST_F(PhotonControlTest, ANewBoardOrGameEmptiesTheSavedTurnListToo) {
+    const struct {
+        const char* what;
+        std::function<void()> newBoard;
+    } cases[] = {
+        {"a new board taken over", [this] { Call("TakeOverTurn", {true, std::int32_t(14), std::int32_t(0)}); }},
+        {"the board won here",
+         [this] {
+             auto* q = Find("Queen")->GetComponent<striker_collision>();
+             q->pocketed = q->covered = true;
+             q->who_covered = "white";
+             for (GameObject* p : AIControl::WhiteGeeties) p->GetComponent<striker_collision>()->pocketed = true;
+             rules->PhotonWinnerCheck();
+         }},
+        {"the replay", [this] { photon->ReloadPhotonGame(); }},
+        {"the other device's next board", [this] { Call("UpdatePhotonGameScore", {std::int32_t(14), std::int32_t(0)}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto turn = std::make_shared<Persistant_GameTracker>();
+        turn->pocketed_gotis->push_back(std::string("White1"));
+        Push::stored_data->CurrentGameTracker->push_back(turn);
+        Push::stored_data->pocketed_in_turn = turn;
+        Pocket::CurrentGameTracker.push_back(std::make_shared<GameTracker>());
+        c.newBoard();
+        EXPECT_TRUE(Pocket::CurrentGameTracker.empty());
+        ASSERT_TRUE(Push::stored_data->CurrentGameTracker);
+        EXPECT_TRUE(Push::stored_data->CurrentGameTracker->empty());
+        EXPECT_TRUE(Push::stored_data->pocketed_in_turn->pocketed_gotis->empty());
+        Rules::board_winner = false;
+        rules->round_finished = false;
+    }
+}
+
 // Every online board this device breaks starts with no tap of its own player's to swallow, so the first drag on
 // the rack turns the rack, and only the rack, as the first drag after the game-start tap does offline.
 struct RackStart {
