@@ -536,6 +536,8 @@ void PhotonControl::OnConnectionLost(const net::ClientEvent& e) {
     SetText(general_text, "Attempting to reconnect");
     SetShown(general_text, true);
     continue_reconnect_attempt = true;
+    if (reconnect_loop_running) return;  // a request of the running loop failed: the loop tries again
+    reconnect_loop_running = true;
     StartCoroutine(AttemptReconnect());
 }
 
@@ -987,8 +989,14 @@ void PhotonControl::ShadowTimer() {
 }
 
 Routine PhotonControl::AttemptReconnect() {
+    // The loop's mark goes with the loop, however it ends (also when the component goes with its scene).
+    struct Running {
+        bool& flag;
+        ~Running() { flag = false; }
+    } running{reconnect_loop_running};
     co_await WaitForSeconds(3.0);
     reconnect_attempts = 0;
+    bool finished = false;  // "Reconnected!" has been shown and the lock cleared
     while (continue_reconnect_attempt) {
         ++reconnect_attempts;
         co_await WaitForSeconds(3.0);
@@ -999,16 +1007,27 @@ Routine PhotonControl::AttemptReconnect() {
         co_await WaitForSeconds(1.0);
         c = client();
         if (c && c->IsConnectedAndReady()) {
-            StartCoroutine(Set_General_Text("Reconnected!"));
-            co_await WaitForSeconds(1.5);
-            photonlock = false;
-            continue_to_wait_for_player_reconnect = false;
+            co_await FinishReconnect();
+            finished = true;
         }
     }
     net::Client* c = client();
-    if (intentional_disconnect || (c && c->IsConnectedAndReady())) co_return;
+    if (intentional_disconnect) co_return;
+    if (c && c->IsConnectedAndReady()) {
+        // A request that took longer than the second above still brought the link back: without this the
+        // player was never told, and the lock on the striker and chat stayed on for the rest of the match.
+        if (!finished) co_await FinishReconnect();
+        co_return;
+    }
     reconnect_attempts = 0;
     Exitphoton("Your connection was lost");
+}
+
+Routine PhotonControl::FinishReconnect() {
+    StartCoroutine(Set_General_Text("Reconnected!"));
+    co_await WaitForSeconds(1.5);
+    photonlock = false;
+    continue_to_wait_for_player_reconnect = false;
 }
 
 Routine PhotonControl::CheckForReconnectsOrExit() {

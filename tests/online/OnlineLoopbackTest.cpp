@@ -553,6 +553,67 @@ TEST_F(OnlineLoopback, ALinkCutForTenSecondsReconnectsAndPlayGoesOn) {
     EXPECT_EQ(LargestGap(owner.Dump("handed.json"), joiner.Dump("taken.json")), 0.0);
 }
 
+// The link comes back slow after its cut (700 ms each way), so the rejoin takes longer than the second the reconnect
+// loop gives each request: the player is still told "Reconnected!" and gets the striker back.
+TEST_F(OnlineLoopback, ALinkThatComesBackSlowStillEndsTheReconnect) {
+    Game owner = Start("owner",
+                       "click online_button\n"
+                       "await state.PhotonControl.practice_mode == true 20\n"
+                       "dump practice.json\n"
+                       "await state.PhotonControl.practice_mode == false 60\n"
+                       "await state.PhotonControl.general_text == \"waiting for opponent to reconnect, please wait...\" 30\n"
+                       "await state.PhotonControl.general_text == \"Opponent Reconnected!\" 40\n" +
+                           RackDrag() + SoftShot(1) +
+                           "await state.PhotonControl.striker_is_mine == false 30\n"
+                           "wait 2\n",
+                       91);
+    ASSERT_TRUE(WaitForFile(owner, "practice.json", 60)) << owner.Log();
+    Game joiner = Start("joiner",
+                        JoinerOpening() +
+                            "net cut on\n"
+                            "wait 10\n"
+                            "net delay 700\n"
+                            "net cut off\n"
+                            "await state.PhotonControl.general_text == Reconnected! 30\n"
+                            "await state.PhotonControl.photonlock == false 5\n"
+                            "await state.PhotonControl.striker_is_mine == true 60\n",
+                        92);
+    const int joinerStatus = joiner.Wait();
+    const int ownerStatus = owner.Wait();
+    ASSERT_EQ(joinerStatus, 0) << joiner.Log();
+    ASSERT_EQ(ownerStatus, 0) << owner.Log();
+}
+
+// The joiner's link is cut for good in the middle of the match: its reconnect loop makes its six requests, each
+// failing, and leaves with "Your connection was lost"; the owner, after its wait, with "Opponent Disconnected".
+TEST_F(OnlineLoopback, ALinkCutForGoodEndsTheReconnectLoopWithYourConnectionWasLost) {
+    Game owner = Start("owner",
+                       "click online_button\n"
+                       "await state.PhotonControl.practice_mode == true 20\n"
+                       "dump practice.json\n"
+                       "await state.PhotonControl.practice_mode == false 60\n"
+                       "await state.PhotonControl.OpponentDisconnectedMenu == true 40\n"
+                       "expect state.PhotonControl.photon_manager_status_text == \"Opponent Disconnected\"\n",
+                       95);
+    ASSERT_TRUE(WaitForFile(owner, "practice.json", 60)) << owner.Log();
+    Game joiner = Start("joiner",
+                        JoinerOpening() +
+                            "net cut on\n"
+                            "await state.PhotonControl.general_text == \"Attempting to reconnect\" 15\n"
+                            "await state.PhotonControl.OpponentDisconnectedMenu == true 45\n"
+                            "expect state.PhotonControl.photon_manager_status_text == \"Your connection was lost\"\n"
+                            "expect state.PhotonControl.reconnect_attempts == 0\n"
+                            // The loop has ended with the match: nothing more is tried or shown.
+                            "wait 8\n"
+                            "expect state.PhotonControl.photon_manager_status_text == \"Your connection was lost\"\n"
+                            "expect state.PhotonControl.continue_reconnect_attempt == false\n",
+                        96);
+    const int joinerStatus = joiner.Wait();
+    const int ownerStatus = owner.Wait();
+    ASSERT_EQ(joinerStatus, 0) << joiner.Log();
+    ASSERT_EQ(ownerStatus, 0) << owner.Log();
+}
+
 // The joiner leaves for good: the owner waits about 18 seconds, then leaves with "Opponent Disconnected".
 TEST_F(OnlineLoopback, APlayerGoneForGoodEndsTheMatchAfterTheWait) {
     Game owner = Start("owner",
@@ -569,6 +630,56 @@ TEST_F(OnlineLoopback, APlayerGoneForGoodEndsTheMatchAfterTheWait) {
     Game joiner = Start("joiner", JoinerOpening() + "net cut on\nwait 1\nquit\n", 32);
     EXPECT_EQ(joiner.Wait(), 0) << joiner.Log();
     EXPECT_EQ(owner.Wait(), 0) << owner.Log();
+}
+
+// The opponent stays connected and in the room but its turn never comes back: it pocketed one of its own pieces,
+// so its turn goes on with its turn timer stopped (the timer runs only until a player's first shot of a turn), and
+// then it plays no more. The owner's 80-second wait for its turn runs out: "Opponent has quit or lost connection".
+// The only case here that takes the whole 80 seconds.
+TEST_F(OnlineLoopback, AnOpponentWhoseTurnNeverComesBackLosesTheMatchAfterEightySeconds) {
+    Game owner = Start("owner",
+                       "click online_button\n"
+                       "await state.PhotonControl.practice_mode == true 20\n"
+                       "dump practice.json\n"
+                       "await state.PhotonControl.practice_mode == false 60\n" +
+                           RackDrag() + SoftShot(1) +
+                           "await state.PhotonControl.striker_is_mine == false 20\n"
+                           "dump handed.json\n"
+                           "expect state.PhotonControl.shadowcounter_triggered == true\n"
+                           "wait 70\n"
+                           "expect state.PhotonControl.OpponentDisconnectedMenu == false\n"
+                           "expect state.PhotonControl.shadowcounter_triggered == true\n"
+                           "expect state.PhotonControl.shadowcounter < 11\n"
+                           "expect state.PhotonControl.connected == true\n"
+                           "await state.PhotonControl.OpponentDisconnectedMenu == true 15\n"
+                           "expect state.PhotonControl.photon_manager_status_text == \"Opponent has quit or lost connection\"\n"
+                           "expect state.PhotonControl.connected == false\n"
+                           "dump left.json\n",
+                       81);
+    ASSERT_TRUE(WaitForFile(owner, "practice.json", 60)) << owner.Log();
+    Game joiner = Start("joiner",
+                        "click online_button\n"
+                        "await state.PhotonControl.my_colour == black 20\n"
+                        "await state.PhotonControl.striker_is_mine == true 60\n"
+                        "wait 0.5\n" +
+                            SoftShot(-1) + IntoHoles({"Black1"}) +
+                            "await state.Push.routinehasfinished == true 10\n"
+                            "expect state.Rules.currentplayer.playername == player2\n"
+                            "expect state.PhotonControl.striker_is_mine == true\n"
+                            "expect state.PhotonControl.stop_counter == true\n"
+                            "dump continued.json\n"
+                            // The owner leaves when its wait runs out; this game sees it go.
+                            "await state.PhotonControl.general_text == \"waiting for opponent to reconnect, please wait...\" 100\n",
+                        82);
+    const int joinerStatus = joiner.Wait();
+    const int ownerStatus = owner.Wait();
+    ASSERT_EQ(ownerStatus, 0) << owner.Log();
+    ASSERT_EQ(joinerStatus, 0) << joiner.Log();
+    // How long the wait took from the hand-over, by the wall clocks of the two dumps (a figure, not a check: the
+    // script's own steps check it did not end before its time).
+    const long long waited = owner.Dump("left.json")["state"]["PhotonControl"]["clock_ms"].get<long long>() -
+                             owner.Dump("handed.json")["state"]["PhotonControl"]["clock_ms"].get<long long>();
+    std::printf("hand-over to \"Opponent has quit or lost connection\": %lld ms\n", waited);
 }
 
 // The server stops while the owner practises alone: within about 10 seconds it leaves with "Connection Lost",
