@@ -1074,6 +1074,12 @@ void PhotonControl::GiveUpOnOpponent() {
 void PhotonControl::GameOverLogic(const std::string& winner_msg, int finalwhitegamescore, int finalblackgamescore) {
     Pocket::whitegamescore = finalwhitegamescore;
     Pocket::blackgamescore = finalblackgamescore;
+    // Shown too: on the device that did not judge the last board the game-total texts still read the totals from
+    // before it, under the winner's name.
+    if (Rules* rules = RulesOf()) {
+        SetTextOn(rules->white_gamescore, std::to_string(finalwhitegamescore));
+        SetTextOn(rules->black_gamescore, std::to_string(finalblackgamescore));
+    }
     SetText(replay_Request_text, "Request to play again?");
     SetShown(replayrequestobjects, true);
     SetShown(opponent_left_objects, false);

@@ -333,6 +333,18 @@ TEST_F(PhotonControlTest, PiecesPocketedInPracticeAreBackInPlayWhenTheOpponentAr
     EXPECT_EQ(Pocket::pocketed_in_turn->shot_taker, "white");
 }
 
+// The other device's game end: the offer, and the final totals in the game-total texts (this device's texts still
+// read the totals from before the last board).
+TEST_F(PhotonControlTest, TheOtherDevicesGameEndShowsTheFinalTotals) {
+    rules->white_gamescore->text = "28";
+    rules->black_gamescore->text = "28";
+    ASSERT_TRUE(Call("GameOverLogic", {std::string("WHITE WINS GAME"), std::int32_t(42), std::int32_t(28)}));
+    EXPECT_TRUE(photon->PhotonReplayMenu->activeSelf());
+    EXPECT_EQ(Pocket::whitegamescore, 42);
+    EXPECT_EQ(rules->white_gamescore->text, "42");
+    EXPECT_EQ(rules->black_gamescore->text, "28");
+}
+
 // Online a new board comes without a scene reload: the saved match's list of the board's turns must empty with the
 // board's own list, or the saved match carried every turn of the game (and of the game before a replay).
 TEST_F(PhotonControlTest, ANewBoardOrGameEmptiesTheSavedTurnListToo) {
