@@ -45,8 +45,20 @@ shot() {
     import -display ":$N.$2" -window root "$OUT/$1.png" || fail "no screenshot $1"
     echo "screenshot $OUT/$1.png"
 }
-# The pointer goes to the screen named (xdotool would otherwise stay on the screen the pointer is on).
-click() { DISPLAY=":$N.$1" xdotool mousemove --screen "$1" "$2" "$3" click 1; }
+# The pointer goes to the screen named (xdotool would otherwise stay on the screen the pointer is on), moves a
+# pixel there and back, and rests a moment before the click, as a hand's does. A pointer that jumps in from the
+# other screen reaches the window with no movement in it, so the interface would not know it is over a control
+# and a click on the chat bubble would count as a tap on the board.
+click() {
+    export DISPLAY=":$N.$1"
+    xdotool mousemove --screen "$1" "$2" "$3"
+    sleep 0.1
+    xdotool mousemove_relative 1 0
+    sleep 0.1
+    xdotool mousemove_relative -- -1 0
+    sleep 0.2
+    xdotool click 1
+}
 drag() {  # SCREEN X0 Y0 X1 Y1: a press, a move in steps, a release
     export DISPLAY=":$N.$1"
     xdotool mousemove --screen "$1" "$2" "$3" mousedown 1
