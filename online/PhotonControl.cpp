@@ -11,6 +11,7 @@
 #include "core/AIControl.h"
 #include "core/Push.h"
 #include "core/SupportFunctions.h"
+#include "core/ViewState.h"
 #include "core/striker_collision.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
@@ -25,8 +26,6 @@
 #include "engine/ui/UI.h"
 #include "menus/Quit.h"
 #include "menus/VoumeUpdater.h"
-#include "presentation/CameraPan.h"
-#include "presentation/rotaterack.h"
 #include "rules/Pocket.h"
 #include "rules/Rules.h"
 
@@ -110,7 +109,7 @@ void ClearTurnRecord() {
 // over the network): the handle is ready at once, as it is offline after the game-start tap. Left waiting, the
 // player's first drag on the rack did nothing, and a tap on the chat bubble armed it so that the next tap on the
 // board ended the rack phase.
-void ArmRackHandle() { rotaterack::mouseupcounter = 1; }
+void ArmRackHandle() { shared::rotaterack::mouseupcounter = 1; }
 
 void SetTextOn(Text* t, const std::string& s) {
     if (t) t->text = s;
@@ -423,12 +422,12 @@ void PhotonControl::OnRoomJoined(const net::ClientEvent& e) {
     SetupGameVariables("black");
     Push::Update_Persistant_Data(Push::stored_data->currentplayer);
     Push::board_flipped = true;
-    CameraPan::rotationX = 180;
-    CameraPan::rotationY = 0;
-    CameraPan::minimumX = 140;
-    CameraPan::maximumX = 220;
-    CameraPan::minimumY = -40;
-    CameraPan::maximumY = 30;
+    shared::CameraPan::rotationX = 180;
+    shared::CameraPan::rotationY = 0;
+    shared::CameraPan::minimumX = 140;
+    shared::CameraPan::maximumX = 220;
+    shared::CameraPan::minimumY = -40;
+    shared::CameraPan::maximumY = 30;
     if (Push* push = Striker(); push && camera) push->StartCoroutine(Push::MoveCameraBack_reloadversion(camera, 2.0f));
     SetShown(Board_Cover, false);
     if (Push* push = Striker()) SetShown(push->arrow, false);
@@ -804,7 +803,7 @@ void PhotonControl::SwitchPlayer(bool new_round) {
     SetShown(timerGO, false);
     shadowcounter = kReturnWaitSeconds;
     shadowcounter_triggered = true;
-    if (!IsShown(PauseMenu) && !IsShown(OpponentDisconnectedMenu)) CameraPan::cameralock = false;
+    if (!IsShown(PauseMenu) && !IsShown(OpponentDisconnectedMenu)) shared::CameraPan::cameralock = false;
     SetText(general_text, "transferring turn, please wait");
     SetShown(general_text, true);
     if (Rules* rules = RulesOf()) rules->Check_Underboard();
@@ -830,7 +829,7 @@ void PhotonControl::TakeOverTurn(bool new_round, int whitegamescore, int blackga
     SetShown(speech_bubble_button, true);
     if (auto* img = speech_bubble_button ? speech_bubble_button->GetComponent<Image>() : nullptr)
         img->sprite = speech_bubble_image;
-    if (!IsShown(PauseMenu) && !IsShown(OpponentDisconnectedMenu)) CameraPan::cameralock = false;
+    if (!IsShown(PauseMenu) && !IsShown(OpponentDisconnectedMenu)) shared::CameraPan::cameralock = false;
     const bool white = my_colour == "white";
     Rules::currentplayer = white ? Rules::player1 : Rules::player2;
     Rules::opponentplayer = white ? Rules::player2 : Rules::player1;
@@ -923,7 +922,7 @@ void PhotonControl::ReloadPhotonGame() {
     Push* push = Striker();
     if (push) push->routinehasfinished = true;
     selected_yes_to_replay = replay_request_received = false;
-    CameraPan::cameralock = false;
+    shared::CameraPan::cameralock = false;
     if (striker_collision* q = Flags(Rules::queen)) q->who_covered.clear();
 
     if (my_colour == "white") {
@@ -988,7 +987,7 @@ void PhotonControl::Exitphoton(const std::string& notice) {
     SetShown(ios_button, false);
     SetShown(ExitGameMenu, false);
     SetShown(PauseMenu, false);
-    CameraPan::cameralock = true;
+    shared::CameraPan::cameralock = true;
     Disconnect();
     if (!IsShown(main_menu)) SetShown(OpponentDisconnectedMenu, true);
 }
@@ -1068,7 +1067,7 @@ void PhotonControl::GiveUpOnOpponent() {
     GameObject* ai = Engine::current ? Engine::current->scene().FindAny("AIController") : nullptr;
     if (AIControl* control = ai ? ai->GetComponent<AIControl>() : nullptr) SetShown(control->pausemenu, false);
     SetShown(ios_button, false);
-    CameraPan::cameralock = true;
+    shared::CameraPan::cameralock = true;
     stop_counter = true;
     shadowcounter_triggered = false;
     if (IsShown(PhotonReplayMenu)) {
@@ -1097,7 +1096,7 @@ void PhotonControl::GameOverLogic(const std::string& winner_msg, int finalwhiteg
     SetShown(speech_bubble_button, false);
     SetShown(ios_button, false);
     SetText(PhotonGameWinnerText, winner_msg);
-    CameraPan::cameralock = true;
+    shared::CameraPan::cameralock = true;
     SetShown(PhotonReplayMenu, true);
     ++round_counter;
     if (IsShown(PauseMenu)) SetShown(PauseMenu, false);

@@ -3,12 +3,12 @@
 #include "core/AIControl.h"
 #include "core/Push.h"
 #include "core/Restart2.h"
+#include "core/ViewState.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/UI.h"
 #include "menus/VoumeUpdater.h"
 #include "online/PhotonControl.h"
-#include "presentation/CameraPan.h"
 #include "rules/Pocket.h"
 #include "rules/Rules.h"
 #include "rules/RulesHelpers.h"
@@ -113,7 +113,7 @@ void Rules::CheckForWinner() {
 
     round_finished = true;
     Show(pausemenu, false);
-    CameraPan::cameralock = true;
+    shared::CameraPan::cameralock = true;
 
     AddBoardWinToGameScore(winner, q);
 
