@@ -162,6 +162,7 @@ void PhotonControl::DumpComponent(Json& o) {
     o["in_room"] = c && c->InRoom();
     o["striker_is_mine"] = c && c->InRoom() && c->IsMine(kStrikerObjectId);
     o["dropped_by_faults"] = c ? c->droppedByFaults() : 0;
+    o["reconnect_requests"] = c ? c->reconnectRequests() : 0;
     // Wall-clock milliseconds, so that dumps of two games can be set against each other (latency figures).
     o["clock_ms"] = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::system_clock::now().time_since_epoch()).count();
@@ -545,8 +546,6 @@ void PhotonControl::OnConnectionLost(const net::ClientEvent& e) {
     SetText(general_text, "Attempting to reconnect");
     SetShown(general_text, true);
     continue_reconnect_attempt = true;
-    if (reconnect_loop_running) return;  // a request of the running loop failed: the loop tries again
-    reconnect_loop_running = true;
     StartCoroutine(AttemptReconnect());
 }
 
@@ -998,11 +997,6 @@ void PhotonControl::ShadowTimer() {
 }
 
 Routine PhotonControl::AttemptReconnect() {
-    // The loop's mark goes with the loop, however it ends (also when the component goes with its scene).
-    struct Running {
-        bool& flag;
-        ~Running() { flag = false; }
-    } running{reconnect_loop_running};
     co_await WaitForSeconds(3.0);
     reconnect_attempts = 0;
     bool finished = false;  // "Reconnected!" has been shown and the lock cleared

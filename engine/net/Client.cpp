@@ -229,7 +229,9 @@ std::optional<Position> Client::GetPosition(std::uint16_t id) const {
 
 bool Client::ReconnectAndRejoin() {
     if (host_enet_ || room_.empty() || rejoinToken_.empty()) return false;
-    return StartLink(roomHost_, roomPort_, After::Rejoin);
+    if (!StartLink(roomHost_, roomPort_, After::Rejoin)) return false;
+    ++reconnectRequests_;
+    return true;
 }
 
 bool Client::IsConnectedAndReady() const { return linkUp_ && ready_; }

@@ -112,6 +112,8 @@ public:
     Faults& faults() { return link_.faults; }
     void CutLink() { link_.faults.cut = true; }
     std::uint64_t droppedByFaults() const { return link_.dropped; }
+    // Reconnect requests sent (ReconnectAndRejoin calls that started a link), for tests and reports.
+    int reconnectRequests() const { return reconnectRequests_; }
 
     const std::string& room() const { return room_; }
     int localActor() const { return actor_; }
@@ -158,6 +160,7 @@ private:
     bool linkUp_ = false;      // the ENet connection is made
     bool ready_ = false;       // the server welcomed us
     bool everConnected_ = false;
+    int reconnectRequests_ = 0;
     bool triedLocalStart_ = false;
     bool redirecting_ = false;
     After after_ = After::Nothing;

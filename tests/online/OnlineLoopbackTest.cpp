@@ -603,6 +603,9 @@ TEST_F(OnlineLoopback, ALinkCutForGoodEndsTheReconnectLoopWithYourConnectionWasL
                             "await state.PhotonControl.OpponentDisconnectedMenu == true 45\n"
                             "expect state.PhotonControl.photon_manager_status_text == \"Your connection was lost\"\n"
                             "expect state.PhotonControl.reconnect_attempts == 0\n"
+                            // At most six requests, about three seconds apart.
+                            "expect state.PhotonControl.reconnect_requests >= 1\n"
+                            "expect state.PhotonControl.reconnect_requests <= 6\n"
                             // The loop has ended with the match: nothing more is tried or shown.
                             "wait 8\n"
                             "expect state.PhotonControl.photon_manager_status_text == \"Your connection was lost\"\n"
