@@ -4,6 +4,8 @@
 #include "adverts/AdSettings.h"
 #include "core/Common.h"
 #include "core/SharedState.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 
 namespace carrom::adverts {
 

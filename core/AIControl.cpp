@@ -6,6 +6,11 @@
 #include "core/DumpHelpers.h"
 #include "core/Push.h"
 #include "core/SupportFunctions.h"
+#include "engine/core/Engine.h"
+#include "engine/core/StateRegistry.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "menus/VoumeUpdater.h"
 
 namespace carrom {

@@ -5,9 +5,13 @@
 #include <array>
 
 #include "core/Common.h"
+#include "core/OpponentRecords.h"
 #include "core/SharedState.h"
 #include "core/records/Version_info.h"
-#include "opponent/OpponentRecords.h"
+#include "engine/core/StateRegistry.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/UI.h"
 #include "opponent/ShotMemory.h"
 
 namespace carrom {

@@ -6,6 +6,7 @@
 #include "core/records/Persistant.h"
 #include "core/records/Persistant_GameTracker.h"
 #include "core/records/PlayerObject.h"
+#include "engine/core/StateRegistry.h"
 
 namespace carrom::dump {
 

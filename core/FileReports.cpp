@@ -2,6 +2,7 @@
 #include "core/FileReports.h"
 
 #include "core/Common.h"
+#include "engine/core/Engine.h"
 #include "menus/Notice.h"
 
 namespace carrom {

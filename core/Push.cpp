@@ -3,7 +3,13 @@
 
 #include "core/AIControl.h"
 #include "core/DumpHelpers.h"
-#include "opponent/striker_collision.h"
+#include "core/striker_collision.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/core/StateRegistry.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Render.h"
 
 namespace carrom {
 

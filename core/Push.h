@@ -8,6 +8,13 @@
 #include "core/records/Persistant.h"
 #include "core/records/PlayerObject.h"
 #include "core/records/Version_info.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/StateRegistry.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Render.h"
+#include "engine/ui/UI.h"
 
 namespace carrom {
 

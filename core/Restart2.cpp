@@ -3,6 +3,7 @@
 
 #include "core/Push.h"
 #include "core/SavedMatch.h"
+#include "engine/core/Engine.h"
 #include "rules/Pocket.h"
 #include "rules/Rules.h"
 

@@ -8,8 +8,10 @@
 #include "core/Push.h"
 #include "core/FileReports.h"
 #include "core/records/RecordFile.h"
-#include "opponent/striker_collision.h"
+#include "core/striker_collision.h"
 #include "rules/Pocket.h"
+#include "engine/core/Engine.h"
+#include "engine/services/Application.h"
 
 namespace carrom {
 

@@ -8,6 +8,7 @@
 #include "core/Common.h"
 #include "core/SharedState.h"
 #include "core/records/Persistant.h"
+#include "engine/services/Application.h"
 
 namespace carrom {
 

@@ -7,6 +7,7 @@
 #include "core/GameTracker.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/StateRegistry.h"
 
 namespace carrom {
 

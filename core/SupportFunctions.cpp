@@ -2,7 +2,8 @@
 #include "core/SupportFunctions.h"
 
 #include "core/AIControl.h"
-#include "opponent/striker_collision.h"
+#include "core/striker_collision.h"
+#include "engine/physics/Rigidbody.h"
 #include "rules/Pocket.h"
 
 namespace carrom {

@@ -2,6 +2,9 @@
 // between the two baselines of a two-player game on one device.
 #include "core/AIControl.h"
 #include "core/Push.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/render/Render.h"
 #include "online/PhotonControl.h"
 #include "presentation/CameraPan.h"
 #include "presentation/PinchZoom.h"

@@ -1,9 +1,10 @@
 // The turn routine: 2.5 seconds after a shot the rules judge it, the match is saved and the turn is handed over.
 #include "core/AIControl.h"
 #include "core/Push.h"
+#include "core/striker_collision.h"
+#include "engine/physics/Rigidbody.h"
 #include "menus/VoumeUpdater.h"
 #include "online/PhotonControl.h"
-#include "opponent/striker_collision.h"
 #include "presentation/CameraPan.h"
 #include "rules/Pocket.h"
 #include "rules/Rules.h"

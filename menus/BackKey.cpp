@@ -2,6 +2,8 @@
 #include "menus/BackKey.h"
 
 #include "core/AIControl.h"
+#include "engine/input/Input.h"
+#include "engine/ui/UI.h"
 #include "menus/MenuWatchman.h"
 #include "menus/Quit.h"
 #include "menus/VoumeUpdater.h"

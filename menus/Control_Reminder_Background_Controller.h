@@ -2,6 +2,7 @@
 // It must sit on an object that stays active, not on the panel it switches.
 #pragma once
 #include "core/Common.h"
+#include "engine/ui/UI.h"
 
 namespace carrom {
 

@@ -1,6 +1,8 @@
 // Control-hints toggle.
 #include "menus/Controlreminderscript.h"
 
+#include "engine/core/Engine.h"
+#include "engine/ui/UI.h"
 #include "menus/VoumeUpdater.h"
 
 namespace carrom {

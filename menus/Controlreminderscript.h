@@ -2,6 +2,7 @@
 // are saved.
 #pragma once
 #include "core/Common.h"
+#include "engine/ui/UI.h"
 
 namespace carrom {
 

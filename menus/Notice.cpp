@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/records/RecordWriter.h"
+#include "engine/core/Time.h"
 
 namespace carrom {
 

@@ -6,6 +6,8 @@
 
 #include "core/Common.h"
 #include "core/SharedState.h"
+#include "engine/core/StateRegistry.h"
+#include "engine/ui/UI.h"
 
 namespace carrom {
 

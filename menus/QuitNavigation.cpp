@@ -1,6 +1,10 @@
 // The actions that only open and close menus: the in-game menu button and the pause menu, the quit confirmation,
 // the rules, controls and more-settings screens, online help and the rate-the-game prompt.
 #include "core/AIControl.h"
+#include "engine/core/Engine.h"
+#include "engine/math/Color.h"
+#include "engine/services/Application.h"
+#include "engine/ui/UI.h"
 #include "menus/Quit.h"
 #include "menus/VoumeUpdater.h"
 #include "online/PhotonControl.h"

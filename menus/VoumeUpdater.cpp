@@ -13,6 +13,10 @@
 #include "core/FileReports.h"
 #include "core/SavedMatch.h"
 #include "core/records/RecordFile.h"
+#include "engine/core/Engine.h"
+#include "engine/core/StateRegistry.h"
+#include "engine/render/Render.h"
+#include "engine/ui/UI.h"
 
 namespace carrom {
 

@@ -5,6 +5,10 @@
 #include "core/Common.h"
 #include "core/SharedState.h"
 #include "core/records/VolumeMemory.h"
+#include "engine/core/StateRegistry.h"
+#include "engine/render/Render.h"
+#include "engine/services/Application.h"
+#include "engine/ui/UI.h"
 
 namespace carrom {
 

@@ -1,6 +1,7 @@
 // The restart action: the first scene of the game loaded afresh (the saved match stays as it is).
 #pragma once
 #include "core/Common.h"
+#include "engine/core/Engine.h"
 
 namespace carrom {
 

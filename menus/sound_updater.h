@@ -1,6 +1,7 @@
 // The two volume sliders (main menu and pause menu): a change stores the volume and saves the settings.
 #pragma once
 #include "core/Common.h"
+#include "engine/ui/UI.h"
 
 namespace carrom {
 

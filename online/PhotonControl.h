@@ -8,6 +8,8 @@
 
 #include "core/Common.h"
 #include "core/SharedState.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/StateRegistry.h"
 #include "engine/net/Client.h"
 
 namespace carrom {

@@ -1,6 +1,8 @@
 // The phrase panel's first run: the "_android" pictures go on the phrase buttons.
 #include "online/SpeechControl.h"
 
+#include "engine/ui/UI.h"
+
 namespace carrom {
 
 void SpeechControl::Start() {

@@ -1,6 +1,8 @@
 // The phrase button's send action.
 #include "online/SpeechItemButton.h"
 
+#include "engine/core/Engine.h"
+
 namespace carrom {
 
 void SpeechItemButton::SendSpeechText() {

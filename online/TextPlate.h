@@ -2,6 +2,7 @@
 // not hidden, when its message is over.
 #pragma once
 #include "core/Common.h"
+#include "engine/ui/UI.h"
 
 namespace carrom {
 

@@ -7,8 +7,9 @@
 
 #include "core/AIControl.h"
 #include "core/SupportFunctions.h"
+#include "core/striker_collision.h"
+#include "engine/core/Engine.h"
 #include "opponent/ShotSearch.h"
-#include "opponent/striker_collision.h"
 #include "rules/Pocket.h"
 
 namespace carrom {

@@ -1,8 +1,9 @@
 // The opponent's shot search as AIControl's operations: the turn's visibility pass and the search at one striker
 // position, both run by opponent/ShotSearch; the single generators run the same steps for one piece and pocket.
 #include "core/AIControl.h"
+#include "core/striker_collision.h"
+#include "engine/core/Engine.h"
 #include "opponent/ShotSearch.h"
-#include "opponent/striker_collision.h"
 
 namespace carrom {
 

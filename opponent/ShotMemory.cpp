@@ -1,7 +1,7 @@
 // The computer's memory of one board: tried shots and fallbacks, and the varied shot without a candidate.
 #include "opponent/ShotMemory.h"
 
-#include "opponent/striker_collision.h"
+#include "core/striker_collision.h"
 
 namespace carrom {
 

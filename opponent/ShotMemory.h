@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/Common.h"
-#include "opponent/OpponentRecords.h"
+#include "core/OpponentRecords.h"
 
 namespace carrom {
 

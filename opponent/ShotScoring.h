@@ -3,7 +3,7 @@
 #pragma once
 #include <algorithm>
 
-#include "opponent/OpponentRecords.h"
+#include "core/OpponentRecords.h"
 
 namespace carrom::scoring {
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/striker_collision.h"
 #include "menus/VoumeUpdater.h"
 #include "opponent/ShotScoring.h"
-#include "opponent/striker_collision.h"
 #include "rules/Pocket.h"
 
 namespace carrom {

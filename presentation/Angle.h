@@ -1,6 +1,7 @@
 // Development aid: the X and Z keys turn the object about its own z axis, 5 degrees a frame.
 #pragma once
 #include "core/Common.h"
+#include "engine/input/Input.h"
 
 namespace carrom {
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/math/Vector2.h"
+#include "engine/render/Render.h"
 #include "presentation/PinchZoom.h"
 
 namespace carrom {

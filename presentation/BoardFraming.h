@@ -4,6 +4,7 @@
 // field of view, the zoom range and the camera's place and angle stay the game's own.
 #pragma once
 #include "core/Common.h"
+#include "engine/math/Vector2.h"
 #include "presentation/PinchZoom.h"
 
 namespace carrom {

@@ -3,6 +3,9 @@
 
 #include "core/AIControl.h"
 #include "core/Push.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/math/Vector2.h"
 #include "rules/Rules.h"
 
 namespace carrom {

@@ -4,6 +4,7 @@
 #pragma once
 #include "core/Common.h"
 #include "core/SharedState.h"
+#include "engine/math/Vector2.h"
 
 namespace carrom {
 

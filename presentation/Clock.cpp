@@ -1,6 +1,8 @@
 // Room clock.
 #include "presentation/Clock.h"
 
+#include "engine/core/Time.h"
+
 #include <ctime>
 
 namespace carrom {

@@ -1,6 +1,8 @@
 // Room and board-style choices.
 #include "presentation/DifficultyUpdater.h"
 
+#include "engine/core/Engine.h"
+#include "engine/ui/UI.h"
 #include "menus/VoumeUpdater.h"
 
 namespace carrom {

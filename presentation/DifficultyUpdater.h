@@ -3,6 +3,8 @@
 // saves the settings.
 #pragma once
 #include "core/Common.h"
+#include "engine/render/Render.h"
+#include "engine/ui/UI.h"
 
 namespace carrom {
 

@@ -1,6 +1,8 @@
 // Frame hit sounds.
 #include "presentation/Framehitsound.h"
 
+#include "engine/audio/Audio.h"
+#include "engine/physics/Physics.h"
 #include "menus/VoumeUpdater.h"
 
 namespace carrom {

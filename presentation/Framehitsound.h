@@ -3,6 +3,8 @@
 // Collisions reach the object whose collider was hit, so this sits on each rail and plays the frame's sources.
 #pragma once
 #include "core/Common.h"
+#include "engine/audio/Audio.h"
+#include "engine/physics/Physics.h"
 
 namespace carrom {
 

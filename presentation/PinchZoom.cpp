@@ -1,14 +1,17 @@
 // Pinch and wheel zoom of the perspective camera.
 #include "presentation/PinchZoom.h"
 
+#include "engine/input/Input.h"
+#include "engine/math/Vector2.h"
+#include "engine/render/Render.h"
 #include "presentation/CameraPan.h"
 
 namespace carrom {
 
 void PinchZoom::Start() {
     camera_ = gameObject->GetComponent<Camera>();
-    originalzoom = 80.0f;
-    original_position = Vector3(0, 22.81f, -15.03f);
+    originalzoom = kRestingZoom;
+    original_position = kRestingPosition;
 }
 
 bool PinchZoom::Blocked() const {

@@ -3,6 +3,7 @@
 #pragma once
 #include "core/Common.h"
 #include "core/SharedState.h"
+#include "engine/render/Render.h"
 
 namespace carrom {
 
@@ -23,16 +24,18 @@ public:
     static constexpr float kMaxFov = 90.0f;
 
     // The camera's resting view, where the camera-return routines bring it back: its downward angle in degrees,
-    // and (class-wide: field, first value, scene references, core/SharedState.h; left out of the state dump) its
-    // field of view and position.
+    // its field of view and its position. The class-wide fields below (field, first value, scene references,
+    // core/SharedState.h; left out of the state dump) hold the last two, set again at every start-up.
     static constexpr float kRestingPitch = 55.8f;
+    static constexpr float kRestingZoom = 80.0f;
+    static constexpr Vector3 kRestingPosition{0, 22.81f, -15.03f};
     static SharedState& Shared() {
         static SharedState s("PinchZoom");
         return s;
     }
-    static inline auto& originalzoom = Shared().Value<float>("originalzoom", 80.0f, NotDumped);
+    static inline auto& originalzoom = Shared().Value<float>("originalzoom", kRestingZoom, NotDumped);
     static inline auto& original_position =
-        Shared().Value<Vector3>("original_position", Vector3(0, 22.81f, -15.03f), NotDumped);
+        Shared().Value<Vector3>("original_position", kRestingPosition, NotDumped);
 
     void Start() override;
     void Update() override;

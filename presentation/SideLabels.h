@@ -3,6 +3,8 @@
 // written in the highlight colour, the other plainly.
 #pragma once
 #include "core/Common.h"
+#include "engine/math/Color.h"
+#include "engine/ui/UI.h"
 
 namespace carrom {
 

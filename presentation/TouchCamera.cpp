@@ -1,6 +1,10 @@
 // One- and two-finger gestures of the orthographic view.
 #include "presentation/TouchCamera.h"
 
+#include "engine/input/Input.h"
+#include "engine/math/Vector2.h"
+#include "engine/render/Render.h"
+
 #include <cmath>
 
 namespace carrom {

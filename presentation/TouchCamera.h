@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "core/Common.h"
+#include "engine/math/Vector2.h"
+#include "engine/render/Render.h"
 
 namespace carrom {
 

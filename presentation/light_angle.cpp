@@ -1,6 +1,8 @@
 // Light-angle slider.
 #include "presentation/light_angle.h"
 
+#include "engine/ui/UI.h"
+
 #include <cstdio>
 
 namespace carrom {

@@ -1,6 +1,8 @@
 // Development aid: a slider that sets a directional light's angle and shows the light's resulting Euler angles.
 #pragma once
 #include "core/Common.h"
+#include "engine/render/Render.h"
+#include "engine/ui/UI.h"
 
 namespace carrom {
 

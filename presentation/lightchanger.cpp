@@ -2,6 +2,7 @@
 #include "presentation/lightchanger.h"
 
 #include "core/Push.h"
+#include "engine/render/Render.h"
 #include "rules/Rules.h"
 
 namespace carrom {

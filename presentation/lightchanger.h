@@ -1,6 +1,8 @@
 // The placement warning: a scene light turns red while the human player's striker overlaps a piece.
 #pragma once
 #include "core/Common.h"
+#include "engine/math/Color.h"
+#include "engine/render/Render.h"
 
 namespace carrom {
 

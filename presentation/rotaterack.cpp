@@ -2,6 +2,10 @@
 #include "presentation/rotaterack.h"
 
 #include "core/AIControl.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Render.h"
+#include "engine/ui/UI.h"
 #include "menus/VoumeUpdater.h"
 
 namespace carrom {

@@ -3,6 +3,7 @@
 #pragma once
 #include "core/Common.h"
 #include "core/SharedState.h"
+#include "engine/ui/UI.h"
 
 namespace carrom {
 

@@ -8,9 +8,16 @@
 #include "core/DumpHelpers.h"
 #include "core/Push.h"
 #include "core/SupportFunctions.h"
+#include "core/striker_collision.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/core/StateRegistry.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/services/Random.h"
 #include "menus/VoumeUpdater.h"
 #include "online/PhotonControl.h"
-#include "opponent/striker_collision.h"
 #include "rules/Rules.h"
 
 namespace carrom {

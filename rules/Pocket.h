@@ -5,6 +5,9 @@
 #include "core/DumpHelpers.h"
 #include "core/GameTracker.h"
 #include "core/SharedState.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/StateRegistry.h"
+#include "engine/physics/Physics.h"
 
 namespace carrom {
 

@@ -4,6 +4,9 @@
 
 #include "core/AIControl.h"
 #include "core/Push.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/services/Random.h"
 #include "online/PhotonControl.h"
 #include "rules/Pocket.h"
 #include "rules/Rules.h"

@@ -2,6 +2,9 @@
 #include "rules/Rules.h"
 
 #include "core/DumpHelpers.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/ui/UI.h"
 #include "online/PhotonControl.h"
 #include "rules/Pocket.h"
 

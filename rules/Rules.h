@@ -6,6 +6,7 @@
 #include "core/SharedState.h"
 #include "core/records/Persistant_GameTracker.h"
 #include "core/records/PlayerObject.h"
+#include "engine/ui/UI.h"
 
 namespace carrom {
 

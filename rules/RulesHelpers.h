@@ -4,7 +4,8 @@
 
 #include "core/Common.h"
 #include "core/records/PlayerObject.h"
-#include "opponent/striker_collision.h"
+#include "core/striker_collision.h"
+#include "engine/ui/UI.h"
 
 namespace carrom::rules {
 

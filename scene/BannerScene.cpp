@@ -6,6 +6,11 @@
 #include "adverts/AdSettings.h"
 #include "adverts/BannerAds.h"
 #include "core/Common.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
+#include "engine/physics/Physics.h"
+#include "engine/services/Application.h"
+#include "engine/ui/UI.h"
 
 namespace carrom::scene {
 

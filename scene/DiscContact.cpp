@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "scene/SceneConstants.h"
 
 namespace carrom::scene {

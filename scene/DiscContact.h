@@ -4,6 +4,7 @@
 // and its net catches it.
 #pragma once
 #include "core/Common.h"
+#include "engine/physics/Collider.h"
 
 namespace carrom::scene {
 

@@ -9,6 +9,11 @@
 
 #include "core/AIControl.h"
 #include "core/Common.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Render.h"
+#include "engine/ui/UI.h"
 #include "menus/BackKey.h"
 #include "menus/Controlreminderscript.h"
 #include "menus/MenuWatchman.h"

@@ -3,6 +3,10 @@
 #include "scene/NoticeScene.h"
 
 #include "core/Common.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/UI.h"
 #include "menus/Notice.h"
 
 namespace carrom::scene {

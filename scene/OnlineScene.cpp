@@ -8,6 +8,9 @@
 #include "scene/OnlineScene.h"
 
 #include "core/Common.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
+#include "engine/ui/UI.h"
 #include "online/SpeechControl.h"
 #include "online/SpeechItemButton.h"
 #include "online/TextPlate.h"

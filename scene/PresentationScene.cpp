@@ -13,6 +13,10 @@
 #include "presentation/PinchZoom.h"
 #include "presentation/TouchCamera.h"
 #include "presentation/lightchanger.h"
+#include "engine/audio/Audio.h"
+#include "engine/math/Color.h"
+#include "engine/render/Render.h"
+#include "engine/ui/UI.h"
 
 namespace carrom::scene {
 

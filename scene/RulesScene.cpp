@@ -3,6 +3,9 @@
 #include "scene/RulesScene.h"
 
 #include "core/Common.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
+#include "engine/ui/UI.h"
 
 namespace carrom::scene {
 

@@ -3,6 +3,12 @@
 #include "scene/SettingsScene.h"
 
 #include "core/Common.h"
+#include "engine/core/Engine.h"
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Render.h"
+#include "engine/ui/UI.h"
 #include "menus/Control_Reminder_Background_Controller.h"
 #include "menus/Controlreminderscript.h"
 #include "menus/VoumeUpdater.h"

@@ -10,7 +10,7 @@
 #include "menus/Quit.h"
 #include "online/PhotonControl.h"
 #include "online/SpeechItemButton.h"
-#include "opponent/striker_collision.h"
+#include "core/striker_collision.h"
 #include "presentation/PinchZoom.h"
 #include "presentation/rotaterack.h"
 #include "rules/Pocket.h"
@@ -25,6 +25,15 @@
 #include "scene/RulesScene.h"
 #include "scene/SceneConstants.h"
 #include "scene/SettingsScene.h"
+#include "engine/audio/Audio.h"
+#include "engine/math/Color.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Render.h"
+#include "engine/ui/UI.h"
+#include "engine/math/Vector2.h"
 
 namespace carrom::scene {
 

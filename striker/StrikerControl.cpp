@@ -7,8 +7,16 @@
 #include "presentation/CameraPan.h"
 #include "menus/VoumeUpdater.h"
 #include "online/PhotonControl.h"
-#include "opponent/striker_collision.h"
+#include "core/striker_collision.h"
 #include "rules/Rules.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/math/Color.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Render.h"
+#include "engine/ui/UI.h"
 
 namespace carrom {
 

@@ -4,6 +4,11 @@
 #include <filesystem>
 
 #include "core/AIControl.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/services/Application.h"
 #include "scene/StandardScene.h"
 
 using namespace carrom;

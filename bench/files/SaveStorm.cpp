@@ -6,6 +6,8 @@
 
 #include "core/Push.h"
 #include "core/records/RecordWriter.h"
+#include "engine/core/Engine.h"
+#include "engine/services/Application.h"
 #include "scene/StandardScene.h"
 #include "tools/sim/MatchSetup.h"
 

@@ -15,6 +15,9 @@
 
 #include "core/AIControl.h"
 #include "core/records/PlayerObject.h"
+#include "engine/core/Engine.h"
+#include "engine/services/Application.h"
+#include "engine/services/Random.h"
 #include "rules/Rules.h"
 #include "scene/StandardScene.h"
 #include "tests/opponent/BoardStates.h"

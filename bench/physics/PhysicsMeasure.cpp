@@ -16,7 +16,13 @@
 #include <vector>
 
 #include "core/AIControl.h"
-#include "opponent/striker_collision.h"
+#include "core/striker_collision.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/services/Application.h"
+#include "engine/services/Random.h"
 #include "scene/DiscContact.h"
 #include "scene/SceneConstants.h"
 #include "scene/StandardScene.h"

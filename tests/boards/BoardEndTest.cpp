@@ -5,7 +5,7 @@
 
 #include "core/AIControl.h"
 #include "core/Push.h"
-#include "opponent/striker_collision.h"
+#include "core/striker_collision.h"
 #include "presentation/CameraPan.h"
 #include "rules/Pocket.h"
 #include "rules/Rules.h"

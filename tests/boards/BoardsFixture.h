@@ -5,6 +5,7 @@
 
 #include "core/records/RecordFile.h"
 #include "core/records/VolumeMemory.h"
+#include "engine/services/Random.h"
 #include "engine/ui/UI.h"
 #include "menus/VoumeUpdater.h"
 #include "tests/boards/NearEnd.h"

@@ -6,10 +6,11 @@
 
 #include "core/AIControl.h"
 #include "core/Push.h"
+#include "core/striker_collision.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Render.h"
 #include "engine/ui/UI.h"
-#include "opponent/striker_collision.h"
 #include "rules/Pocket.h"
 #include "rules/Rules.h"
 #include "scene/SceneConstants.h"

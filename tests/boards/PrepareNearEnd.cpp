@@ -22,6 +22,7 @@
 #include "core/AIControl.h"
 #include "core/Push.h"
 #include "core/SavedMatch.h"
+#include "engine/core/Engine.h"
 #include "engine/services/Application.h"
 #include "engine/services/Random.h"
 #include "menus/VoumeUpdater.h"

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/Restart2.h"
+#include "engine/core/Engine.h"
 #include "engine/core/StateRegistry.h"
 #include "menus/MenuWatchman.h"
 #include "menus/Quit.h"

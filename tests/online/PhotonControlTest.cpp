@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "core/Push.h"
+#include "core/striker_collision.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/UI.h"
 #include "menus/BackKey.h"
 #include "menus/Quit.h"
 #include "online/PhotonControl.h"
-#include "opponent/striker_collision.h"
 #include "rules/Pocket.h"
 #include "rules/Rules.h"
 #include "tests/scene/SceneFixture.h"

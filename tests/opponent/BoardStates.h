@@ -5,8 +5,8 @@
 
 #include "core/AIControl.h"
 #include "core/Push.h"
+#include "core/striker_collision.h"
 #include "menus/VoumeUpdater.h"
-#include "opponent/striker_collision.h"
 #include "scene/SceneConstants.h"
 
 namespace carrom::testing {

@@ -6,6 +6,8 @@
 #include "scene/StandardScene.h"
 #include "tests/opponent/BoardStates.h"
 #include "tests/common/TempDataFolder.h"
+#include "engine/core/Engine.h"
+#include "engine/services/Random.h"
 
 namespace carrom::testing {
 

@@ -3,6 +3,9 @@
 
 #include "core/Push.h"
 #include "core/SupportFunctions.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/services/Random.h"
 #include "opponent/ShotScoring.h"
 #include "rules/Pocket.h"
 #include "rules/Rules.h"

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
+#include "core/striker_collision.h"
 #include "menus/VoumeUpdater.h"
-#include "opponent/striker_collision.h"
 
 namespace carrom::testing {
 

@@ -2,6 +2,8 @@
 // at least 85 % of the binding side and stays inside the window; pinch zoom still narrows and widens the view.
 #include <algorithm>
 
+#include "engine/render/Render.h"
+#include "engine/ui/UI.h"
 #include "presentation/BoardFraming.h"
 #include "presentation/PinchZoom.h"
 #include "scene/SceneConstants.h"

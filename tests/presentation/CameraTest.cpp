@@ -3,6 +3,9 @@
 
 #include "core/AIControl.h"
 #include "core/Push.h"
+#include "engine/input/Input.h"
+#include "engine/math/Vector2.h"
+#include "engine/render/Render.h"
 #include "presentation/CameraPan.h"
 #include "presentation/PinchZoom.h"
 #include "presentation/TouchCamera.h"

@@ -1,4 +1,5 @@
 // The wall clock's time keeping and hands, and the key-rotation aid.
+#include "engine/input/Input.h"
 #include "presentation/Angle.h"
 #include "presentation/Clock.h"
 #include "tests/presentation/PresentationFixture.h"

@@ -1,5 +1,11 @@
 // The placement warning light, the frame's hit sounds and the light-angle aid.
 #include "core/Push.h"
+#include "engine/audio/Audio.h"
+#include "engine/math/Color.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Render.h"
+#include "engine/ui/UI.h"
 #include "presentation/Framehitsound.h"
 #include "presentation/light_angle.h"
 #include "presentation/lightchanger.h"

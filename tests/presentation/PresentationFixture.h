@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/Common.h"
+#include "engine/core/Engine.h"
 #include "menus/VoumeUpdater.h"
 #include "scene/StandardScene.h"
 #include "tests/common/TempDataFolder.h"

@@ -2,6 +2,9 @@
 // the settings saved to the data folder.
 #include "core/records/RecordFile.h"
 #include "core/records/VolumeMemory.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Render.h"
+#include "engine/ui/UI.h"
 #include "menus/VoumeUpdater.h"
 #include "presentation/DifficultyUpdater.h"
 #include "scene/PresentationScene.h"

@@ -1,6 +1,7 @@
 // The side names under the turn markers: which colour is the person's against the computer, which is which player's
 // on one device, nothing before a game; the side to move is the highlighted one.
 #include "core/Push.h"
+#include "engine/ui/UI.h"
 #include "presentation/SideLabels.h"
 #include "rules/Rules.h"
 #include "tests/presentation/PresentationFixture.h"

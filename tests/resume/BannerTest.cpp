@@ -5,6 +5,8 @@
 #include "adverts/AdService.h"
 #include "adverts/AdSettings.h"
 #include "adverts/BannerAds.h"
+#include "engine/services/Application.h"
+#include "engine/ui/UI.h"
 #include "tests/resume/ResumeFixture.h"
 
 namespace carrom::testing {

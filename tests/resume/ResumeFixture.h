@@ -12,6 +12,9 @@
 #include "core/Push.h"
 #include "core/SavedMatch.h"
 #include "core/records/RecordWriter.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/services/Random.h"
 #include "scene/StandardScene.h"
 #include "tests/common/TempDataFolder.h"
 

@@ -3,8 +3,11 @@
 #include <filesystem>
 
 #include "core/Restart2.h"
+#include "core/striker_collision.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/UI.h"
 #include "menus/VoumeUpdater.h"
-#include "opponent/striker_collision.h"
 #include "rules/Pocket.h"
 #include "rules/Rules.h"
 #include "scene/SceneConstants.h"

@@ -1,5 +1,9 @@
 // The rack rotation before the break: which press starts a drag, how far a drag turns the rack, and the release
 // that ends the rack phase.
+#include "engine/input/Input.h"
+#include "engine/math/Vector2.h"
+#include "engine/render/Render.h"
+#include "engine/ui/UI.h"
 #include "menus/VoumeUpdater.h"
 #include "presentation/rotaterack.h"
 #include "scene/SceneConstants.h"

@@ -2,7 +2,9 @@
 #pragma once
 #include <string>
 
-#include "opponent/striker_collision.h"
+#include "core/striker_collision.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace carrom::testing {
 

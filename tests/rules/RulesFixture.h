@@ -12,12 +12,17 @@
 #include "core/AIControl.h"
 #include "core/Push.h"
 #include "menus/VoumeUpdater.h"
-#include "opponent/striker_collision.h"
+#include "core/striker_collision.h"
 #include "rules/Pocket.h"
 #include "rules/Rules.h"
 #include "scene/StandardScene.h"
 #include "tests/rules/PocketedPiece.h"
 #include "tests/common/TempDataFolder.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/services/Random.h"
+#include "engine/ui/UI.h"
 
 namespace carrom::testing {
 

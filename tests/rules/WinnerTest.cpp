@@ -1,6 +1,7 @@
 // The end of a board and of a game: board results into the game totals, the menus and their texts, the save for
 // the next board and the player's statistics.
 #include "RulesFixture.h"
+#include "engine/services/Application.h"
 #include "presentation/CameraPan.h"
 
 namespace carrom::testing {

@@ -5,8 +5,11 @@
 
 #include "core/Push.h"
 #include "core/SupportFunctions.h"
+#include "core/striker_collision.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "rules/Pocket.h"
-#include "opponent/striker_collision.h"
 #include "tests/scene/SceneFixture.h"
 
 namespace carrom::testing {

@@ -2,7 +2,12 @@
 // when they reach one.
 #include <cmath>
 
-#include "opponent/striker_collision.h"
+#include "core/striker_collision.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "rules/Pocket.h"
 #include "scene/DiscContact.h"
 #include "tests/scene/SceneFixture.h"

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "scene/DiscContact.h"
 #include "tests/scene/SceneFixture.h"
 

@@ -2,6 +2,10 @@
 // run and the phrase buttons' send action.
 #include <gtest/gtest.h>
 
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/services/Random.h"
+#include "engine/ui/UI.h"
 #include "online/PhotonControl.h"
 #include "online/SpeechControl.h"
 #include "online/SpeechItemButton.h"

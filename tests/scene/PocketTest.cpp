@@ -2,7 +2,11 @@
 // pocket images beyond the mirror lines.
 #include <cmath>
 
-#include "opponent/striker_collision.h"
+#include "core/striker_collision.h"
+#include "engine/audio/Audio.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Render.h"
 #include "rules/Pocket.h"
 #include "rules/Rules.h"
 #include "tests/scene/SceneFixture.h"

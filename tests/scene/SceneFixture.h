@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/AIControl.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+#include "engine/services/Random.h"
 #include "scene/SceneConstants.h"
 #include "scene/StandardScene.h"
 #include "tests/common/TempDataFolder.h"

@@ -17,6 +17,8 @@
 #include "core/SavedMatch.h"
 #include "core/records/RecordWriter.h"
 #include "core/records/testing/SampleRecords.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/UI.h"
 #include "menus/Notice.h"
 #include "tests/nrbf/Process.h"
 #include "tests/settings/SettingsFixture.h"

@@ -12,6 +12,7 @@
 
 #include "core/records/RecordFile.h"
 #include "core/records/Records.h"
+#include "engine/core/Engine.h"
 #include "menus/VoumeUpdater.h"
 #include "scene/StandardScene.h"
 #include "tests/common/TempDataFolder.h"

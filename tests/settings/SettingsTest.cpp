@@ -9,6 +9,10 @@
 
 #include "core/FileReports.h"
 #include "core/records/RecordWriter.h"
+#include "engine/core/Engine.h"
+#include "engine/core/StateRegistry.h"
+#include "engine/render/Render.h"
+#include "engine/ui/UI.h"
 #include "menus/Notice.h"
 
 namespace carrom::testing {

@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "core/AIControl.h"
+#include "core/striker_collision.h"
 #include "engine/core/Scene.h"
-#include "opponent/striker_collision.h"
+#include "engine/physics/Rigidbody.h"
 #include "scene/SceneConstants.h"
 
 namespace carrom::testing {

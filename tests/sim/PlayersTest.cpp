@@ -4,7 +4,11 @@
 
 #include "core/AIControl.h"
 #include "core/Push.h"
-#include "opponent/striker_collision.h"
+#include "core/striker_collision.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/services/Random.h"
 #include "rules/Pocket.h"
 #include "rules/Rules.h"
 #include "scene/SceneConstants.h"

@@ -5,7 +5,7 @@
 
 #include "core/AIControl.h"
 #include "core/Push.h"
-#include "opponent/striker_collision.h"
+#include "core/striker_collision.h"
 #include "rules/Rules.h"
 #include "scene/SceneConstants.h"
 #include "scene/StandardScene.h"
@@ -13,6 +13,9 @@
 #include "tools/sim/ScriptedHuman.h"
 #include "tests/common/TempDataFolder.h"
 #include "tests/sim/OnlyPieces.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/services/Random.h"
 
 namespace carrom::testing {
 namespace {

@@ -2,6 +2,8 @@
 #include <cmath>
 
 #include "core/SupportFunctions.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Render.h"
 #include "tests/striker/ShotFixture.h"
 
 namespace carrom::testing {

@@ -9,7 +9,7 @@
 #include "core/Push.h"
 #include "menus/Quit.h"
 #include "menus/VoumeUpdater.h"
-#include "opponent/striker_collision.h"
+#include "core/striker_collision.h"
 #include "presentation/CameraPan.h"
 #include "presentation/PinchZoom.h"
 #include "rules/Pocket.h"
@@ -18,6 +18,11 @@
 #include "scene/StandardScene.h"
 #include "tests/striker/PlayerPointer.h"
 #include "tests/common/TempDataFolder.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/services/Random.h"
 
 namespace carrom::testing {
 

@@ -1,5 +1,9 @@
 // The turn routine after a shot: judged 2.5 seconds later, saved, handed over; the view transitions.
 #include "core/records/RecordFile.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Render.h"
+#include "engine/services/Application.h"
 #include "tests/striker/ShotFixture.h"
 
 namespace carrom::testing {

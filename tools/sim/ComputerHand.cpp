@@ -5,8 +5,12 @@
 #include "core/AIControl.h"
 #include "core/Push.h"
 #include "core/SupportFunctions.h"
+#include "core/striker_collision.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/services/Random.h"
 #include "menus/VoumeUpdater.h"
-#include "opponent/striker_collision.h"
 #include "rules/Pocket.h"
 #include "rules/Rules.h"
 

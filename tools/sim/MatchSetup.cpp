@@ -3,6 +3,8 @@
 
 #include "core/AIControl.h"
 #include "core/Push.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "menus/Quit.h"
 #include "menus/VoumeUpdater.h"
 #include "rules/Rules.h"

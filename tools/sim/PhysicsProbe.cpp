@@ -8,7 +8,10 @@
 #include <cmath>
 
 #include "core/AIControl.h"
-#include "opponent/striker_collision.h"
+#include "core/striker_collision.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "rules/Pocket.h"
 #include "scene/SceneConstants.h"
 

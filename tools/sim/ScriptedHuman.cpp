@@ -5,8 +5,12 @@
 
 #include "core/AIControl.h"
 #include "core/Push.h"
+#include "core/striker_collision.h"
+#include "engine/input/Input.h"
+#include "engine/math/Vector2.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Render.h"
 #include "menus/VoumeUpdater.h"
-#include "opponent/striker_collision.h"
 #include "rules/Rules.h"
 #include "scene/SceneConstants.h"
 

@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "app/window/Sprites.h"
+#include "engine/core/Engine.h"
+#include "engine/math/Color.h"
+#include "engine/services/Random.h"
+#include "engine/ui/UI.h"
 #include "online/SpeechControl.h"
 #include "scene/OnlineScene.h"
 #include "scene/StandardScene.h"

@@ -1,5 +1,5 @@
 // Mirror images across the four mirror lines; offsets go along the board axes by the perpendicular distances.
-#include "opponent/MirrorImages.h"
+#include "core/MirrorImages.h"
 
 #include "core/AIControl.h"
 

@@ -1,7 +1,7 @@
 // The probability tables, computed from their curves and rounded to 4 decimals as the scoring expects.
 #include <cmath>
 
-#include "opponent/OpponentRecords.h"
+#include "core/OpponentRecords.h"
 
 namespace carrom {
 

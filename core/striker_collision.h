@@ -4,7 +4,9 @@
 #include <array>
 
 #include "core/Common.h"
-#include "opponent/OpponentRecords.h"
+#include "core/OpponentRecords.h"
+#include "engine/audio/Audio.h"
+#include "engine/physics/Physics.h"
 
 namespace carrom {
 

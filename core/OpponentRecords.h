@@ -1,5 +1,6 @@
 // The computer opponent's records: candidate shots, aim points, combination shots, obstructions and the
-// probability tables that turn angles and lengths into scores.
+// probability tables that turn angles and lengths into scores. They sit beside the board tables because every piece
+// (striker_collision) and the board tables' owner (AIControl) hold them; the computer's search fills them.
 #pragma once
 #include <array>
 

@@ -1,8 +1,10 @@
 // The pieces' images beyond the rails and their collision sound.
-#include "opponent/striker_collision.h"
+#include "core/striker_collision.h"
 
+#include "core/MirrorImages.h"
+#include "engine/audio/Audio.h"
+#include "engine/physics/Physics.h"
 #include "menus/VoumeUpdater.h"
-#include "opponent/MirrorImages.h"
 #include "rules/Pocket.h"
 
 namespace carrom {

@@ -1,0 +1,46 @@
+# Checks the game's layering (run as the game_layers test): every #include "<folder>/..." in a game folder must
+# name the folder itself, engine/, or a game folder that the folder's library links (LAYERS, written from the
+# top-level CMakeLists.txt as "folder=linked,linked|..."); engine/ includes nothing of the game. Lists every
+# offending include and fails when there is one.
+# Usage: cmake -DSOURCE=<repository> -DLAYERS=<folder=a,b|...> -P CheckLayers.cmake
+cmake_minimum_required(VERSION 3.20)
+string(REPLACE "|" ";" LAYERS "${LAYERS}")
+set(game_folders)
+foreach(entry ${LAYERS})
+  string(REGEX REPLACE "=.*" "" folder "${entry}")
+  list(APPEND game_folders ${folder})
+endforeach()
+set(upper scene app tools server tests bench fuzz packaging)
+
+set(bad 0)
+function(check_folder folder allowed)
+  file(GLOB_RECURSE files RELATIVE ${SOURCE} ${SOURCE}/${folder}/*.h ${SOURCE}/${folder}/*.cpp)
+  foreach(f ${files})
+    file(STRINGS ${SOURCE}/${f} includes REGEX "^#include \"[a-z_]+/")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^#include \"([a-z_]+)/.*" "\\1" target "${line}")
+      if(target STREQUAL folder OR target IN_LIST allowed)
+        continue()
+      endif()
+      if(target IN_LIST game_folders OR target IN_LIST upper OR folder STREQUAL "engine")
+        message("${f}: ${line}: ${folder}/ does not link ${target}/")
+        math(EXPR bad "${bad} + 1")
+        set(bad ${bad} PARENT_SCOPE)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+foreach(entry ${LAYERS})
+  string(REGEX REPLACE "=.*" "" folder "${entry}")
+  string(REGEX REPLACE ".*=" "" linked "${entry}")
+  string(REPLACE "," ";" linked "${linked}")
+  check_folder(${folder} "engine;${linked}")
+endforeach()
+check_folder(engine "")
+
+if(bad GREATER 0)
+  message(FATAL_ERROR "${bad} include(s) reach a folder that the including folder does not link")
+endif()
+list(LENGTH game_folders n)
+message("game layers: ${n} game folders and engine/ include only what they link")
