@@ -546,6 +546,8 @@ void PhotonControl::OnConnectionLost(const net::ClientEvent& e) {
     SetText(general_text, "Attempting to reconnect");
     SetShown(general_text, true);
     continue_reconnect_attempt = true;
+    if (reconnect_loop_running) return;  // a request of the running loop failed: the loop tries again
+    reconnect_loop_running = true;
     StartCoroutine(AttemptReconnect());
 }
 
@@ -997,6 +999,11 @@ void PhotonControl::ShadowTimer() {
 }
 
 Routine PhotonControl::AttemptReconnect() {
+    // The loop's mark goes with the loop, however it ends (also when the component goes with its scene).
+    struct Running {
+        bool& flag;
+        ~Running() { flag = false; }
+    } running{reconnect_loop_running};
     co_await WaitForSeconds(3.0);
     reconnect_attempts = 0;
     bool finished = false;  // "Reconnected!" has been shown and the lock cleared

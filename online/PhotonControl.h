@@ -51,6 +51,9 @@ public:
     bool continue_reconnect_attempt = false;
     bool continue_to_wait_for_player_reconnect = false;
     bool starting_game_reload = false;
+    // A reconnect loop is running: a failed request is reported as another lost connection, which must not start
+    // a second loop (each new loop starts the count of requests again, so more than six were made).
+    bool reconnect_loop_running = false;
 
     // Scene references (scene/StandardScene.cpp wires them; every use is null-checked).
     GameObject* general_text = nullptr;  // carries the status Text
