@@ -6,6 +6,7 @@
 #include "core/AIControl.h"
 #include "core/Push.h"
 #include "core/SavedMatch.h"
+#include "core/ViewState.h"
 #include "core/striker_collision.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
@@ -15,8 +16,6 @@
 #include "menus/Quit.h"
 #include "menus/VoumeUpdater.h"
 #include "online/PhotonControl.h"
-#include "presentation/CameraPan.h"
-#include "presentation/PinchZoom.h"
 #include "rules/Pocket.h"
 #include "rules/Rules.h"
 
@@ -149,17 +148,17 @@ Routine Push::MoveCameraBack_reloadversion(GameObject* GO, float time) {
     // 1-3. The in-game panel, and the camera down to its resting view.
     if (push) Show(push->ingamemenu, true);
     Camera* cam = Camera::main();
-    const Quaternion target = Quaternion::Euler(PinchZoom::kRestingPitch, 0, 0);
+    const Quaternion target = Quaternion::Euler(shared::PinchZoom::kRestingPitch, 0, 0);
     AIControl::rotating = true;
     float elapsed = 0;
     if (GO) {
         const Quaternion start = GO->transform.rotation();
-        const float startFov = cam ? cam->fieldOfView : PinchZoom::originalzoom;
+        const float startFov = cam ? cam->fieldOfView : shared::PinchZoom::originalzoom;
         while (elapsed < time) {
             elapsed += Time::deltaTime;
             const float t = std::clamp(time > 0 ? elapsed / time : 1.0f, 0.0f, 1.0f);
-            if (cam) cam->fieldOfView = Mathf::Lerp(startFov, PinchZoom::originalzoom, t);
-            GO->transform.SetPosition(Vector3::Lerp(GO->transform.position(), PinchZoom::original_position, t));
+            if (cam) cam->fieldOfView = Mathf::Lerp(startFov, shared::PinchZoom::originalzoom, t);
+            GO->transform.SetPosition(Vector3::Lerp(GO->transform.position(), shared::PinchZoom::original_position, t));
             GO->transform.SetRotation(Quaternion::Slerp(start, target, t));
             co_await EndOfFrame();
         }
@@ -167,8 +166,8 @@ Routine Push::MoveCameraBack_reloadversion(GameObject* GO, float time) {
 
     // 4-5. Online the room join has laid out the board; only the view returns.
     AIControl::rotating = false;
-    CameraPan::rotationX = 0;
-    CameraPan::rotationY = 0;
+    shared::CameraPan::rotationX = 0;
+    shared::CameraPan::rotationY = 0;
     if (PhotonControl::PhotonGame) {
         if (push) push->StartCoroutine(AIControl::MoveCameraBack(GameObject::Find("Sphere"), 2.0f));
         co_return;
@@ -335,7 +334,7 @@ Routine Push::MoveCameraBack_reloadversion(GameObject* GO, float time) {
         if (push->rb) push->rb->isKinematic = true;
         touching_geeti = 0;
         moving_horizontal = true;
-        CameraPan::cameralock = false;
+        shared::CameraPan::cameralock = false;
     }
 
     // 16-17. The players, and the computer's trigger when it moves next.

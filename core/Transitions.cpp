@@ -2,12 +2,11 @@
 // between the two baselines of a two-player game on one device.
 #include "core/AIControl.h"
 #include "core/Push.h"
+#include "core/ViewState.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/render/Render.h"
 #include "online/PhotonControl.h"
-#include "presentation/CameraPan.h"
-#include "presentation/PinchZoom.h"
 
 namespace carrom {
 
@@ -25,17 +24,18 @@ void Hide(GameObject* go) {
 Routine AIControl::MoveCameraBack(GameObject* GO, float time) {
     Camera* cam = Camera::main();
     bool isCamera = GO && GO->name == "Main Camera";
-    Quaternion target = isCamera ? Quaternion::Euler(PinchZoom::kRestingPitch, 0, 0)
+    Quaternion target = isCamera ? Quaternion::Euler(shared::PinchZoom::kRestingPitch, 0, 0)
                                  : (Push::board_flipped ? Quaternion::Euler(0, 180, 0) : Quaternion::identity());
     rotating = true;
     float elapsed = 0;
     Quaternion start = GO->transform.rotation();
-    float startFov = cam ? cam->fieldOfView : PinchZoom::originalzoom;
+    float startFov = cam ? cam->fieldOfView : shared::PinchZoom::originalzoom;
     while (elapsed < time) {
         elapsed += Time::deltaTime;
         float t = elapsed / time;
-        if (cam) cam->fieldOfView = Mathf::Lerp(startFov, PinchZoom::originalzoom, t);
-        if (isCamera) GO->transform.SetPosition(Vector3::Lerp(GO->transform.position(), PinchZoom::original_position, t));
+        if (cam) cam->fieldOfView = Mathf::Lerp(startFov, shared::PinchZoom::originalzoom, t);
+        if (isCamera)
+            GO->transform.SetPosition(Vector3::Lerp(GO->transform.position(), shared::PinchZoom::original_position, t));
         GO->transform.SetRotation(Quaternion::Slerp(start, target, t));
         co_await EndOfFrame();
     }
@@ -56,8 +56,8 @@ Routine AIControl::MoveCameraBack(GameObject* GO, float time) {
         Hide(ai->namesetup_menu);
     }
     rotating = false;
-    CameraPan::rotationX = Push::board_flipped ? 180.0f : 0.0f;
-    CameraPan::rotationY = 0;
+    shared::CameraPan::rotationX = Push::board_flipped ? 180.0f : 0.0f;
+    shared::CameraPan::rotationY = 0;
     co_await NextFrame();
 }
 
@@ -71,12 +71,12 @@ Routine AIControl::MoveToPosition(float time) {
     Push::stored_data->flipboard = !nearSide;
     Quaternion target = Quaternion::Euler(0, yaw, 0);
     Push::board_flipped = true;  // for the duration of the move
-    CameraPan::rotationX = yaw;
-    CameraPan::rotationY = 0;
-    CameraPan::minimumX = nearSide ? -40.0f : 140.0f;
-    CameraPan::maximumX = nearSide ? 40.0f : 220.0f;
-    CameraPan::minimumY = -40;
-    CameraPan::maximumY = 30;
+    shared::CameraPan::rotationX = yaw;
+    shared::CameraPan::rotationY = 0;
+    shared::CameraPan::minimumX = nearSide ? -40.0f : 140.0f;
+    shared::CameraPan::maximumX = nearSide ? 40.0f : 220.0f;
+    shared::CameraPan::minimumY = -40;
+    shared::CameraPan::maximumY = 30;
     while (elapsed < time) {
         elapsed += Time::deltaTime;
         GO->transform.SetRotation(Quaternion::Slerp(start, target, elapsed / time));
@@ -92,7 +92,7 @@ Routine AIControl::MoveToPosition(float time) {
     Push::moving_horizontal = true;
     Push::cuemoving = 0;
     rotating = false;
-    CameraPan::cameralock = false;
+    shared::CameraPan::cameralock = false;
     co_await NextFrame();
 }
 

@@ -1,11 +1,11 @@
 // The turn routine: 2.5 seconds after a shot the rules judge it, the match is saved and the turn is handed over.
 #include "core/AIControl.h"
 #include "core/Push.h"
+#include "core/ViewState.h"
 #include "core/striker_collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "menus/VoumeUpdater.h"
 #include "online/PhotonControl.h"
-#include "presentation/CameraPan.h"
 #include "rules/Pocket.h"
 #include "rules/Rules.h"
 
@@ -27,7 +27,7 @@ Routine Push::TurnRoutine() {
     // 1-2. Lock the view and wait; whatever still moves is judged where it is. The rolling sound starts at the
     // speed the shot gave the striker (the last step's level is that of a striker at rest) and follows its speed
     // every step from here on.
-    CameraPan::cameralock = true;
+    shared::CameraPan::cameralock = true;
     routinehasfinished = false;
     // A practice shot stays one even if the opponent arrives while it rolls: it is never judged.
     const bool practiceShot = PhotonControl::practice_mode;

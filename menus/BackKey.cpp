@@ -2,13 +2,13 @@
 #include "menus/BackKey.h"
 
 #include "core/AIControl.h"
+#include "core/ViewState.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UI.h"
 #include "menus/MenuWatchman.h"
 #include "menus/Quit.h"
 #include "menus/VoumeUpdater.h"
 #include "online/PhotonControl.h"
-#include "presentation/CameraPan.h"
 #include "rules/Rules.h"
 
 namespace carrom {
@@ -26,7 +26,7 @@ void BackKey::Back() {
             // Back out of the confirmation into the game: without this the board would stay locked with no menu.
             AIControl::menuactive = false;
             Quit::menulock = false;
-            CameraPan::cameralock = false;
+            shared::CameraPan::cameralock = false;
             SetShown(controlsreminder, true);
             SetShown(ios_button, true);
         }
@@ -72,7 +72,7 @@ void BackKey::Back() {
             SetShown(ios_button, true);
             SetShown(menu, false);
             AIControl::menuactive = false;
-            CameraPan::cameralock = false;
+            shared::CameraPan::cameralock = false;
             Quit::menulock = false;
         } else {
             SetShown(ios_button, false);
@@ -81,7 +81,7 @@ void BackKey::Back() {
             if (GameObject* go = GameObject::Find("VolumeSlider2")) {
                 if (auto* slider = go->GetComponent<Slider>()) slider->SetValueWithoutNotify(VoumeUpdater::SoundVol->volume);
             }
-            CameraPan::cameralock = true;
+            shared::CameraPan::cameralock = true;
         }
         return;
     }

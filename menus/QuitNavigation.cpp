@@ -1,6 +1,7 @@
 // The actions that only open and close menus: the in-game menu button and the pause menu, the quit confirmation,
 // the rules, controls and more-settings screens, online help and the rate-the-game prompt.
 #include "core/AIControl.h"
+#include "core/ViewState.h"
 #include "engine/core/Engine.h"
 #include "engine/math/Color.h"
 #include "engine/services/Application.h"
@@ -8,7 +9,6 @@
 #include "menus/Quit.h"
 #include "menus/VoumeUpdater.h"
 #include "online/PhotonControl.h"
-#include "presentation/CameraPan.h"
 
 namespace carrom {
 
@@ -16,7 +16,7 @@ namespace {
 
 void Lock(bool on) {
     Quit::menulock = on;
-    CameraPan::cameralock = on;
+    shared::CameraPan::cameralock = on;
 }
 
 void SetImageColour(Image* image, const Color& c) {
@@ -51,7 +51,7 @@ void Quit::IOS_button() {
         if (GameObject* go = GameObject::Find("VolumeSlider2")) {
             if (auto* slider = go->GetComponent<Slider>()) slider->SetValueWithoutNotify(VoumeUpdater::SoundVol->volume);
         }
-        CameraPan::cameralock = true;
+        shared::CameraPan::cameralock = true;
     }
     SetShown(ios_button, false);
 }

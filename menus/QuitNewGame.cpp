@@ -5,6 +5,7 @@
 #include "core/Push.h"
 #include "core/Restart2.h"
 #include "core/SavedMatch.h"
+#include "core/ViewState.h"
 #include "engine/core/Engine.h"
 #include "engine/services/Application.h"
 #include "engine/services/Random.h"
@@ -12,7 +13,6 @@
 #include "menus/Quit.h"
 #include "menus/VoumeUpdater.h"
 #include "online/PhotonControl.h"
-#include "presentation/rotaterack.h"
 #include "rules/Rules.h"
 
 namespace carrom {
@@ -289,7 +289,7 @@ void Quit::ReloadGame() {
     Deactivate("Image");
     // A resumed match skips the rack phase, whose end would have shown the striker controls: show them now.
     if (VoumeUpdater::SoundVol && VoumeUpdater::SoundVol->controls_reminder == 1) {
-        SetText(controlText, rotaterack::kStrikerHint);
+        SetText(controlText, shared::rotaterack::kStrikerHint);
     }
 }
 

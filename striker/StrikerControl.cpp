@@ -4,7 +4,7 @@
 #include "core/AIControl.h"
 #include "core/Push.h"
 #include "menus/Quit.h"
-#include "presentation/CameraPan.h"
+#include "core/ViewState.h"
 #include "menus/VoumeUpdater.h"
 #include "online/PhotonControl.h"
 #include "core/striker_collision.h"
@@ -261,7 +261,7 @@ void Push::ReturnToBaseline() {
     rb->isKinematic = true;
     touching_geeti = 0;
     moving_horizontal = true;
-    CameraPan::cameralock = false;
+    shared::CameraPan::cameralock = false;
     ShowHint(kPlacementHint);
 }
 
