@@ -104,6 +104,13 @@ void ClearTurnRecord() {
     Pocket::pocketed_in_turn->discpotted = false;
 }
 
+// A board laid out online for this device to break follows no tap on this device that the rack's waiting state
+// must swallow (the Online button was released long before the room was joined; a hand-over or a replay arrives
+// over the network): the handle is ready at once, as it is offline after the game-start tap. Left waiting, the
+// player's first drag on the rack did nothing, and a tap on the chat bubble armed it so that the next tap on the
+// board ended the rack phase.
+void ArmRackHandle() { shared::rotaterack::mouseupcounter = 1; }
+
 void SetTextOn(Text* t, const std::string& s) {
     if (t) t->text = s;
 }
@@ -401,6 +408,7 @@ void PhotonControl::OnRoomJoined(const net::ClientEvent& e) {
         if (quit && VoumeUpdater::SoundVol && VoumeUpdater::SoundVol->controls_reminder == 1)
             SetTextOn(quit->controlText, Quit::kRotateHint);
         TakeAllOwnership();
+        ArmRackHandle();
         Push::Update_Persistant_Data(Push::stored_data->currentplayer);
         if (quit) SetShown(quit->ingamemenu, true);
         HideMainMenu();
@@ -433,7 +441,7 @@ void PhotonControl::HideMainMenu() {
 
 void PhotonControl::SetupGameVariables(const std::string& playerscolour) {
     ClearTurnRecord();
-    Pocket::CurrentGameTracker.clear();
+    Rules::ClearBoardTurnLists();
     my_colour = playerscolour;
     Quit* quit = MenuController(LocalTwo_PlayerMenu);
     if (quit) {
@@ -501,6 +509,7 @@ void PhotonControl::OnPlayerEntered(const net::ClientEvent& e) {
         }
     }
     SetShown(Board_Cover, true);
+    ArmRackHandle();
     if (Push* push = Striker()) {
         SetShown(push->arrow, true);
         if (push->arrow)
@@ -536,6 +545,8 @@ void PhotonControl::OnConnectionLost(const net::ClientEvent& e) {
     SetText(general_text, "Attempting to reconnect");
     SetShown(general_text, true);
     continue_reconnect_attempt = true;
+    if (reconnect_loop_running) return;  // a request of the running loop failed: the loop tries again
+    reconnect_loop_running = true;
     StartCoroutine(AttemptReconnect());
 }
 
@@ -734,7 +745,7 @@ bool PhotonControl::HandleRpc(int actor, const std::string& name, const net::Rpc
         auto* b = a.At<std::int32_t>(1, "blackgamescore");
         if (!a.Count(2) || !w || !b) return refuse(a.why);
         if (*w < 0 || *b < 0 || *w > 1000 || *b > 1000) return refuse("a game total out of range");
-        Pocket::CurrentGameTracker.clear();
+        Rules::ClearBoardTurnLists();
         Pocket::whitescore = Pocket::blackscore = 0;
         Pocket::owedwhitepieces = Pocket::owedblackpieces = 0;
         Pocket::whitegamescore = Push::stored_data->white_gamescore = *w;
@@ -871,8 +882,8 @@ void PhotonControl::TakeOverTurn(bool new_round, int whitegamescore, int blackga
             SetShown(rules->black_owns_pink, false);
         }
         ClearTurnRecord();
-        Pocket::CurrentGameTracker.clear();
-        shared::rotaterack::mouseupcounter = 0;
+        Rules::ClearBoardTurnLists();
+        ArmRackHandle();
         SetShown(rack_rotator_arrow, true);
         SetShown(Board_Cover, true);
         if (striker_collision* q = Flags(Rules::queen)) q->who_covered.clear();
@@ -905,7 +916,7 @@ void PhotonControl::ReloadPhotonGame() {
     Push::stored_data->white_gamescore = Push::stored_data->black_gamescore = 0;
     Pocket::whitescore = Pocket::blackscore = 0;
     Pocket::owedwhitepieces = Pocket::owedblackpieces = 0;
-    Pocket::CurrentGameTracker.clear();
+    Rules::ClearBoardTurnLists();
     ClearTurnRecord();
     Pocket::pocketed_in_turn->shot_taker = my_colour;
     Push* push = Striker();
@@ -920,7 +931,7 @@ void PhotonControl::ReloadPhotonGame() {
         Own(c, kStrikerObjectId, AIControl::playerdisc);
         ResetPiecesToHome();
         for (size_t i = 0; i < AIControl::allgeeties.size(); ++i) Own(c, PieceId(i), AIControl::allgeeties[i]);
-        shared::rotaterack::mouseupcounter = 0;
+        ArmRackHandle();
         SetShown(rack_rotator_arrow, true);
         SetShown(Board_Cover, true);
         // White breaks the new game with its own player to move, as when a turn is taken over.
@@ -987,8 +998,14 @@ void PhotonControl::ShadowTimer() {
 }
 
 Routine PhotonControl::AttemptReconnect() {
+    // The loop's mark goes with the loop, however it ends (also when the component goes with its scene).
+    struct Running {
+        bool& flag;
+        ~Running() { flag = false; }
+    } running{reconnect_loop_running};
     co_await WaitForSeconds(3.0);
     reconnect_attempts = 0;
+    bool finished = false;  // "Reconnected!" has been shown and the lock cleared
     while (continue_reconnect_attempt) {
         ++reconnect_attempts;
         co_await WaitForSeconds(3.0);
@@ -999,16 +1016,27 @@ Routine PhotonControl::AttemptReconnect() {
         co_await WaitForSeconds(1.0);
         c = client();
         if (c && c->IsConnectedAndReady()) {
-            StartCoroutine(Set_General_Text("Reconnected!"));
-            co_await WaitForSeconds(1.5);
-            photonlock = false;
-            continue_to_wait_for_player_reconnect = false;
+            co_await FinishReconnect();
+            finished = true;
         }
     }
     net::Client* c = client();
-    if (intentional_disconnect || (c && c->IsConnectedAndReady())) co_return;
+    if (intentional_disconnect) co_return;
+    if (c && c->IsConnectedAndReady()) {
+        // A request that took longer than the second above still brought the link back: without this the
+        // player was never told, and the lock on the striker and chat stayed on for the rest of the match.
+        if (!finished) co_await FinishReconnect();
+        co_return;
+    }
     reconnect_attempts = 0;
     Exitphoton("Your connection was lost");
+}
+
+Routine PhotonControl::FinishReconnect() {
+    StartCoroutine(Set_General_Text("Reconnected!"));
+    co_await WaitForSeconds(1.5);
+    photonlock = false;
+    continue_to_wait_for_player_reconnect = false;
 }
 
 Routine PhotonControl::CheckForReconnectsOrExit() {
@@ -1055,6 +1083,12 @@ void PhotonControl::GiveUpOnOpponent() {
 void PhotonControl::GameOverLogic(const std::string& winner_msg, int finalwhitegamescore, int finalblackgamescore) {
     Pocket::whitegamescore = finalwhitegamescore;
     Pocket::blackgamescore = finalblackgamescore;
+    // Shown too: on the device that did not judge the last board the game-total texts still read the totals from
+    // before it, under the winner's name.
+    if (Rules* rules = RulesOf()) {
+        SetTextOn(rules->white_gamescore, std::to_string(finalwhitegamescore));
+        SetTextOn(rules->black_gamescore, std::to_string(finalblackgamescore));
+    }
     SetText(replay_Request_text, "Request to play again?");
     SetShown(replayrequestobjects, true);
     SetShown(opponent_left_objects, false);

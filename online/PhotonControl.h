@@ -51,6 +51,9 @@ public:
     bool continue_reconnect_attempt = false;
     bool continue_to_wait_for_player_reconnect = false;
     bool starting_game_reload = false;
+    // A reconnect loop is running: a request that fails is reported as another lost connection, which must not
+    // start a second loop (each would start the count of requests again, and the loops would multiply).
+    bool reconnect_loop_running = false;
 
     // Scene references (scene/StandardScene.cpp wires them; every use is null-checked).
     GameObject* general_text = nullptr;  // carries the status Text
@@ -162,6 +165,8 @@ private:
     void OnPlayerEntered(const net::ClientEvent& e);
     void OnPlayerLeft(const net::ClientEvent& e);
     void OnConnectionLost(const net::ClientEvent& e);
+    // The link is back: "Reconnected!", and after a moment the striker and chat are free again.
+    Routine FinishReconnect();
     void GiveUpOnOpponent();
     void HideMainMenu();
     void SyncNetworkedObjects();

@@ -80,6 +80,9 @@ public:
     void PhotonWinnerCheck();
     // The online next board: this device starts it, or hands it to the other.
     void Photon_NextRound();
+    // A new board online (no scene reload): the board's turn list empties, and so does the saved match's copy of
+    // it, as a start-up empties it offline; the last board's turns must not count as this board's.
+    static void ClearBoardTurnLists();
 
 private:
     void RecordTurn();

@@ -177,7 +177,7 @@ void Rules::PhotonWinnerCheck() {
             sc->covered = false;
         }
     }
-    Pocket::CurrentGameTracker.clear();
+    ClearBoardTurnLists();
 
     std::string text;
     if (data.black_gamescore >= 29) text = "BLACK WINS GAME";
@@ -189,6 +189,15 @@ void Rules::PhotonWinnerCheck() {
         return;
     }
     PhotonControl::photon_board_winner = true;
+}
+
+void Rules::ClearBoardTurnLists() {
+    Pocket::CurrentGameTracker.clear();
+    if (Push::stored_data) {
+        Push::stored_data->pocketed_in_turn = std::make_shared<Persistant_GameTracker>();
+        Push::stored_data->CurrentGameTracker =
+            std::make_shared<std::vector<std::shared_ptr<Persistant_GameTracker>>>();
+    }
 }
 
 void Rules::Photon_NextRound() {
@@ -209,7 +218,7 @@ void Rules::Photon_NextRound() {
     const int round = PhotonControl::round_counter;
     const std::string& mine = PhotonControl::my_colour;
     if ((round % 2 == 0 && mine == "black") || (round % 2 != 0 && mine == "white")) {
-        Pocket::CurrentGameTracker.clear();
+        ClearBoardTurnLists();
         if (AIControl::playerdisc)
             if (Push* push = AIControl::playerdisc->GetComponent<Push>()) push->reset_disc_photon();
         if (photon)

@@ -248,6 +248,9 @@ void BuildCanvas(Scene& s, Push* push) {
     GameObject* race = Make(s, "function_race", &canvas->transform, Vector3::zero());
     rect(race, {0, 0}, {0, 0}, {120, 20}, {200, 24});
     race->AddComponent<Text>()->fontSize = 12;
+    // A diagnostic field the turn cycle writes ("Push" at a board's end online): kept for the state, never drawn,
+    // since a player has no use for it.
+    race->SetActive(false);
 
     // The in-game menu (opened with the menu button or the back key).
     GameObject* menu = Make(s, "menu", &canvas->transform, Vector3::zero());

@@ -121,6 +121,8 @@ constexpr Usage kUsages[] = {
     {"quit", StepKind::Quit, "quit"},
     {"await", StepKind::Await, "await PATH OP VALUE SECONDS"},
     {"net", StepKind::Net, "net drop SHARE | net delay MS | net cut on|off | net clear"},
+    {"place", StepKind::Place, "place OBJECT X Z"},
+    {"waitfile", StepKind::WaitFile, "waitfile FILE SECONDS"},
 };
 
 // Parses one non-comment line into a step; false with the reason on a mistake.
@@ -259,6 +261,24 @@ bool ParseStep(std::string_view line, Step& step, std::string& error) {
         if (args.size() != 3) return countError(args.size());
         return number(args[1].text, step.x) && number(args[2].text, step.y);
     }
+    case StepKind::Place:
+        if (args.size() != 3) return countError(args.size());
+        step.target = args[0].text;
+        return number(args[1].text, step.x) && number(args[2].text, step.y);
+    case StepKind::WaitFile:
+        if (args.size() != 2) return countError(args.size());
+        step.target = args[0].text;
+        if (step.target.empty()) {
+            error = "waitfile: the name is empty";
+            return false;
+        }
+        if (!number(args[1].text, step.timeout)) return false;
+        if (step.timeout < 0 || step.timeout > kMaxWaitSeconds) {
+            error = "waitfile: SECONDS must be from 0 to " + std::to_string(static_cast<int>(kMaxWaitSeconds)) +
+                    ", got " + args[1].text;
+            return false;
+        }
+        return true;
     case StepKind::Net: {
         if (args.empty()) return countError(0);
         const std::string& what = args[0].text;

@@ -8,6 +8,9 @@
 //   dump FILE | expect PATH OP VALUE | screenshot FILE | quit
 //   await PATH OP VALUE SECONDS         (frames run until the comparison holds; failing after SECONDS)
 //   net drop SHARE | net delay MS | net cut on|off | net clear   (the online client's fault switch)
+//   place OBJECT X Z                    (test set-up: the object to (X, its height, Z) in the world, at rest)
+//   waitfile FILE SECONDS               (frames run until FILE exists, a go-ahead from the program driving the
+//                                        run; failing after SECONDS of game time)
 //
 // Words are separated by spaces; a word may be "quoted" (with \" and \\) to hold spaces, and a [bracketed]
 // part of a word may hold spaces too (expect ui[Canvas/Play Button].label == Play). TEXT of `type` and VALUE of
@@ -30,7 +33,7 @@ namespace carrom::app {
 
 using Json = engine::Json;
 
-enum class StepKind { Wait, Frames, Click, Select, Toggle, Slide, Type, Key, Pointer, Dump, Expect, Screenshot, Quit, Await, Net };
+enum class StepKind { Wait, Frames, Click, Select, Toggle, Slide, Type, Key, Pointer, Dump, Expect, Screenshot, Quit, Await, Net, Place, WaitFile };
 enum class NetFault { Drop, Delay, Cut, Clear };
 enum class PointerAction { Down, Move, Up };
 enum class CompareOp { Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual };
@@ -47,7 +50,7 @@ struct Step {
     std::string word;    // the step's word as written, for messages
     std::string target;  // control or object name, file, or the expect path as written
     std::string text;    // the typed text of `type`
-    double x = 0, y = 0; // wait seconds, slide value, pointer point or offset
+    double x = 0, y = 0; // wait seconds, slide value, pointer point or offset, place X and Z
     long long count = 0; // frames, dropdown index
     bool on = false;     // toggle
     engine::KeyCode key = engine::KeyCode::None;
@@ -57,7 +60,7 @@ struct Step {
     std::string opText;
     std::vector<PathPart> path;
     Json expected;
-    double timeout = 0;           // await: seconds of game time before it fails
+    double timeout = 0;           // await, waitfile: seconds of game time before it fails
     NetFault fault = NetFault::Clear;
 };
 

@@ -4,10 +4,13 @@
 
 #include <cmath>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "app/automation/StateDump.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
 
@@ -154,6 +157,17 @@ void ScriptRunner::AfterFrame() {
         }
         break;
     }
+    case Active::WaitFile: {
+        const Step& step = script_.steps[current_];
+        std::error_code fileError;
+        if (!std::filesystem::exists(step.target, fileError)) {
+            if (engine::Time::time + kTimeSlack < waitUntil_) return;
+            Fail(step, kExpectFailed, "waitfile " + step.target + ": no such file after " +
+                                          JsonText(Json(step.timeout)) + " s");
+            return;
+        }
+        break;
+    }
     case Active::None:
         break;
     }
@@ -193,6 +207,7 @@ bool ScriptRunner::Fail(const Step& step, int code, const std::string& reason) {
 bool ScriptRunner::Execute(const Step& step) {
     engine::Scene& scene = engine_->scene();
     std::string why;
+    std::error_code fileError;
     switch (step.kind) {
     case StepKind::Wait:
         waitUntil_ = engine::Time::time + step.x;
@@ -269,6 +284,22 @@ bool ScriptRunner::Execute(const Step& step) {
         if (!netFaults) return Fail(step, kBadStep, "net: this run has no online client");
         if (!netFaults(step.fault, step.x, step.on, why)) return Fail(step, kBadStep, "net: " + why);
         return true;
+    case StepKind::WaitFile:
+        if (std::filesystem::exists(step.target, fileError)) return true;
+        waitUntil_ = engine::Time::time + step.timeout;
+        active_ = Active::WaitFile;
+        return true;
+    case StepKind::Place: {
+        engine::GameObject* go = FindObject(scene, step.target);
+        if (!go) return Fail(step, kBadStep, "unknown object " + Quote(step.target));
+        const engine::Vector3 at = go->transform.position();
+        go->transform.SetPosition(engine::Vector3(static_cast<float>(step.x), at.y, static_cast<float>(step.y)));
+        if (auto* body = go->GetComponent<engine::Rigidbody>()) {
+            body->SetVelocity(engine::Vector3::zero());
+            body->SetAngularVelocity(engine::Vector3::zero());
+        }
+        return true;
+    }
     case StepKind::Screenshot:
         if (!screenshot) {
             return Fail(step, kBadStep, "screenshot needs the window: a headless run has no picture to save");

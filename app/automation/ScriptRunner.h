@@ -59,7 +59,7 @@ public:
     int currentLine() const;
 
 private:
-    enum class Active { None, Frames, Wait, Key, Pointer, Await };
+    enum class Active { None, Frames, Wait, Key, Pointer, Await, WaitFile };
 
     void RunSteps();
     // Runs one step or starts it; false (with the exit code and message set) when it fails.

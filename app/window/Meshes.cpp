@@ -18,6 +18,13 @@ float Param(const MeshParams& p, const char* key, float fallback) {
     return it == p.end() ? fallback : it->second;
 }
 
+// How finely a round shape is cut (segments round it, or rings or steps along it): its own default unless the
+// parameters ask for another, never fewer than 3 segments round or 1 step along.
+int Segments(const MeshParams& p, int fallback, const char* key = "segments") {
+    const int floor = std::string(key) == "segments" ? 3 : 1;
+    return std::clamp(static_cast<int>(Param(p, key, static_cast<float>(fallback))), floor, 256);
+}
+
 std::uint32_t Push(MeshData& m, float x, float y, float z, float nx, float ny, float nz, float u, float v) {
     m.vertices.push_back({x, y, z, nx, ny, nz, u, v});
     return static_cast<std::uint32_t>(m.vertices.size() - 1);
@@ -160,11 +167,13 @@ namespace {
 // A turned disc of radius 0.5 and height 1 (it is scaled flat): a flat top, a rounded edge (er across, ey up:
 // the disc is squashed by its scale, so the two differ), a straight side and a flat bottom. The grooves on the
 // top are the renderer's (shading), which keeps twenty discs light to draw.
-void Disc(MeshData& m, float er, float ey) {
+// segments round the axis and edgeSteps round the edge set how finely it is cut (a software renderer draws
+// small discs coarser: every tiny triangle costs it a block of pixels).
+void Disc(MeshData& m, float er, float ey, int segments, int edgeSteps) {
     std::vector<std::pair<float, float>> p;
     const float top = 0.5f, r = 0.5f;
     p.push_back({0.0f, top});
-    const int arc = 3;
+    const int arc = edgeSteps;
     for (int k = 0; k <= arc; ++k) {  // top edge: from the top face round to the side
         float a = (kPi / 2) * k / arc;
         p.push_back({r - er + std::sin(a) * er, top - ey + std::cos(a) * ey});
@@ -172,7 +181,7 @@ void Disc(MeshData& m, float er, float ey) {
     p.push_back({r, -top + ey});
     p.push_back({r * 0.96f, -top});
     p.push_back({0.0f, -top});
-    AddLathe(m, p, 32);
+    AddLathe(m, p, segments);
 }
 
 void Cylinder(MeshData& m, float radius, float y0, float y1, int segments) {
@@ -191,8 +200,7 @@ void Sphere(MeshData& m, float radius, int rings, int segments) {
 // ---- hole and net ----
 
 // The wall of a corner hole, seen from inside: an open tube from the surface down, normals inward.
-void HoleWall(MeshData& m, float radius, float depth) {
-    const int segments = 40;
+void HoleWall(MeshData& m, float radius, float depth, int segments) {
     std::uint32_t first = static_cast<std::uint32_t>(m.vertices.size());
     for (int k = 0; k <= segments; ++k) {
         float a = 2 * kPi * k / segments, ca = std::cos(a), sa = std::sin(a);
@@ -206,16 +214,15 @@ void HoleWall(MeshData& m, float radius, float depth) {
 }
 
 // The net: a sagging bowl a little wider than the hole, seen from above.
-void NetBowl(MeshData& m, float radius) {
+void NetBowl(MeshData& m, float radius, int rings, int segments) {
     std::vector<std::pair<float, float>> p;
-    const int rings = 8;
     const float rim = radius * 1.15f, sag = radius * 0.55f;
     // From the centre outward (so the normals face up, into the bowl).
     for (int i = 0; i <= rings; ++i) {
         float t = float(i) / rings;
         p.push_back({t * rim, 0.1f - sag * (1 - t * t)});
     }
-    AddLathe(m, p, 32);
+    AddLathe(m, p, segments);
 }
 
 // ---- arrow ----
@@ -316,23 +323,24 @@ bool BuildMesh(const std::string& name, const MeshParams& params, MeshData& out)
                    Param(params, "holeRadius", 0.6f), Param(params, "holeCentre", 9.3f));
     } else if (name == "box") {
         AddBox(out, Param(params, "sx", 1), Param(params, "sy", 1), Param(params, "sz", 1));
-    } else if (name == "piece") {
-        Disc(out, 0.04f, 0.18f);
-    } else if (name == "striker") {
-        Disc(out, 0.035f, 0.16f);
+    } else if (name == "piece" || name == "striker") {
+        const int segments = Segments(params, 32), edgeSteps = Segments(params, 3, "edgeSteps");
+        if (name == "piece") Disc(out, 0.04f, 0.18f, segments, edgeSteps);
+        else Disc(out, 0.035f, 0.16f, segments, edgeSteps);
     } else if (name == "striker_cover") {
         // A thin cap on the striker's top face (the object sits at the top, in the striker's units).
-        AddLathe(out, {{0, 0.12f}, {0.30f, 0.12f}, {0.33f, 0.09f}, {0.33f, 0.02f}, {0.36f, 0.0f}, {0, 0}}, 48);
+        AddLathe(out, {{0, 0.12f}, {0.30f, 0.12f}, {0.33f, 0.09f}, {0.33f, 0.02f}, {0.36f, 0.0f}, {0, 0}},
+                 Segments(params, 48));
     } else if (name == "hole") {
-        HoleWall(out, Param(params, "radius", 0.6f), Param(params, "depth", 1.8f));
+        HoleWall(out, Param(params, "radius", 0.6f), Param(params, "depth", 1.8f), Segments(params, 40));
     } else if (name == "net") {
-        NetBowl(out, Param(params, "radius", 0.6f));
+        NetBowl(out, Param(params, "radius", 0.6f), Segments(params, 8, "rings"), Segments(params, 32));
     } else if (name == "arrow") {
         RackArrow(out);
     } else if (name == "room") {
         RoomShell(out, Param(params, "sx", 1), Param(params, "sy", 1), Param(params, "sz", 1));
     } else if (name == "zen_backdrop") {
-        Sphere(out, Param(params, "radius", 100), 24, 48);
+        Sphere(out, Param(params, "radius", 100), Segments(params, 24, "rings"), Segments(params, 48));
     } else if (name == "clock_face") {
         ClockFace(out, Param(params, "radius", 0.5f), Param(params, "depth", 0.1f));
     } else if (name == "clock_hand") {

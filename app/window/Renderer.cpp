@@ -26,46 +26,15 @@ namespace {
 
 // ---- shaders ----
 
-const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec3 vLocal;
-out vec2 vUv;
-void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
-    vLocal = aPos;
-    vUv = aUv;
-    gl_Position = uViewProj * w;
-}
-)";
-
-// One program per kind of material (KIND, defined ahead of the source; see KindFor): a software renderer runs
-// every branch of a shader for every pixel, so each draw gets only its own kind's code.
-const char* kLitFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec3 vLocal;
-in vec2 vUv;
-out vec4 oColor;
+// The lit programs are put together from parts: the version line, the program's defines (KIND, CHEAP), the
+// uniforms and lighting shared by both stages, then each stage's own code (see LitSource).
+const char* kLitShared = R"(
 uniform vec4 uColor;
 uniform float uSmooth;
-uniform sampler2D uTex;
-uniform sampler2DShadow uShadowMap;
-uniform mat4 uLightViewProj;
-uniform float uShadowTexel;
 uniform vec3 uCamPos;
 uniform int uSunOn;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-uniform int uSunShadow;
 uniform int uDirCount;
 uniform vec3 uDirDir[2];
 uniform vec3 uDirColor[2];
@@ -79,10 +48,143 @@ uniform vec3 uSpotDir[2];
 uniform vec3 uSpotColor[2];
 uniform float uSpotRange[2];
 uniform float uSpotCos[2];
-uniform vec3 uGrainAxis;
-uniform float uHoleDepth;
 uniform float uGlow;
 uniform float uExposure;
+
+// CHEAP (a software renderer, where every pixel's work is paid on the processor): gamma 2 instead of 2.2, no
+// highlights, one shadow look instead of four, plainer wood, and the backdrop lit at its corners (PER_VERTEX).
+#ifdef CHEAP
+vec3 toLinear(vec3 c) { return c * c; }
+vec3 toDisplay(vec3 c) { return sqrt(c); }
+#else
+vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+vec3 toDisplay(vec3 c) { return pow(c, vec3(1.0 / 2.2)); }
+#endif
+
+// Fall-off with distance: strong near the light, reaching nothing at its range.
+float falloff(float dist, float range) {
+    float r = dist / max(range, 1e-3);
+    float edge = clamp(1.0 - r * r, 0.0, 1.0);
+    return edge * edge / (1.0 + 25.0 * r * r);
+}
+
+vec3 shade(vec3 albedo, vec3 n, vec3 v, vec3 l, vec3 light, float shininess, float specGain) {
+    float d = max(dot(n, l), 0.0);
+#ifdef CHEAP
+    return albedo * d * light;
+#else
+    vec3 h = normalize(l + v);
+    float s = d > 0.0 ? pow(max(dot(n, h), 0.0), shininess) * specGain : 0.0;
+    return (albedo * d + vec3(s)) * light;
+#endif
+}
+
+// The colour shown for a surface of this albedo and normal at a world point: every light, the glow, the exposure
+// and the filmic curve. sunLit is the share of the sun's light that reaches the point (its shadow); contact
+// darkens all but the sun (where a disc sits on the board the light from above cannot reach).
+vec3 litColor(vec3 albedo, vec3 base, vec3 n, vec3 v, vec3 world, float sunLit, float contact) {
+    if (dot(n, v) < 0.0) n = -n;  // surfaces are two-sided
+    float shininess = mix(8.0, 96.0, uSmooth);
+    float specGain = 0.04 + 0.4 * uSmooth * uSmooth;
+    vec3 sun = vec3(0.0);
+    vec3 c = albedo * mix(vec3(0.07, 0.06, 0.055), vec3(0.20, 0.20, 0.22), n.y * 0.5 + 0.5);
+    if (uSunOn == 1) {
+        vec3 l = -normalize(uSunDir);
+        float d = max(dot(n, l), 0.0);
+#ifdef CHEAP
+        float s = 0.0;
+#else
+        vec3 h = normalize(l + v);
+        float s = d > 0.0 ? pow(max(dot(n, h), 0.0), shininess) * specGain : 0.0;
+#endif
+        sun = (albedo * d + vec3(s)) * uSunColor * sunLit;
+    }
+    for (int i = 0; i < uDirCount; ++i) {
+        vec3 l = -normalize(uDirDir[i]);
+        c += albedo * max(dot(n, l), 0.0) * uDirColor[i];
+    }
+    for (int i = 0; i < uPointCount; ++i) {
+        vec3 lv = uPointPos[i] - world;
+        float dist = length(lv);
+        c += shade(albedo, n, v, lv / max(dist, 1e-4), uPointColor[i] * falloff(dist, uPointRange[i]), shininess, specGain);
+    }
+    for (int i = 0; i < uSpotCount; ++i) {
+        vec3 lv = uSpotPos[i] - world;
+        float dist = length(lv);
+        vec3 l = lv / max(dist, 1e-4);
+        float cone = smoothstep(uSpotCos[i], mix(uSpotCos[i], 1.0, 0.35), dot(-l, normalize(uSpotDir[i])));
+        c += shade(albedo, n, v, l, uSpotColor[i] * falloff(dist, uSpotRange[i]) * cone, shininess, specGain);
+    }
+    c *= contact;
+    c += sun;
+    c += base * uGlow;  // lit from within (a lamp's shade, the sky behind a window)
+    c *= uExposure;
+    // A filmic curve on the brightness only, so colours keep their hue and strength.
+    float lum = max(dot(c, vec3(0.2126, 0.7152, 0.0722)), 1e-5);
+    float mapped = clamp((lum * (2.51 * lum + 0.03)) / (lum * (2.43 * lum + 0.59) + 0.14), 0.0, 1.0);
+    c = min(c * (mapped / lum), vec3(1.0));
+    return toDisplay(c);
+}
+
+// The backdrop's shade: darker below, lighter above.
+vec3 backdropAlbedo(vec3 local, vec3 base) {
+    return base * mix(0.8, 1.1, clamp(normalize(local).y * 0.5 + 0.5, 0.0, 1.0));
+}
+)";
+
+const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+#ifdef PER_VERTEX
+// The backdrop is a large smooth shell whose light changes slowly across it: on a software renderer it is lit at
+// its corners and the colours blended between, which costs next to nothing per pixel.
+out vec3 vColor;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vec3 base = toLinear(uColor.rgb);
+    vColor = litColor(backdropAlbedo(aPos, base), base, normalize(uNormalMat * aNormal), normalize(uCamPos - w.xyz),
+                      w.xyz, 1.0, 1.0);
+    gl_Position = uViewProj * w;
+}
+#else
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vLocal;
+out vec2 vUv;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMat * aNormal;
+    vLocal = aPos;
+    vUv = aUv;
+    gl_Position = uViewProj * w;
+}
+#endif
+)";
+
+// One program per kind of material (KIND; see KindFor): a software renderer runs every branch of a shader for
+// every pixel, so each draw gets only its own kind's code.
+const char* kLitFragment = R"(
+out vec4 oColor;
+#ifdef PER_VERTEX
+in vec3 vColor;
+void main() { oColor = vec4(vColor, uColor.a); }
+#else
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vLocal;
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uLightViewProj;
+uniform float uShadowTexel;
+uniform int uSunShadow;
+uniform vec3 uGrainAxis;
+uniform float uHoleDepth;
 uniform vec4 uGrooves;   // radii of a disc's turned grooves on its top (0: none)
 uniform sampler2D uContact;  // the soft dark under the discs on the board, over the board's top (its picture's uv)
 
@@ -102,15 +204,6 @@ float noise(vec3 x) {
 }
 uniform mat3 uNormalMatF;
 vec3 uNormalWorld(vec3 localDir) { return uNormalMatF * localDir; }
-// CHEAP (a software renderer, where every pixel's work is paid on the processor): gamma 2 instead of 2.2, no
-// highlights, one shadow look instead of four, plainer wood.
-#ifdef CHEAP
-vec3 toLinear(vec3 c) { return c * c; }
-vec3 toDisplay(vec3 c) { return sqrt(c); }
-#else
-vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
-vec3 toDisplay(vec3 c) { return pow(c, vec3(1.0 / 2.2)); }
-#endif
 
 // Patterns fade to their average where a pixel covers more than one period (no shimmer far away).
 float fade(float coord) { return 1.0 - smoothstep(0.25, 0.6, fwidth(coord)); }
@@ -168,24 +261,6 @@ vec3 clockAlbedo(vec3 p, vec3 base) {
     return mix(base, vec3(0.08, 0.06, 0.05), max(mark, rim * 0.8));
 }
 
-// Fall-off with distance: strong near the light, reaching nothing at its range.
-float falloff(float dist, float range) {
-    float r = dist / max(range, 1e-3);
-    float edge = clamp(1.0 - r * r, 0.0, 1.0);
-    return edge * edge / (1.0 + 25.0 * r * r);
-}
-
-vec3 shade(vec3 albedo, vec3 n, vec3 v, vec3 l, vec3 light, float shininess, float specGain) {
-    float d = max(dot(n, l), 0.0);
-    vec3 h = normalize(l + v);
-#ifdef CHEAP
-    return albedo * d * light;
-#else
-    float s = d > 0.0 ? pow(max(dot(n, h), 0.0), shininess) * specGain : 0.0;
-    return (albedo * d + vec3(s)) * light;
-#endif
-}
-
 float shadowAt(vec3 world, vec3 n, vec3 l) {
 #if KIND == 10
     return 1.0;  // the backdrop lies far beyond the shadow map's reach
@@ -210,7 +285,6 @@ float shadowAt(vec3 world, vec3 n, vec3 l) {
 void main() {
     vec3 base = toLinear(uColor.rgb);
     vec3 albedo = base;
-    float smoothness = uSmooth;
 #if KIND == 1
     albedo = toLinear(texture(uTex, vUv).rgb);
 #elif KIND == 2
@@ -237,7 +311,7 @@ void main() {
 #elif KIND == 9
     albedo = base * (0.95 + 0.05 * noise(vWorld * 0.7) + 0.03 * noise(vWorld * 5.0));
 #elif KIND == 10
-    albedo = base * mix(0.8, 1.1, clamp(normalize(vLocal).y * 0.5 + 0.5, 0.0, 1.0));
+    albedo = backdropAlbedo(vLocal, base);
 #endif
 
     vec3 n = normalize(vNormal);
@@ -258,52 +332,22 @@ void main() {
         }
     }
 #endif
-    if (dot(n, v) < 0.0) n = -n;  // surfaces are two-sided
-    float shininess = mix(8.0, 96.0, smoothness);
-    float specGain = 0.04 + 0.4 * smoothness * smoothness;
-
-    vec3 sun = vec3(0.0);
-    vec3 c = albedo * mix(vec3(0.07, 0.06, 0.055), vec3(0.20, 0.20, 0.22), n.y * 0.5 + 0.5);
-    if (uSunOn == 1) {
-        vec3 l = -normalize(uSunDir);
-        float d = max(dot(n, l), 0.0);
-        vec3 h = normalize(l + v);
-#ifdef CHEAP
-        float s = 0.0;
-#else
-        float s = d > 0.0 ? pow(max(dot(n, h), 0.0), shininess) * specGain : 0.0;
-#endif
-        sun = (albedo * d + vec3(s)) * uSunColor * shadowAt(vWorld, n, l);
-    }
-    for (int i = 0; i < uDirCount; ++i) {
-        vec3 l = -normalize(uDirDir[i]);
-        c += albedo * max(dot(n, l), 0.0) * uDirColor[i];
-    }
-    for (int i = 0; i < uPointCount; ++i) {
-        vec3 lv = uPointPos[i] - vWorld;
-        float dist = length(lv);
-        c += shade(albedo, n, v, lv / max(dist, 1e-4), uPointColor[i] * falloff(dist, uPointRange[i]), shininess, specGain);
-    }
-    for (int i = 0; i < uSpotCount; ++i) {
-        vec3 lv = uSpotPos[i] - vWorld;
-        float dist = length(lv);
-        vec3 l = lv / max(dist, 1e-4);
-        float cone = smoothstep(uSpotCos[i], mix(uSpotCos[i], 1.0, 0.35), dot(-l, normalize(uSpotDir[i])));
-        c += shade(albedo, n, v, l, uSpotColor[i] * falloff(dist, uSpotRange[i]) * cone, shininess, specGain);
-    }
+    vec3 facing = dot(n, v) < 0.0 ? -n : n;
+    float sunLit = uSunOn == 1 ? shadowAt(vWorld, facing, -normalize(uSunDir)) : 1.0;
 #if KIND == 1
-    c *= texture(uContact, vUv).r;  // where a disc sits on the board the light from above cannot reach
+    float contact = texture(uContact, vUv).r;
+#else
+    float contact = 1.0;
 #endif
-    c += sun;
-    c += base * uGlow;  // lit from within (a lamp's shade, the sky behind a window)
-    c *= uExposure;
-    // A filmic curve on the brightness only, so colours keep their hue and strength.
-    float lum = max(dot(c, vec3(0.2126, 0.7152, 0.0722)), 1e-5);
-    float mapped = clamp((lum * (2.51 * lum + 0.03)) / (lum * (2.43 * lum + 0.59) + 0.14), 0.0, 1.0);
-    c = min(c * (mapped / lum), vec3(1.0));
-    oColor = vec4(toDisplay(c), uColor.a);
+    oColor = vec4(litColor(albedo, base, n, v, vWorld, sunLit, contact), uColor.a);
 }
+#endif
 )";
+
+// A lit program's source for one stage: the version, the defines, the shared part, the stage's own part.
+std::string LitSource(const char* stage, const std::string& defines) {
+    return std::string("#version 330 core\n") + defines + kLitShared + stage;
+}
 
 const char* kShadowVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -417,13 +461,14 @@ constexpr float kSoftwareRenderScale = 0.5f;
 
 // How a material looks: 0 plain, 1 board picture, 2 wood, 3 floor planks, 4 net, 5 hole wall, 6 turned disc,
 // 7 clock face, 8 rug, 9 plaster, 10 backdrop.
+constexpr int kBackdropKind = 10;
 int KindFor(const std::string& mesh, const std::string& material) {
     if (mesh == "board") return 1;
     if (mesh == "net") return 4;
     if (mesh == "hole") return 5;
     if (mesh == "piece" || mesh == "striker") return 6;
     if (mesh == "clock_face" || material == "clock_face") return 7;
-    if (mesh == "zen_backdrop" || material == "zen") return 10;
+    if (mesh == "zen_backdrop" || material == "zen") return kBackdropKind;
     if (material == "floor" || material == "floor_wood") return 3;
     if (material == "rug") return 8;
     if (material == "plaster" || mesh == "room") return 9;
@@ -440,6 +485,31 @@ float GlowFor(const std::string& material) {
     if (material == "lamp_shade") return 0.25f;
     if (material == "zen") return 0.15f;
     return 0.0f;
+}
+
+bool IsDisc(const std::string& mesh) { return mesh == "piece" || mesh == "striker"; }
+
+// The round shapes as a software renderer draws them: cut coarser. The scene there is drawn at half size, where a
+// disc is some ten pixels across, and each tiny triangle costs it set-up on the main thread and a block of pixels
+// shaded; at that size the coarser outlines differ by a fraction of a pixel. A disc's shadow is a soft blot a few
+// texels across, drawn from a coarser shape still. Meshes with nothing to cut coarser come back as they are.
+std::map<std::string, float> SoftwareDetail(const std::string& mesh, std::map<std::string, float> params,
+                                            bool shadow) {
+    if (IsDisc(mesh)) {
+        params["segments"] = shadow ? 12 : 16;
+        params["edgeSteps"] = shadow ? 1 : 2;
+    } else if (mesh == "striker_cover") {
+        params["segments"] = 16;
+    } else if (mesh == "hole") {
+        params["segments"] = 20;
+    } else if (mesh == "net") {
+        params["segments"] = 16;
+        params["rings"] = 4;
+    } else if (mesh == "zen_backdrop") {  // lit at its corners there, and the light across it changes slowly
+        params["segments"] = 24;
+        params["rings"] = 12;
+    }
+    return params;
 }
 
 std::string ParamsKey(const std::string& name, const std::map<std::string, float>& params) {
@@ -494,14 +564,14 @@ bool Renderer::Init(int samples, std::string& error) {
         shadowSize_ = 1024;
         renderScale_ = kSoftwareRenderScale;
     }
-    // One lit program per kind of material: the same source with KIND (and, on a software renderer, CHEAP)
-    // defined after its first line.
+    // One lit program per kind of material: the same source with KIND (and, on a software renderer, CHEAP, and
+    // PER_VERTEX for the backdrop) defined after its first line.
     for (int kind = 0; kind < kKinds; ++kind) {
-        std::string lit = kLitFragment;
         std::string defines = "#define KIND " + std::to_string(kind) + "\n";
         if (software_) defines += "#define CHEAP 1\n";
-        lit.insert(lit.find('\n') + 1, defines);
-        if (!(litPrograms_[kind].id = Link(kLitVertex, lit.c_str(), error))) return false;
+        if (software_ && kind == kBackdropKind) defines += "#define PER_VERTEX 1\n";
+        const std::string vertex = LitSource(kLitVertex, defines), fragment = LitSource(kLitFragment, defines);
+        if (!(litPrograms_[kind].id = Link(vertex.c_str(), fragment.c_str(), error))) return false;
         litPrograms_[kind].Locate();
     }
     if (!(shadowProgram_ = Link(kShadowVertex, kShadowFragment, error))) return false;
@@ -531,10 +601,9 @@ bool Renderer::Init(int samples, std::string& error) {
 
     glGenTextures(1, &contactTex_);
     glBindTexture(GL_TEXTURE_2D, contactTex_);
-    contactPixels_.assign(static_cast<size_t>(kContactSize) * kContactSize, 255);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kContactSize, kContactSize, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 contactPixels_.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, ContactShade::kSize, ContactShade::kSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 contactShade_.pixels().data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -793,50 +862,22 @@ glm::vec3 GrainAxis(const engine::MeshFilter& f) {
 
 }  // namespace
 
-// The contact shade of every disc, drawn on the processor into a picture over the board's top: a disc touches
-// only the few texels round it, where a loop over every disc in the board's shader would cost each pixel of the
-// board the work of all of them. Redrawn only when the board or a disc moved.
+// The contact shade of the discs on the board's top, up to its picture where it changed.
 void Renderer::UpdateContactShade(const std::map<std::string, float>& params, const glm::mat4& model,
                                   const std::vector<glm::vec4>& discs) {
     auto param = [&](const char* k, float d) {
         auto i = params.find(k);
         return i == params.end() ? d : i->second;
     };
-    const float half = param("half", 9.9f), top = param("thickness", 0.5f) / 2;
-    std::vector<float> key(glm::value_ptr(model), glm::value_ptr(model) + 16);
-    key.push_back(half);
-    key.push_back(top);
-    for (const glm::vec4& d : discs) key.insert(key.end(), {d.x, d.y, d.z, d.w});
-    if (key == contactKey_) return;
-    contactKey_ = std::move(key);
-    // Texel (i, j) is the board's top at local x = -half + (i + 0.5) * step, z likewise (its picture's uv).
-    const float step = 2 * half / kContactSize;
-    const glm::mat4 toLocal = glm::inverse(model);
-    const float localUnit = std::max(glm::length(glm::vec3(model[0])), 1e-6f);  // world units per local one
-    std::vector<float> shade(contactPixels_.size(), 1.0f);
-    for (const glm::vec4& d : discs) {
-        const float reach = d.z * 1.35f;  // the shade ends here
-        const glm::vec3 centre = glm::vec3(toLocal * glm::vec4(d.x, d.w, d.y, 1));
-        const float r = reach / localUnit;
-        const int i0 = std::max(0, static_cast<int>(std::floor((centre.x - r + half) / step))),
-                  i1 = std::min(kContactSize - 1, static_cast<int>(std::ceil((centre.x + r + half) / step)));
-        const int j0 = std::max(0, static_cast<int>(std::floor((centre.z - r + half) / step))),
-                  j1 = std::min(kContactSize - 1, static_cast<int>(std::ceil((centre.z + r + half) / step)));
-        for (int j = j0; j <= j1; ++j) {
-            for (int i = i0; i <= i1; ++i) {
-                const glm::vec3 w(model * glm::vec4(-half + (i + 0.5f) * step, top, -half + (j + 0.5f) * step, 1));
-                const float dist = glm::length(glm::vec2(w.x - d.x, w.z - d.y));
-                if (dist >= reach) continue;
-                const float lift = std::clamp(1.0f - (d.w - w.y) / (d.z * 1.5f), 0.0f, 1.0f);
-                const float t = std::clamp((dist - d.z * 0.75f) / (reach - d.z * 0.75f), 0.0f, 1.0f);
-                shade[static_cast<size_t>(j) * kContactSize + i] *= 1.0f - 0.6f * lift * (1.0f - t * t * (3 - 2 * t));
-            }
-        }
+    int rowFirst = 0, rowLast = 0;
+    if (!contactShade_.Update(param("half", 9.9f), param("thickness", 0.5f) / 2, model, discs, rowFirst, rowLast)) {
+        return;
     }
-    for (size_t k = 0; k < shade.size(); ++k) contactPixels_[k] = static_cast<unsigned char>(std::lround(shade[k] * 255));
+    constexpr int size = ContactShade::kSize;
     glBindTexture(GL_TEXTURE_2D, contactTex_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kContactSize, kContactSize, GL_RED, GL_UNSIGNED_BYTE, contactPixels_.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rowFirst, size, rowLast - rowFirst + 1, GL_RED, GL_UNSIGNED_BYTE,
+                    &contactShade_.pixels()[static_cast<size_t>(rowFirst) * size]);
 }
 
 // ---- passes ----
@@ -1017,7 +1058,8 @@ void Renderer::DrawScene(engine::Scene& scene) {
             if (!it.renderer->castShadows || mesh == "hole" || mesh == "net" || mesh == "room" || mesh == "zen_backdrop") {
                 continue;
             }
-            const GpuMesh& m = MeshFor(it.filter->mesh, it.filter->params);
+            const GpuMesh& m = software_ ? MeshFor(mesh, SoftwareDetail(mesh, it.filter->params, true))
+                                         : MeshFor(mesh, it.filter->params);
             glUniformMatrix4fv(U(shadowProgram_, "uModel"), 1, GL_FALSE, glm::value_ptr(it.model));
             glBindVertexArray(m.vao);
             glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
@@ -1105,7 +1147,8 @@ void Renderer::DrawScene(engine::Scene& scene) {
         const Material& mat = it.renderer->material;
         const int kind = KindFor(f.mesh, mat.name);
         const LitProgram& lp = useKind(kind);
-        const GpuMesh& m = MeshFor(f.mesh, f.params);
+        const bool disc = IsDisc(f.mesh);
+        const GpuMesh& m = software_ ? MeshFor(f.mesh, SoftwareDetail(f.mesh, f.params, false)) : MeshFor(f.mesh, f.params);
         glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(it.model));
         glUniformMatrix4fv(lp.model, 1, GL_FALSE, glm::value_ptr(it.model));
         glUniformMatrix3fv(lp.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
@@ -1124,7 +1167,10 @@ void Renderer::DrawScene(engine::Scene& scene) {
         glUniform1f(lp.holeDepth, depth == f.params.end() ? 1.8f : depth->second);
         glBindTexture(GL_TEXTURE_2D, kind == 1 ? BoardTexture(f.params, mat.color.r, mat.color.g, mat.color.b) : whiteTex_);
         glBindVertexArray(m.vao);
+        // A disc is closed: its far side is hidden anyway, and skipping it halves its triangles.
+        if (disc) glEnable(GL_CULL_FACE);
         glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
+        if (disc) glDisable(GL_CULL_FACE);
         ++drawCalls_;
     };
     // Near to far, the shells that surround everything last: hidden pixels are then never shaded.

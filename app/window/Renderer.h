@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/window/ContactShade.h"
 #include "engine/core/Scene.h"
 
 namespace carrom::window {
@@ -101,10 +102,8 @@ private:
     long shadowPasses_ = 0;
     GLuint lineVao_ = 0, lineVbo_ = 0;
     GLuint whiteTex_ = 0;
-    static constexpr int kContactSize = 512;  // texels across the board's top
     GLuint contactTex_ = 0;
-    std::vector<unsigned char> contactPixels_;
-    std::vector<float> contactKey_;  // what the contact shade was drawn from
+    ContactShade contactShade_;
     std::map<std::string, GpuMesh> meshes_;
     std::map<std::string, GLuint> boardTextures_;
     std::set<std::string> unknownLogged_;

@@ -28,6 +28,13 @@
 #include "engine/services/Random.h"
 #include "scene/StandardScene.h"
 
+// Under callgrind (valgrind --tool=callgrind --instr-atstart=no) only the measured frames are counted.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#endif
+
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -115,6 +122,7 @@ int main(int argc, char** argv) {
             started = true;
             measureStart = now;
             cpuStart = ProcessorSeconds();
+            CALLGRIND_START_INSTRUMENTATION;
         } else {
             intervals.push_back(std::chrono::duration<double, std::milli>(now - last).count());
         }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 
 #include "app/Options.h"
@@ -114,6 +115,53 @@ TEST(ScriptAwaitAndNet, WaitForAValueOrFailWithIt) {
         EXPECT_EQ(r.exitCode, c.exitCode) << r.message;
         EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
     }
+}
+
+// place puts an object where a test set-up wants it, keeping its height, and stops it there.
+TEST(ScriptPlace, PutsAnObjectAtRestOrNamesTheMistake) {
+    const ErrorCase cases[] = {
+        {"place Disk -2.5 3\nexpect objects[Disk].position == [-2.5, 0.0, 3.0]\nexpect objects[Disk].velocity == [0.0, 0.0, 0.0]",
+         0, ""},
+        {"place Overhead 1 1\nexpect objects[Overhead].position == [1.0, 20.0, 1.0]", 0, ""},
+        {"place Disk 1", 2, "t.txt:1: wrong argument count for place (2 given): use place OBJECT X Z"},
+        {"place Disk 1 2 3", 2, "t.txt:1: wrong argument count for place (4 given)"},
+        {"place Disk x 2", 2, "t.txt:1: malformed number 'x' in place"},
+        {"place Disk 1 inf", 2, "t.txt:1: malformed number 'inf' in place"},
+        {"place Nowhere 1 2", 2, "t.txt:1: unknown object 'Nowhere'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        RunResult r = RunScript(c.script);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.message;
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+    }
+}
+
+// waitfile goes on once its file is there, and fails after its time-out when it never comes.
+TEST(ScriptWaitFile, GoesOnWhenTheFileIsThereAndFailsWhenItNeverComes) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("carrom-waitfile-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "go") << "";
+    const std::string present = (dir / "go").string(), absent = (dir / "never").string();
+    const struct {
+        std::string script;
+        int exitCode;
+        std::string message;
+    } cases[] = {
+        {"waitfile " + present + " 1\nexpect frame <= 2", 0, ""},
+        {"waitfile " + absent + " 0.5", 1, "t.txt:1: waitfile " + absent + ": no such file after 0.5 s"},
+        {"waitfile " + absent, 2, "t.txt:1: wrong argument count for waitfile (1 given): use waitfile FILE SECONDS"},
+        {"waitfile " + absent + " -1", 2, "t.txt:1: waitfile: SECONDS must be from 0 to 3600, got -1"},
+        {"waitfile " + absent + " soon", 2, "t.txt:1: malformed number 'soon' in waitfile"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        RunResult r = RunScript(c.script);
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.message;
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 // Scripts come from outside: their reach is bounded and nothing in them can crash or hang the game.

@@ -5,11 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <map>
+#include <mutex>
 #include <thread>
 
 #include "server/Server.h"
@@ -41,6 +44,53 @@ std::string Shot(int toward, const std::string& dumpAfterRelease = "") {
     return s;
 }
 
+// Shortcuts to a board's end that leave the judging to the game: a soft shot up the board from the middle of the
+// baseline, and while it rolls the turn's pieces put into the holes (`place`), where the pocket of the device
+// holding the striker takes them, sends them to the other device and the turn is judged as any other.
+std::string RackDrag() {
+    // No tap first: an online board starts with the rack handle ready, as an offline one after the game-start tap.
+    return "await state.AIControl.rotating == false 10\n"
+           "pointer down at Queen\npointer move at Queen 1 0\npointer move at Queen 2 0\npointer up at Queen 2 0\n"
+           "frames 2\nexpect objects[Cover].active == false\n";
+}
+std::string SoftShot(int toward) {
+    const std::string back1 = std::to_string(-1 * toward), back2 = std::to_string(-1.8 * toward);
+    return "pointer down at CueDisk\npointer move at CueDisk 0.4 0\npointer up at CueDisk 0.4 0\nframes 2\n"
+           "pointer down at CueDisk\npointer up at CueDisk\nframes 2\n"
+           "pointer down at CueDisk\npointer move at CueDisk 0 " + back1 + "\npointer move at CueDisk 0 " + back2 +
+           "\npointer up at CueDisk 0 " + back2 + "\nframes 2\n";
+}
+std::string IntoHoles(const std::vector<std::string>& pieces) {
+    static const char* const holes[4] = {"9.3 9.3", "-9.3 9.3", "9.3 -9.3", "-9.3 -9.3"};
+    std::string s;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        s += "place " + pieces[i] + " " + holes[i % 4] + "\n";
+        if (i % 4 == 3 || i + 1 == pieces.size()) s += "frames 20\n";  // one piece a hole at a time
+    }
+    return s;
+}
+std::vector<std::string> Pieces(const std::string& colour, int from, int to) {
+    std::vector<std::string> names;
+    for (int i = from; i <= to; ++i) names.push_back(colour + std::to_string(i));
+    return names;
+}
+// The side to move wins the board in two turns: four of its pieces (its turn goes on), then the queen with the
+// other five (covered at once). The board's end hands the next board to the other device.
+std::string WinBoard(const std::string& colour, int toward) {
+    const std::string kind = colour == "white" ? "White" : "Black";
+    std::vector<std::string> second = Pieces(kind, 5, 9);
+    second.insert(second.begin(), "Queen");
+    return RackDrag() + SoftShot(toward) + IntoHoles(Pieces(kind, 1, 4)) +
+           "await state.Push.routinehasfinished == true 10\n"
+           "expect state.Rules.currentplayer.playerColour == " + colour + "\n" +
+           SoftShot(toward) + IntoHoles(second) +
+           "await state.PhotonControl.striker_is_mine == false 20\n";
+}
+// A checkpoint: the dump, then a wait until the test has read the saved match (cp-NAME.go).
+std::string Checkpoint(const std::string& name) {
+    return "dump cp-" + name + ".json\nwaitfile cp-" + name + ".go 60\n";
+}
+
 struct Game {
     fs::path dir;
     std::future<CommandRun> run;
@@ -62,6 +112,50 @@ struct Game {
         CommandRun r = RunCommand(std::string(CARROM_SAVE) + " dump '" + (dir / "data/PlayerInfo.dat").string() + "'");
         return r.status == 0 ? Json::parse(r.out, nullptr, false) : Json();
     }
+};
+
+// Reads a game's saved match at each of its checkpoints while it runs: the script dumps cp-NAME.json and waits for
+// cp-NAME.go, which is written once the saved file has been read, so the file is the one the game had there.
+class SavedAtCheckpoints {
+public:
+    explicit SavedAtCheckpoints(const Game& g) : game_(g), thread_([this] { Watch(); }) {}
+    ~SavedAtCheckpoints() {
+        stop_ = true;
+        thread_.join();
+    }
+    Json At(const std::string& name) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = saved_.find(name);
+        return it == saved_.end() ? Json() : it->second;
+    }
+
+private:
+    void Watch() {
+        while (!stop_) {
+            std::error_code ec;
+            for (const auto& entry : fs::directory_iterator(game_.dir, ec)) {
+                const std::string file = entry.path().filename().string();
+                if (file.rfind("cp-", 0) != 0 || entry.path().extension() != ".json") continue;
+                const std::string name = file.substr(3, file.size() - 8);
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    if (saved_.count(name)) continue;
+                }
+                Json saved = game_.Saved();
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    saved_[name] = saved;
+                }
+                std::ofstream(game_.dir / ("cp-" + name + ".go")) << "";
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    const Game& game_;
+    std::mutex mutex_;
+    std::map<std::string, Json> saved_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
 };
 
 class OnlineLoopback : public ::testing::Test {
@@ -240,6 +334,186 @@ TEST_F(OnlineLoopback, PracticeJoinBreakJudgeAndHandOverBothWays) {
     EXPECT_EQ(joinerSaved.dump().find("\"photon_game\":true") != std::string::npos, true) << joinerSaved.dump();
 }
 
+// Board totals of a dump: the pockets' (shown) and the saved match's in memory.
+std::pair<int, int> Totals(const Json& dump) {
+    const Json& p = dump["state"]["Pocket"];
+    return {p["whitegamescore"].get<int>(), p["blackgamescore"].get<int>()};
+}
+std::pair<int, int> SavedTotals(const Json& dump) {
+    const Json& d = dump["state"]["Push"]["stored_data"];
+    return {d["white_gamescore"].get<int>(), d["black_gamescore"].get<int>()};
+}
+std::pair<int, int> FileTotals(const Json& saved) {
+    const Json& m = saved["members"];
+    return {m["white_gamescore"].get<int>(), m["black_gamescore"].get<int>()};
+}
+// A fresh board: every piece on the board (none under it), the rack handle up.
+bool FreshBoard(const Json& dump) {
+    for (const std::string& n : PieceNames()) {
+        const Json* o = Object(dump, n);
+        if (!o || std::fabs((*o)["position"][1].get<double>() - 0.1) > 1e-3) return false;
+    }
+    const Json* cover = Object(dump, "Cover");
+    return cover && (*cover)["active"] == true;
+}
+int PocketedInFile(const Json& saved) {
+    int n = 0;
+    for (const Json& p : saved["members"]["pocketed"]) n += p == true;
+    return n;
+}
+
+// A whole game between the two games: five boards, each won by the side that breaks it (white 14, black 14, white
+// 28, black 28, white 42), the game's end and its replay offer on both, both accept, and the new game begins
+// with white's break, judged and handed over. The dumps and the saved matches are read at every step.
+TEST_F(OnlineLoopback, AWholeGameBoardByBoardThenTheReplayAndAFreshGameWithWhiteToBreak) {
+    Game owner = Start("owner",
+                       "click online_button\n"
+                       "await state.PhotonControl.practice_mode == true 20\n"
+                       "dump practice.json\n"
+                       "await state.PhotonControl.practice_mode == false 60\n"
+                       "wait 0.5\n" +
+                           Checkpoint("start") + WinBoard("white", 1) + Checkpoint("board1") +
+                           "await state.PhotonControl.striker_is_mine == true 60\nwait 0.5\n" +
+                           Checkpoint("board2-taken") + WinBoard("white", 1) + Checkpoint("board3") +
+                           "await state.PhotonControl.striker_is_mine == true 60\nwait 0.5\n" +
+                           Checkpoint("board4-taken") + RackDrag() + SoftShot(1) +
+                           IntoHoles(Pieces("White", 1, 4)) +
+                           "await state.Push.routinehasfinished == true 10\n" + SoftShot(1) +
+                           IntoHoles({"Queen", "White5", "White6", "White7", "White8", "White9"}) +
+                           "await state.PhotonControl.PhotonReplayMenu == true 10\n" + Checkpoint("gameover") +
+                           "click replay_yes_button\n"
+                           "await state.PhotonControl.starting_game_reload == true 30\nwait 0.5\n" +
+                           Checkpoint("newgame") + RackDrag() + SoftShot(1) +
+                           "await state.PhotonControl.striker_is_mine == false 20\n"
+                           "dump newgame-handed.json\nwait 1\n",
+                       71);
+    SavedAtCheckpoints ownerFiles(owner);
+    ASSERT_TRUE(WaitForFile(owner, "practice.json", 60)) << owner.Log();
+    Game joiner = Start("joiner",
+                        "click online_button\n"
+                        "await state.PhotonControl.my_colour == black 20\n"
+                        "await state.PhotonControl.striker_is_mine == true 60\nwait 0.5\n" +
+                            Checkpoint("board1-taken") + WinBoard("black", -1) + Checkpoint("board2") +
+                            "await state.PhotonControl.striker_is_mine == true 60\nwait 0.5\n" +
+                            Checkpoint("board3-taken") + WinBoard("black", -1) + Checkpoint("board4") +
+                            "await state.PhotonControl.PhotonReplayMenu == true 60\n" + Checkpoint("gameover") +
+                            "click replay_yes_button\n"
+                            "await state.PhotonControl.starting_game_reload == true 30\nwait 0.5\n" +
+                            Checkpoint("newgame") +
+                            "await state.PhotonControl.striker_is_mine == true 30\n"
+                            "dump newgame-taken.json\nwait 1\n",
+                        72);
+    SavedAtCheckpoints joinerFiles(joiner);
+    const int joinerStatus = joiner.Wait();
+    const int ownerStatus = owner.Wait();
+    ASSERT_EQ(ownerStatus, 0) << owner.Log();
+    ASSERT_EQ(joinerStatus, 0) << joiner.Log();
+    using Pair = std::pair<int, int>;
+
+    // The match begins: white to break on a fresh board, both saved as online matches of two players.
+    const Json start = owner.Dump("cp-start.json");
+    EXPECT_TRUE(FreshBoard(start));
+    EXPECT_EQ(start["state"]["PhotonControl"]["striker_is_mine"], true);
+    EXPECT_EQ(start["state"]["PhotonControl"]["counterGO"], true);
+    EXPECT_EQ(ownerFiles.At("start")["members"]["photon_game"], true);
+    EXPECT_EQ(ownerFiles.At("start")["members"]["two_player"], true);
+
+    // Each board: the winner's device judged it and added 14; the other device took the next board with those
+    // totals, a fresh rack and its own turn timer. Each device's file holds its own last saved turn: the first
+    // turn of the board it won (four of its pieces pocketed), with the totals the board began with (the deciding
+    // turn of a board is not saved: the next board is handed over at once).
+    struct BoardEnd {
+        const char* what;
+        const Game& winner;
+        SavedAtCheckpoints& winnerFiles;
+        std::string winnerCheckpoint;
+        const Game& taker;
+        std::string takerCheckpoint;
+        Pair totals, fileTotals;
+        const char* takerPlayer;
+    };
+    const BoardEnd boards[] = {
+        {"board 1, white's", owner, ownerFiles, "board1", joiner, "board1-taken", {14, 0}, {0, 0}, "player2"},
+        {"board 2, black's", joiner, joinerFiles, "board2", owner, "board2-taken", {14, 14}, {14, 0}, "player1"},
+        {"board 3, white's", owner, ownerFiles, "board3", joiner, "board3-taken", {28, 14}, {14, 14}, "player2"},
+        {"board 4, black's", joiner, joinerFiles, "board4", owner, "board4-taken", {28, 28}, {28, 14}, "player1"},
+    };
+    for (const BoardEnd& b : boards) {
+        SCOPED_TRACE(b.what);
+        const Json won = b.winner.Dump("cp-" + b.winnerCheckpoint + ".json");
+        const Json taken = b.taker.Dump("cp-" + b.takerCheckpoint + ".json");
+        ASSERT_FALSE(won.is_null());
+        ASSERT_FALSE(taken.is_null());
+        EXPECT_EQ(SavedTotals(won), b.totals);
+        EXPECT_EQ(Totals(won), b.totals);
+        EXPECT_EQ(won["state"]["PhotonControl"]["shadowcounter_triggered"], true);
+        EXPECT_EQ(Totals(taken), b.totals);
+        EXPECT_EQ(SavedTotals(taken), b.totals);
+        EXPECT_EQ(taken["state"]["Rules"]["currentplayer"]["playername"], b.takerPlayer);
+        EXPECT_EQ(taken["state"]["PhotonControl"]["counterGO"], true);
+        EXPECT_EQ(taken["state"]["Pocket"]["CurrentGameTracker"], Json::array());
+        EXPECT_TRUE(FreshBoard(taken));
+        const Json file = b.winnerFiles.At(b.winnerCheckpoint);
+        ASSERT_FALSE(file.is_null());
+        EXPECT_EQ(file["members"]["photon_game"], true);
+        EXPECT_EQ(FileTotals(file), b.fileTotals);
+        EXPECT_EQ(PocketedInFile(file), 4);
+        EXPECT_EQ(file["members"]["CurrentGameTracker"].size(), 1u);
+    }
+
+    // Board 5 ends the game on both screens with the replay offer.
+    for (const Game* g : {&owner, &joiner}) {
+        const Json over = g->Dump("cp-gameover.json");
+        ASSERT_FALSE(over.is_null());
+        EXPECT_EQ(over["state"]["PhotonControl"]["PhotonReplayMenu"], true);
+        EXPECT_EQ(over["state"]["PhotonControl"]["PhotonGameWinnerText"], "WHITE WINS GAME");
+        EXPECT_EQ(over["state"]["PhotonControl"]["replay_Request_text"], "Request to play again?");
+        EXPECT_EQ(Totals(over), (Pair{42, 28}));
+        EXPECT_EQ(over["state"]["PhotonControl"]["counterGO"], false);
+        EXPECT_EQ(over["state"]["PhotonControl"]["shadowcounter_triggered"], false);
+        EXPECT_EQ(over["state"]["PhotonControl"]["round_counter"], 2);
+    }
+    EXPECT_EQ(FileTotals(ownerFiles.At("gameover")), (Pair{28, 28}));
+
+    // Both accepted: a new game from zero, white to break on a fresh board, black waiting for its turn.
+    const Json whiteNew = owner.Dump("cp-newgame.json"), blackNew = joiner.Dump("cp-newgame.json");
+    ASSERT_FALSE(whiteNew.is_null());
+    ASSERT_FALSE(blackNew.is_null());
+    for (const Json* d : {&whiteNew, &blackNew}) {
+        EXPECT_EQ(Totals(*d), (Pair{0, 0}));
+        EXPECT_EQ(SavedTotals(*d), (Pair{0, 0}));
+        EXPECT_EQ((*d)["state"]["PhotonControl"]["PhotonReplayMenu"], false);
+        EXPECT_EQ((*d)["state"]["Pocket"]["CurrentGameTracker"], Json::array());
+    }
+    EXPECT_TRUE(FreshBoard(whiteNew));
+    EXPECT_EQ(whiteNew["state"]["Rules"]["currentplayer"]["playername"], "player1");
+    EXPECT_EQ(whiteNew["state"]["PhotonControl"]["striker_is_mine"], true);
+    EXPECT_EQ(whiteNew["state"]["PhotonControl"]["counterGO"], true);
+    EXPECT_EQ(blackNew["state"]["PhotonControl"]["striker_is_mine"], false);
+    EXPECT_EQ(blackNew["state"]["PhotonControl"]["shadowcounter_triggered"], true);
+    // Both devices have turned their racks by now: a position copied onto a piece of a turned rack reads back
+    // through that turn, which rounds in the last bits of a float.
+    constexpr double kRackRounding = 1e-5;
+    EXPECT_LT(LargestGap(whiteNew, blackNew), kRackRounding);
+
+    // White's break of the new game is judged on white's device and the turn passes to black, boards equal.
+    const Json handed = owner.Dump("newgame-handed.json"), taken = joiner.Dump("newgame-taken.json");
+    ASSERT_FALSE(handed.is_null());
+    ASSERT_FALSE(taken.is_null());
+    std::printf("the new game's hand-over: largest gap %g\n", LargestGap(handed, taken));
+    EXPECT_LT(LargestGap(handed, taken), kRackRounding);
+    ASSERT_EQ(taken["state"]["Pocket"]["CurrentGameTracker"].size(), 1u);
+    EXPECT_EQ(taken["state"]["Pocket"]["CurrentGameTracker"][0]["shot_taker"], "white");
+    EXPECT_EQ(taken["state"]["Rules"]["currentplayer"]["playername"], "player2");
+
+    // White's file after the game: the new game's first turn, from zero.
+    const Json ownerSaved = owner.Saved();
+    ASSERT_FALSE(ownerSaved.is_null());
+    EXPECT_EQ(FileTotals(ownerSaved), (Pair{0, 0}));
+    EXPECT_EQ(ownerSaved["members"]["CurrentGameTracker"].size(), 1u);
+    EXPECT_EQ(ownerSaved["members"]["currentplayer"]["members"]["playername"], "player2");
+}
+
 // The joiner's link is cut for 10 seconds in the middle of the match: it reconnects and rejoins, both sides
 // carry on, and the owner's next shot is handed over as before.
 TEST_F(OnlineLoopback, ALinkCutForTenSecondsReconnectsAndPlayGoesOn) {
@@ -279,6 +553,67 @@ TEST_F(OnlineLoopback, ALinkCutForTenSecondsReconnectsAndPlayGoesOn) {
     EXPECT_EQ(LargestGap(owner.Dump("handed.json"), joiner.Dump("taken.json")), 0.0);
 }
 
+// The link comes back slow after its cut (700 ms each way), so the rejoin takes longer than the second the reconnect
+// loop gives each request: the player is still told "Reconnected!" and gets the striker back.
+TEST_F(OnlineLoopback, ALinkThatComesBackSlowStillEndsTheReconnect) {
+    Game owner = Start("owner",
+                       "click online_button\n"
+                       "await state.PhotonControl.practice_mode == true 20\n"
+                       "dump practice.json\n"
+                       "await state.PhotonControl.practice_mode == false 60\n"
+                       "await state.PhotonControl.general_text == \"waiting for opponent to reconnect, please wait...\" 30\n"
+                       "await state.PhotonControl.general_text == \"Opponent Reconnected!\" 40\n" +
+                           RackDrag() + SoftShot(1) +
+                           "await state.PhotonControl.striker_is_mine == false 30\n"
+                           "wait 2\n",
+                       91);
+    ASSERT_TRUE(WaitForFile(owner, "practice.json", 60)) << owner.Log();
+    Game joiner = Start("joiner",
+                        JoinerOpening() +
+                            "net cut on\n"
+                            "wait 10\n"
+                            "net delay 700\n"
+                            "net cut off\n"
+                            "await state.PhotonControl.general_text == Reconnected! 30\n"
+                            "await state.PhotonControl.photonlock == false 5\n"
+                            "await state.PhotonControl.striker_is_mine == true 60\n",
+                        92);
+    const int joinerStatus = joiner.Wait();
+    const int ownerStatus = owner.Wait();
+    ASSERT_EQ(joinerStatus, 0) << joiner.Log();
+    ASSERT_EQ(ownerStatus, 0) << owner.Log();
+}
+
+// The joiner's link is cut for good in the middle of the match: its reconnect loop makes its six requests, each
+// failing, and leaves with "Your connection was lost"; the owner, after its wait, with "Opponent Disconnected".
+TEST_F(OnlineLoopback, ALinkCutForGoodEndsTheReconnectLoopWithYourConnectionWasLost) {
+    Game owner = Start("owner",
+                       "click online_button\n"
+                       "await state.PhotonControl.practice_mode == true 20\n"
+                       "dump practice.json\n"
+                       "await state.PhotonControl.practice_mode == false 60\n"
+                       "await state.PhotonControl.OpponentDisconnectedMenu == true 40\n"
+                       "expect state.PhotonControl.photon_manager_status_text == \"Opponent Disconnected\"\n",
+                       95);
+    ASSERT_TRUE(WaitForFile(owner, "practice.json", 60)) << owner.Log();
+    Game joiner = Start("joiner",
+                        JoinerOpening() +
+                            "net cut on\n"
+                            "await state.PhotonControl.general_text == \"Attempting to reconnect\" 15\n"
+                            "await state.PhotonControl.OpponentDisconnectedMenu == true 45\n"
+                            "expect state.PhotonControl.photon_manager_status_text == \"Your connection was lost\"\n"
+                            "expect state.PhotonControl.reconnect_attempts == 0\n"
+                            // The loop has ended with the match: nothing more is tried or shown.
+                            "wait 8\n"
+                            "expect state.PhotonControl.photon_manager_status_text == \"Your connection was lost\"\n"
+                            "expect state.PhotonControl.continue_reconnect_attempt == false\n",
+                        96);
+    const int joinerStatus = joiner.Wait();
+    const int ownerStatus = owner.Wait();
+    ASSERT_EQ(joinerStatus, 0) << joiner.Log();
+    ASSERT_EQ(ownerStatus, 0) << owner.Log();
+}
+
 // The joiner leaves for good: the owner waits about 18 seconds, then leaves with "Opponent Disconnected".
 TEST_F(OnlineLoopback, APlayerGoneForGoodEndsTheMatchAfterTheWait) {
     Game owner = Start("owner",
@@ -295,6 +630,56 @@ TEST_F(OnlineLoopback, APlayerGoneForGoodEndsTheMatchAfterTheWait) {
     Game joiner = Start("joiner", JoinerOpening() + "net cut on\nwait 1\nquit\n", 32);
     EXPECT_EQ(joiner.Wait(), 0) << joiner.Log();
     EXPECT_EQ(owner.Wait(), 0) << owner.Log();
+}
+
+// The opponent stays connected and in the room but its turn never comes back: it pocketed one of its own pieces,
+// so its turn goes on with its turn timer stopped (the timer runs only until a player's first shot of a turn), and
+// then it plays no more. The owner's 80-second wait for its turn runs out: "Opponent has quit or lost connection".
+// The only case here that takes the whole 80 seconds.
+TEST_F(OnlineLoopback, AnOpponentWhoseTurnNeverComesBackLosesTheMatchAfterEightySeconds) {
+    Game owner = Start("owner",
+                       "click online_button\n"
+                       "await state.PhotonControl.practice_mode == true 20\n"
+                       "dump practice.json\n"
+                       "await state.PhotonControl.practice_mode == false 60\n" +
+                           RackDrag() + SoftShot(1) +
+                           "await state.PhotonControl.striker_is_mine == false 20\n"
+                           "dump handed.json\n"
+                           "expect state.PhotonControl.shadowcounter_triggered == true\n"
+                           "wait 70\n"
+                           "expect state.PhotonControl.OpponentDisconnectedMenu == false\n"
+                           "expect state.PhotonControl.shadowcounter_triggered == true\n"
+                           "expect state.PhotonControl.shadowcounter < 11\n"
+                           "expect state.PhotonControl.connected == true\n"
+                           "await state.PhotonControl.OpponentDisconnectedMenu == true 15\n"
+                           "expect state.PhotonControl.photon_manager_status_text == \"Opponent has quit or lost connection\"\n"
+                           "expect state.PhotonControl.connected == false\n"
+                           "dump left.json\n",
+                       81);
+    ASSERT_TRUE(WaitForFile(owner, "practice.json", 60)) << owner.Log();
+    Game joiner = Start("joiner",
+                        "click online_button\n"
+                        "await state.PhotonControl.my_colour == black 20\n"
+                        "await state.PhotonControl.striker_is_mine == true 60\n"
+                        "wait 0.5\n" +
+                            SoftShot(-1) + IntoHoles({"Black1"}) +
+                            "await state.Push.routinehasfinished == true 10\n"
+                            "expect state.Rules.currentplayer.playername == player2\n"
+                            "expect state.PhotonControl.striker_is_mine == true\n"
+                            "expect state.PhotonControl.stop_counter == true\n"
+                            "dump continued.json\n"
+                            // The owner leaves when its wait runs out; this game sees it go.
+                            "await state.PhotonControl.general_text == \"waiting for opponent to reconnect, please wait...\" 100\n",
+                        82);
+    const int joinerStatus = joiner.Wait();
+    const int ownerStatus = owner.Wait();
+    ASSERT_EQ(ownerStatus, 0) << owner.Log();
+    ASSERT_EQ(joinerStatus, 0) << joiner.Log();
+    // How long the wait took from the hand-over, by the wall clocks of the two dumps (a figure, not a check: the
+    // script's own steps check it did not end before its time).
+    const long long waited = owner.Dump("left.json")["state"]["PhotonControl"]["clock_ms"].get<long long>() -
+                             owner.Dump("handed.json")["state"]["PhotonControl"]["clock_ms"].get<long long>();
+    std::printf("hand-over to \"Opponent has quit or lost connection\": %lld ms\n", waited);
 }
 
 // The server stops while the owner practises alone: within about 10 seconds it leaves with "Connection Lost",

@@ -14,7 +14,9 @@
 #include "online/PhotonControl.h"
 #include "rules/Pocket.h"
 #include "rules/Rules.h"
+#include "presentation/rotaterack.h"
 #include "tests/scene/SceneFixture.h"
+#include "tests/striker/PlayerPointer.h"
 
 namespace carrom::testing {
 namespace {
@@ -334,6 +336,110 @@ TEST_F(PhotonControlTest, PiecesPocketedInPracticeAreBackInPlayWhenTheOpponentAr
     EXPECT_FALSE(photon->stop_counter);  // white's turn timer runs
     EXPECT_EQ(Pocket::pocketed_in_turn->shot_taker, "white");
 }
+
+// The other device's game end: the offer, and the final totals in the game-total texts (this device's texts still
+// read the totals from before the last board).
+TEST_F(PhotonControlTest, TheOtherDevicesGameEndShowsTheFinalTotals) {
+    rules->white_gamescore->text = "28";
+    rules->black_gamescore->text = "28";
+    ASSERT_TRUE(Call("GameOverLogic", {std::string("WHITE WINS GAME"), std::int32_t(42), std::int32_t(28)}));
+    EXPECT_TRUE(photon->PhotonReplayMenu->activeSelf());
+    EXPECT_EQ(Pocket::whitegamescore, 42);
+    EXPECT_EQ(rules->white_gamescore->text, "42");
+    EXPECT_EQ(rules->black_gamescore->text, "28");
+}
+
+// Online a new board comes without a scene reload: the saved match's list of the board's turns must empty with the
+// board's own list, or the saved match carried every turn of the game (and of the game before a replay).
+TEST_F(PhotonControlTest, ANewBoardOrGameEmptiesTheSavedTurnListToo) {
+    const struct {
+        const char* what;
+        std::function<void()> newBoard;
+    } cases[] = {
+        {"a new board taken over", [this] { Call("TakeOverTurn", {true, std::int32_t(14), std::int32_t(0)}); }},
+        {"the board won here",
+         [this] {
+             auto* q = Find("Queen")->GetComponent<striker_collision>();
+             q->pocketed = q->covered = true;
+             q->who_covered = "white";
+             for (GameObject* p : AIControl::WhiteGeeties) p->GetComponent<striker_collision>()->pocketed = true;
+             rules->PhotonWinnerCheck();
+         }},
+        {"the replay", [this] { photon->ReloadPhotonGame(); }},
+        {"the other device's next board", [this] { Call("UpdatePhotonGameScore", {std::int32_t(14), std::int32_t(0)}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto turn = std::make_shared<Persistant_GameTracker>();
+        turn->pocketed_gotis->push_back(std::string("White1"));
+        Push::stored_data->CurrentGameTracker->push_back(turn);
+        Push::stored_data->pocketed_in_turn = turn;
+        Pocket::CurrentGameTracker.push_back(std::make_shared<GameTracker>());
+        c.newBoard();
+        EXPECT_TRUE(Pocket::CurrentGameTracker.empty());
+        ASSERT_TRUE(Push::stored_data->CurrentGameTracker);
+        EXPECT_TRUE(Push::stored_data->CurrentGameTracker->empty());
+        EXPECT_TRUE(Push::stored_data->pocketed_in_turn->pocketed_gotis->empty());
+        Rules::board_winner = false;
+        rules->round_finished = false;
+    }
+}
+
+// Every online board this device breaks starts with no tap of its own player's to swallow, so the first drag on
+// the rack turns the rack, and only the rack, as the first drag after the game-start tap does offline.
+struct RackStart {
+    const char* name;
+    std::function<void(PhotonControl&)> start;
+};
+
+void PrintTo(const RackStart& r, std::ostream* os) { *os << r.name; }
+
+class OnlineRackStart : public PhotonControlTest, public ::testing::WithParamInterface<RackStart> {
+protected:
+    void FrameRun(int n) {
+        for (int i = 0; i < n; ++i) engine().Frame(1.0f / 60.0f);
+    }
+};
+
+TEST_P(OnlineRackStart, TheFirstDragOnTheRackTurnsTheRackNotTheView) {
+    rotaterack::mouseupcounter = 0;  // as the scene starts, and as any earlier board may have left it
+    GetParam().start(*photon);
+    FrameRun(150);  // the view settles (the room join moves the camera back to the board)
+    ASSERT_TRUE(Find("Cover")->activeInHierarchy());
+    const Quaternion rackBefore = Find("geeties")->transform.rotation();
+    const Quaternion viewBefore = Find("Sphere")->transform.rotation();
+    PlayerPointer hand([this](int n) { FrameRun(n); });
+    const Vector3 queen = Find("Queen")->transform.position();
+    hand.PressAt(queen);
+    hand.DragTo(queen + Vector3(1, 0, 0));
+    hand.DragTo(queen + Vector3(2, 0, 0));
+    hand.Release();
+    EXPECT_GT(Quaternion::Angle(rackBefore, Find("geeties")->transform.rotation()), 5.0f) << "the rack did not turn";
+    EXPECT_LT(Quaternion::Angle(viewBefore, Find("Sphere")->transform.rotation()), 0.01f) << "the view turned";
+    EXPECT_FALSE(Find("Cover")->activeInHierarchy()) << "the release after the drag ends the rack phase";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, OnlineRackStart,
+    ::testing::Values(
+        RackStart{"PracticeInTheNewRoom",
+                  [](PhotonControl& p) {
+                      PhotonControl::room_owner = true;
+                      p.HandleEvent(net::ClientEvent{net::ClientEvent::Kind::RoomJoined});
+                  }},
+        RackStart{"OpponentArrives",
+                  [](PhotonControl& p) {
+                      PhotonControl::practice_mode = true;
+                      net::ClientEvent entered{net::ClientEvent::Kind::PlayerEntered};
+                      entered.actor = kOther;
+                      p.HandleEvent(entered);
+                  }},
+        RackStart{"NewBoardHandedOver",
+                  [](PhotonControl& p) {
+                      p.HandleRpc(kOther, "TakeOverTurn", {true, std::int32_t(14), std::int32_t(0)});
+                  }},
+        RackStart{"ReplayForWhite", [](PhotonControl& p) { p.ReloadPhotonGame(); }}),
+    [](const ::testing::TestParamInfo<RackStart>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace carrom::testing

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "app/window/Meshes.h"
 #include "app/window/Pictures.h"
@@ -101,19 +102,62 @@ TEST(Shapes, BoardTopIsWholeExceptItsFourHoles) {
 }
 
 TEST(Shapes, DiscsFillTheirUnitCylinder) {
+    // As drawn on a graphics card, as a software renderer draws them, and their shadow there.
+    struct Detail {
+        int segments;
+        MeshParams params;
+    } details[] = {{32, {}}, {16, {{"segments", 16}, {"edgeSteps", 2}}}, {12, {{"segments", 12}, {"edgeSteps", 1}}}};
     for (const char* name : {"piece", "striker"}) {
-        SCOPED_TRACE(name);
-        MeshData m;
-        BuildMesh(name, {}, m);
-        float maxR = 0, minY = 1, maxY = -1;
-        for (const Vertex& v : m.vertices) {
-            maxR = std::max(maxR, std::sqrt(v.px * v.px + v.pz * v.pz));
-            minY = std::min(minY, v.py);
-            maxY = std::max(maxY, v.py);
+        for (const Detail& detail : details) {
+            SCOPED_TRACE(std::string(name) + " cut into " + std::to_string(detail.segments));
+            MeshData m;
+            BuildMesh(name, detail.params, m);
+            float maxR = 0, minY = 1, maxY = -1;
+            for (const Vertex& v : m.vertices) {
+                maxR = std::max(maxR, std::sqrt(v.px * v.px + v.pz * v.pz));
+                minY = std::min(minY, v.py);
+                maxY = std::max(maxY, v.py);
+            }
+            EXPECT_NEAR(maxR, 0.5f, 1e-4f);
+            EXPECT_NEAR(minY, -0.5f, 1e-4f);
+            EXPECT_NEAR(maxY, 0.5f, 1e-4f);
         }
-        EXPECT_NEAR(maxR, 0.5f, 1e-4f);
-        EXPECT_NEAR(minY, -0.5f, 1e-4f);
-        EXPECT_NEAR(maxY, 0.5f, 1e-4f);
+    }
+}
+
+// The round shapes can be cut coarser (a software renderer asks so): fewer triangles, still sound, and a cut
+// asked for that makes no shape (none, or less than none) gives the fewest that still do.
+TEST(Shapes, RoundShapesCutCoarserOnRequest) {
+    struct Case {
+        const char* name;
+        MeshParams coarse;
+    } cases[] = {
+        {"piece", {{"segments", 16}, {"edgeSteps", 2}}},
+        {"striker", {{"segments", 12}, {"edgeSteps", 1}}},
+        {"striker_cover", {{"segments", 16}}},
+        {"hole", {{"radius", 0.6f}, {"depth", 1.8f}, {"segments", 20}}},
+        {"net", {{"radius", 0.6f}, {"segments", 16}, {"rings", 4}}},
+        {"zen_backdrop", {{"radius", 140}, {"segments", 24}, {"rings", 12}}},
+        {"piece", {{"segments", 0}, {"edgeSteps", -3}}},
+        {"zen_backdrop", {{"radius", 140}, {"segments", -1}, {"rings", 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeshParams full = c.coarse;
+        full.erase("segments");
+        full.erase("rings");
+        full.erase("edgeSteps");
+        MeshData fine, coarse;
+        ASSERT_TRUE(BuildMesh(c.name, full, fine));
+        ASSERT_TRUE(BuildMesh(c.name, c.coarse, coarse));
+        EXPECT_LT(coarse.indices.size(), fine.indices.size() / 2 + 1);
+        ASSERT_FALSE(coarse.indices.empty());
+        EXPECT_EQ(coarse.indices.size() % 3, 0u);
+        for (auto i : coarse.indices) ASSERT_LT(i, coarse.vertices.size());
+        for (const Vertex& v : coarse.vertices) {
+            ASSERT_NEAR(Len(v.nx, v.ny, v.nz), 1.0f, 1e-3f);
+            ASSERT_TRUE(std::isfinite(v.px) && std::isfinite(v.py) && std::isfinite(v.pz));
+        }
     }
 }
 
