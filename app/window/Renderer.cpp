@@ -183,7 +183,7 @@ uniform sampler2DShadow uShadowMap;
 uniform mat4 uLightViewProj;
 uniform float uShadowTexel;
 uniform int uSunShadow;
-uniform vec3 uGrainAxis;
+uniform mat3 uGrain;  // the wood's grain axis and two directions across it (columns), unit and square
 uniform float uHoleDepth;
 uniform vec4 uGrooves;   // radii of a disc's turned grooves on its top (0: none)
 uniform sampler2D uContact;  // the soft dark under the discs on the board, over the board's top (its picture's uv)
@@ -209,11 +209,9 @@ vec3 uNormalWorld(vec3 localDir) { return uNormalMatF * localDir; }
 float fade(float coord) { return 1.0 - smoothstep(0.25, 0.6, fwidth(coord)); }
 
 vec3 woodAlbedo(vec3 p, vec3 base) {
-    vec3 a = normalize(uGrainAxis);
-    vec3 t1 = normalize(abs(a.y) < 0.9 ? cross(a, vec3(0, 1, 0)) : cross(a, vec3(1, 0, 0)));
-    vec3 t2 = cross(a, t1);
-    float along = dot(p, a);
-    vec2 across = vec2(dot(p, t1), dot(p, t2));
+    vec3 q = p * uGrain;  // along the grain, then across it
+    float along = q.x;
+    vec2 across = q.yz;
     float warp = noise(vec3(along * 0.25, across * 0.8)) * 2.0;
 #ifndef CHEAP
     warp += noise(vec3(along * 1.3, across * 3.0)) * 0.4;
@@ -491,13 +489,12 @@ bool IsDisc(const std::string& mesh) { return mesh == "piece" || mesh == "strike
 
 // The round shapes as a software renderer draws them: cut coarser. The scene there is drawn at half size, where a
 // disc is some ten pixels across, and each tiny triangle costs it set-up on the main thread and a block of pixels
-// shaded; at that size the coarser outlines differ by a fraction of a pixel. A disc's shadow is a soft blot a few
-// texels across, drawn from a coarser shape still. Meshes with nothing to cut coarser come back as they are.
-std::map<std::string, float> SoftwareDetail(const std::string& mesh, std::map<std::string, float> params,
-                                            bool shadow) {
+// shaded; at that size twelve sides and a bevelled edge differ from the round disc by a fraction of a pixel, and a
+// disc's shadow is a soft blot a few texels across. Meshes with nothing to cut coarser come back as they are.
+std::map<std::string, float> SoftwareDetail(const std::string& mesh, std::map<std::string, float> params) {
     if (IsDisc(mesh)) {
-        params["segments"] = shadow ? 12 : 16;
-        params["edgeSteps"] = shadow ? 1 : 2;
+        params["segments"] = 12;
+        params["edgeSteps"] = 1;
     } else if (mesh == "striker_cover") {
         params["segments"] = 16;
     } else if (mesh == "hole") {
@@ -745,7 +742,7 @@ void Renderer::LitProgram::Locate() {
     glow = at("uGlow");
     color = at("uColor");
     smooth = at("uSmooth");
-    grainAxis = at("uGrainAxis");
+    grain = at("uGrain");
     holeDepth = at("uHoleDepth");
     viewProj = at("uViewProj");
     lightViewProj = at("uLightViewProj");
@@ -804,6 +801,18 @@ const Renderer::GpuMesh& Renderer::MeshFor(const std::string& name, const std::m
     glBindVertexArray(0);
     g.count = static_cast<GLsizei>(data.indices.size());
     return meshes_.emplace(key, g).first->second;
+}
+
+const Renderer::GpuMesh& Renderer::MeshOf(const engine::MeshFilter& filter) {
+    FilterMesh& known = filterMeshes_[&filter];
+    known.usedFrame = frameNumber_;
+    // An address may be reused by a new filter, and a filter's shape may change: both show as a difference here.
+    if (!known.mesh || known.name != filter.mesh || known.params != filter.params) {
+        known.name = filter.mesh;
+        known.params = filter.params;
+        known.mesh = &MeshFor(filter.mesh, software_ ? SoftwareDetail(filter.mesh, filter.params) : filter.params);
+    }
+    return *known.mesh;
 }
 
 GLuint Renderer::BoardTexture(const std::map<std::string, float>& params, float r, float g, float b) {
@@ -1058,8 +1067,7 @@ void Renderer::DrawScene(engine::Scene& scene) {
             if (!it.renderer->castShadows || mesh == "hole" || mesh == "net" || mesh == "room" || mesh == "zen_backdrop") {
                 continue;
             }
-            const GpuMesh& m = software_ ? MeshFor(mesh, SoftwareDetail(mesh, it.filter->params, true))
-                                         : MeshFor(mesh, it.filter->params);
+            const GpuMesh& m = MeshOf(*it.filter);
             glUniformMatrix4fv(U(shadowProgram_, "uModel"), 1, GL_FALSE, glm::value_ptr(it.model));
             glBindVertexArray(m.vao);
             glDrawElements(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr);
@@ -1098,6 +1106,11 @@ void Renderer::DrawScene(engine::Scene& scene) {
         if (!v.empty()) glUniform1fv(at, static_cast<GLsizei>(v.size()), v.data());
     };
     ++frameNumber_;
+    // Filters of objects long gone are forgotten now and then (a scene reload makes new ones).
+    constexpr long kForgetAfter = 600;
+    if (frameNumber_ % kForgetAfter == 0) {
+        std::erase_if(filterMeshes_, [&](const auto& e) { return frameNumber_ - e.second.usedFrame > kForgetAfter; });
+    }
     auto useKind = [&](int kind) -> const LitProgram& {
         LitProgram& lp = litPrograms_[kind];
         glUseProgram(lp.id);
@@ -1148,7 +1161,7 @@ void Renderer::DrawScene(engine::Scene& scene) {
         const int kind = KindFor(f.mesh, mat.name);
         const LitProgram& lp = useKind(kind);
         const bool disc = IsDisc(f.mesh);
-        const GpuMesh& m = software_ ? MeshFor(f.mesh, SoftwareDetail(f.mesh, f.params, false)) : MeshFor(f.mesh, f.params);
+        const GpuMesh& m = MeshOf(f);
         glm::mat3 normalMat = glm::inverseTranspose(glm::mat3(it.model));
         glUniformMatrix4fv(lp.model, 1, GL_FALSE, glm::value_ptr(it.model));
         glUniformMatrix3fv(lp.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
@@ -1161,8 +1174,12 @@ void Renderer::DrawScene(engine::Scene& scene) {
         float smooth = kind == 6 ? std::max(mat.smoothness, 0.6f) : kind == 1 ? std::max(mat.smoothness, 0.45f)
                                                                               : mat.smoothness;
         glUniform1f(lp.smooth, smooth);
-        glm::vec3 axis = GrainAxis(f);
-        glUniform3fv(lp.grainAxis, 1, glm::value_ptr(axis));
+        // The grain's directions once per draw, not once per pixel.
+        const glm::vec3 axis = GrainAxis(f);
+        const glm::vec3 across1 = glm::normalize(std::fabs(axis.y) < 0.9f ? glm::cross(axis, glm::vec3(0, 1, 0))
+                                                                          : glm::cross(axis, glm::vec3(1, 0, 0)));
+        const glm::mat3 grain(axis, across1, glm::cross(axis, across1));
+        glUniformMatrix3fv(lp.grain, 1, GL_FALSE, glm::value_ptr(grain));
         auto depth = f.params.find("depth");
         glUniform1f(lp.holeDepth, depth == f.params.end() ? 1.8f : depth->second);
         glBindTexture(GL_TEXTURE_2D, kind == 1 ? BoardTexture(f.params, mat.color.r, mat.color.g, mat.color.b) : whiteTex_);

@@ -14,6 +14,7 @@
 
 #include "app/window/ContactShade.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Render.h"
 
 namespace carrom::window {
 
@@ -59,6 +60,9 @@ private:
         GLsizei count = 0;
     };
     const GpuMesh& MeshFor(const std::string& name, const std::map<std::string, float>& params);
+    // The mesh an object's filter shows (cut coarser on a software renderer), remembered per filter so that a
+    // frame's draws skip building the cache's key.
+    const GpuMesh& MeshOf(const engine::MeshFilter& filter);
     GLuint BoardTexture(const std::map<std::string, float>& params, float r, float g, float b);
     void UpdateContactShade(const std::map<std::string, float>& params, const glm::mat4& model,
                             const std::vector<glm::vec4>& discs);
@@ -71,7 +75,7 @@ private:
     struct LitProgram {
         GLuint id = 0;
         GLint model = -1, normalMat = -1, normalMatF = -1, grooves = -1, glow = -1, color = -1, smooth = -1,
-              grainAxis = -1, holeDepth = -1;  // each draw's
+              grain = -1, holeDepth = -1;  // each draw's
         GLint viewProj = -1, lightViewProj = -1, shadowTexel = -1, camPos = -1, tex = -1, shadowMap = -1,
               sunOn = -1, sunShadow = -1, sunDir = -1, sunColor = -1, exposure = -1, dirCount = -1, dirDir = -1,
               dirColor = -1, contact = -1, pointCount = -1, pointPos = -1, pointColor = -1,
@@ -105,6 +109,13 @@ private:
     GLuint contactTex_ = 0;
     ContactShade contactShade_;
     std::map<std::string, GpuMesh> meshes_;
+    struct FilterMesh {
+        std::string name;
+        std::map<std::string, float> params;
+        const GpuMesh* mesh = nullptr;
+        long usedFrame = 0;
+    };
+    std::map<const engine::MeshFilter*, FilterMesh> filterMeshes_;  // checked by name and parameters on use
     std::map<std::string, GLuint> boardTextures_;
     std::set<std::string> unknownLogged_;
     int drawCalls_ = 0;
