@@ -489,14 +489,7 @@ void PhotonControl::OnPlayerEntered(const net::ClientEvent& e) {
         push->rb->isKinematic = true;
         push->rb->SetVelocity(Vector3::zero());
     }
-    std::vector<std::string> names;
-    std::vector<float> xs, zs;
-    for (GameObject* piece : AIControl::allgeeties) {
-        names.push_back(piece->name);
-        xs.push_back(piece->transform.position().x);
-        zs.push_back(piece->transform.position().z);
-    }
-    Send("TransferPieceLocations", net::RpcTarget::Others, {names, xs, zs});
+    SendPieceLocations();
     Handheld::Vibrate();
     if (!photon_audio.empty()) {
         photon_audio[0]->volume = 0.2f * (VoumeUpdater::SoundVol ? VoumeUpdater::SoundVol->volume : 1.0f);
@@ -647,10 +640,12 @@ bool PhotonControl::HandleRpc(int actor, const std::string& name, const net::Rpc
             if (std::fabs((*xs)[i]) > 50 || std::fabs((*zs)[i]) > 50) return refuse("a position off the board");
             moves.emplace_back(p, i);
         }
+        handed_over_locations.clear();
         for (auto& [p, i] : moves) {
             striker_collision* sc = Flags(p);
             const float y = sc ? sc->original_location.y : p->transform.position().y;
             p->transform.SetPosition(Vector3((*xs)[i], y, (*zs)[i]));
+            handed_over_locations[p->name] = {(*xs)[i], (*zs)[i]};
         }
         return true;
     }
@@ -791,6 +786,17 @@ bool PhotonControl::HandleRpc(int actor, const std::string& name, const net::Rpc
 
 // ---- hand-over ---------------------------------------------------------------------------------------------------
 
+void PhotonControl::SendPieceLocations() {
+    std::vector<std::string> names;
+    std::vector<float> xs, zs;
+    for (GameObject* piece : AIControl::allgeeties) {
+        names.push_back(piece->name);
+        xs.push_back(piece->transform.position().x);
+        zs.push_back(piece->transform.position().z);
+    }
+    Send("TransferPieceLocations", net::RpcTarget::Others, {names, xs, zs});
+}
+
 void PhotonControl::SwitchPlayer(bool new_round) {
     if (continue_to_wait_for_player_reconnect) {
         Exitphoton("Opponent Lost Connection");
@@ -808,6 +814,8 @@ void PhotonControl::SwitchPlayer(bool new_round) {
     SetText(general_text, "transferring turn, please wait");
     SetShown(general_text, true);
     if (Rules* rules = RulesOf()) rules->Check_Underboard();
+    // The board as it stands here goes first, on the same ordered channel as the hand-over itself.
+    SendPieceLocations();
     Send("TakeOverTurn", net::RpcTarget::Others,
          {new_round, std::int32_t(Push::stored_data->white_gamescore), std::int32_t(Push::stored_data->black_gamescore)});
     SetShown(speech_bubble_button, false);
@@ -847,8 +855,13 @@ void PhotonControl::TakeOverTurn(bool new_round, int whitegamescore, int blackga
     for (size_t i = 0; i < AIControl::allgeeties.size(); ++i) {
         GameObject* piece = AIControl::allgeeties[i];
         const bool theirs = c && !c->IsMine(PieceId(i));
-        if (theirs)
+        auto sent = handed_over_locations.find(piece->name);
+        if (theirs && sent != handed_over_locations.end()) {
+            const float y = Flags(piece) ? Flags(piece)->original_location.y : piece->transform.position().y;
+            piece->transform.SetPosition(Vector3(sent->second.first, y, sent->second.second));
+        } else if (theirs) {
             if (auto p = c->GetPosition(PieceId(i))) piece->transform.SetPosition(Vector3(p->x, p->y, p->z));
+        }
         striker_collision* sc = Flags(piece);
         if (sc && sc->pocketed) {
             MakeFrozen(piece);
@@ -858,6 +871,7 @@ void PhotonControl::TakeOverTurn(bool new_round, int whitegamescore, int blackga
         }
         if (theirs) Own(c, PieceId(i), piece);
     }
+    handed_over_locations.clear();
     if (Push* push = Striker()) {
         push->transform().SetPosition(Push::board_flipped ? Push::flipped_position : Push::originaldiscposition);
         Own(c, kStrikerObjectId, AIControl::playerdisc);

@@ -54,6 +54,9 @@ public:
     // A reconnect loop is running: a failed request is reported as another lost connection, which must not start
     // a second loop (each new loop starts the count of requests again, so more than six were made).
     bool reconnect_loop_running = false;
+    // The shooter's last piece positions, sent reliably just before "TakeOverTurn": the unreliable position pushes
+    // can be a push behind when pieces still roll at the hand-over, and the board taken over must be the shooter's.
+    std::map<std::string, std::pair<float, float>> handed_over_locations;
 
     // Scene references (scene/StandardScene.cpp wires them; every use is null-checked).
     GameObject* general_text = nullptr;  // carries the status Text
@@ -114,6 +117,8 @@ public:
 
     // ---- hand-over ----
     void SwitchPlayer(bool new_round);
+    // Every piece's place on this board, to the other device ("TransferPieceLocations").
+    void SendPieceLocations();
     void TakeOverTurn(bool new_round, int whitegamescore, int blackgamescore);
     Routine CheckStrikerOwnershipChange();
     void ReloadPhotonGame();
