@@ -350,10 +350,8 @@ void PhotonControl::HandleEvent(const net::ClientEvent& e) {
             if (e.objectId == kStrikerObjectId) go = AIControl::playerdisc;
             else if (e.objectId >= 1 && e.objectId <= AIControl::allgeeties.size())
                 go = AIControl::allgeeties[e.objectId - 1];
+            // It stays where it is until the new owner's first update (the link forgets what earlier owners sent).
             if (auto* rb = go ? go->GetComponent<Rigidbody>() : nullptr) rb->isKinematic = true;
-            // What the link holds for it now is what it last heard before it owned the object itself: stale
-            // until the new owner's first update arrives.
-            if (auto p = client()->GetPosition(e.objectId)) staleRemote_[e.objectId] = *p;
         }
         break;
     case K::Disconnected:
@@ -555,11 +553,6 @@ void PhotonControl::SyncNetworkedObjects() {
             Vector3 p = go->transform.position();
             c->SetPosition(id, net::Position{p.x, p.y, p.z});
         } else if (auto p = c->GetPosition(id)) {
-            auto stale = staleRemote_.find(id);
-            if (stale != staleRemote_.end()) {
-                if (stale->second == *p) return;
-                staleRemote_.erase(stale);
-            }
             go->transform.SetPosition(Vector3(p->x, p->y, p->z));
         }
     };

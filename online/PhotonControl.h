@@ -178,8 +178,6 @@ private:
     void RegisterNetworkedObjects();
     void TakeAllOwnership();
     static Push* Striker();
-    // Per object taken by the other device: the position the link still held from before, not to be shown.
-    std::map<std::uint16_t, net::Position> staleRemote_;
     static void SetText(GameObject* go, const std::string& text);
     static std::string TextOf(GameObject* go);
     static std::string RoundHalfEven(float seconds);

@@ -191,8 +191,11 @@ bool Client::TakeOwnership(std::uint16_t id) {
     if (!InRoom()) return false;
     RegisterObject(id);
     if (!Send(net::TakeOwnership{id})) return false;
-    // The server grants every member's request, in order; the local answer is given at once.
-    objects_[id].owner = actor_;
+    // The server grants every member's request, in order; the local answer is given at once. The new owner's
+    // first update goes out even if its position has not changed since it last held the object.
+    Object& o = objects_[id];
+    o.owner = actor_;
+    o.localDirty = true;
     return true;
 }
 
@@ -363,7 +366,14 @@ void Client::Handle(const Message& message) {
                 options_.visible = m.visible;
                 options_.open = m.open;
             } else if constexpr (std::is_same_v<M, ObjectOwner>) {
-                objects_[m.object.id].owner = m.object.owner;
+                Object& o = objects_[m.object.id];
+                // A member taking again what it holds already changes nothing (the echo of our own request
+                // included): what we have heard from that owner stays good.
+                if (o.owner == m.object.owner) return;
+                o.owner = m.object.owner;
+                // Whatever was heard for the object came from an earlier owner: nothing is shown until the new
+                // owner's first update.
+                o.remote = Remote{};
                 ClientEvent e{ClientEvent::Kind::ObjectOwnerChanged};
                 e.actor = m.object.owner;
                 e.objectId = m.object.id;

@@ -38,7 +38,7 @@ struct ClientEvent {
         PlayerEntered,     // `rejoined` is true when the player came back to a kept seat
         PlayerLeft,        // `inactive` is true while the seat is kept for the time-to-live
         OwnerChanged,      // the room owner changed to `actor`
-        ObjectOwnerChanged,
+        ObjectOwnerChanged,  // `actor` now holds `objectId`; only on a real change
         Disconnected,
     };
     ClientEvent(Kind k) : kind(k) {}  // NOLINT: events are written as {Kind::...}

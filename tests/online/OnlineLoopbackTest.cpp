@@ -383,7 +383,9 @@ TEST_F(OnlineLoopback, AWholeGameBoardByBoardThenTheReplayAndAFreshGameWithWhite
                            "await state.PhotonControl.PhotonReplayMenu == true 10\n" + Checkpoint("gameover") +
                            "click replay_yes_button\n"
                            "await state.PhotonControl.starting_game_reload == true 30\nwait 0.5\n" +
-                           Checkpoint("newgame") + RackDrag() + SoftShot(1) +
+                           Checkpoint("newgame") +
+                           // The rack stays as it is until black has seen the fresh board.
+                           "waitfile ../joiner/cp-newgame.json 60\n" + RackDrag() + SoftShot(1) +
                            "await state.PhotonControl.striker_is_mine == false 20\n"
                            "dump newgame-handed.json\nwait 1\n",
                        71);
@@ -398,7 +400,10 @@ TEST_F(OnlineLoopback, AWholeGameBoardByBoardThenTheReplayAndAFreshGameWithWhite
                             Checkpoint("board3-taken") + WinBoard("black", -1) + Checkpoint("board4") +
                             "await state.PhotonControl.PhotonReplayMenu == true 60\n" + Checkpoint("gameover") +
                             "click replay_yes_button\n"
-                            "await state.PhotonControl.starting_game_reload == true 30\nwait 0.5\n" +
+                            // Black's fresh board comes from white's reload, which may start a message after
+                            // black's own: wait for the queen, pocketed at the last board's end, back on it.
+                            "await state.PhotonControl.starting_game_reload == true 30\n"
+                            "await objects[Queen].position[1] > 0 30\nwait 0.5\n" +
                             Checkpoint("newgame") +
                             "await state.PhotonControl.striker_is_mine == true 30\n"
                             "dump newgame-taken.json\nwait 1\n",

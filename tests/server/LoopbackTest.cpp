@@ -148,6 +148,59 @@ TEST_F(LoopbackTest, TheOwnersPositionsReachTheOtherSide) {
     }));
 }
 
+// Object 1 goes a -> b -> a. Taking again what one holds is no change for the other side; a real change makes the
+// other side forget the earlier owner's positions until the new owner's first update, even when they look the same
+// as what the link heard long ago.
+TEST_F(LoopbackTest, AnOwnershipChangeForgetsTheEarlierOwnersPositions) {
+    Player a("A"), b("B");
+    ASSERT_TRUE(PairUp(a, b, port));
+    a.client.RegisterObject(1);
+    b.client.RegisterObject(1);
+    ASSERT_TRUE(Wait({&a, &b}, [&] { return b.client.OwnerOf(1) == 1; }));
+    const Position p1{1, 0, 1}, p2{2, 0, 2}, q{5, 0, 5}, p3{3, 0, 3};
+    a.client.SetPosition(1, p1);
+    ASSERT_TRUE(Wait({&a, &b}, [&] { return b.client.GetPosition(1) == p1; }));
+
+    // a takes again what it holds and moves it: b keeps following, with no ownership event (a call is the fence).
+    b.events.clear();
+    ASSERT_TRUE(a.client.TakeOwnership(1));
+    a.client.SetPosition(1, p2);
+    ASSERT_TRUE(a.client.SendRpc("Fence", RpcTarget::Others, {}));
+    ASSERT_TRUE(Wait({&a, &b}, [&] { return !b.calls.empty() && b.client.GetPosition(1) == p2; }));
+    EXPECT_FALSE(b.Has(Kind::ObjectOwnerChanged));
+
+    // b takes it and moves it; then a takes it back and moves it again.
+    ASSERT_TRUE(b.client.TakeOwnership(1));
+    b.client.SetPosition(1, q);
+    ASSERT_TRUE(Wait({&a, &b}, [&] { return a.client.GetPosition(1) == q; }));
+    ASSERT_TRUE(a.client.TakeOwnership(1));
+    a.client.SetPosition(1, p3);
+    // On b, from the change on, the link shows nothing or a's new position: never p2, from a's earlier turn.
+    bool changed = false, sawNothing = false;
+    ASSERT_TRUE(Wait({&a, &b}, [&] {
+        if (b.client.OwnerOf(1) != 1) return false;
+        if (!changed) {
+            changed = true;
+            EXPECT_TRUE(b.Has(Kind::ObjectOwnerChanged));
+        }
+        auto p = b.client.GetPosition(1);
+        if (!p) {
+            sawNothing = true;
+            return false;
+        }
+        EXPECT_EQ(*p, p3);
+        return *p == p3;
+    }));
+    EXPECT_TRUE(sawNothing || b.client.GetPosition(1) == p3);
+
+    // A new owner whose position did not change while it was away still sends it (b's last update of q was
+    // long enough ago that its repeats have stopped).
+    Wait({&a, &b}, [] { return false; }, 800);
+    ASSERT_TRUE(b.client.TakeOwnership(1));
+    ASSERT_TRUE(Wait({&a, &b}, [&] { return a.client.OwnerOf(1) == 2; }));
+    ASSERT_TRUE(Wait({&a, &b}, [&] { return a.client.GetPosition(1) == q; }));
+}
+
 TEST_F(LoopbackTest, PositionsAreSmoothedBetweenUpdates) {
     Player a("A"), b("B");
     ASSERT_TRUE(PairUp(a, b, port));
