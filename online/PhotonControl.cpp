@@ -1093,9 +1093,12 @@ void PhotonControl::GameOverLogic(const std::string& winner_msg, int finalwhiteg
     Pocket::blackgamescore = finalblackgamescore;
     // Shown too: on the device that did not judge the last board the game-total texts still read the totals from
     // before it, under the winner's name.
+    // Its queen-cover square, shown by the last board's "QueenCover", goes too, as on the judging device.
     if (Rules* rules = RulesOf()) {
         SetTextOn(rules->white_gamescore, std::to_string(finalwhitegamescore));
         SetTextOn(rules->black_gamescore, std::to_string(finalblackgamescore));
+        SetShown(rules->white_owns_pink, false);
+        SetShown(rules->black_owns_pink, false);
     }
     SetText(replay_Request_text, "Request to play again?");
     SetShown(replayrequestobjects, true);

@@ -338,15 +338,19 @@ TEST_F(PhotonControlTest, PiecesPocketedInPracticeAreBackInPlayWhenTheOpponentAr
 }
 
 // The other device's game end: the offer, and the final totals in the game-total texts (this device's texts still
-// read the totals from before the last board).
+// read the totals from before the last board), with no queen-cover square left from the last board.
 TEST_F(PhotonControlTest, TheOtherDevicesGameEndShowsTheFinalTotals) {
     rules->white_gamescore->text = "28";
     rules->black_gamescore->text = "28";
+    ASSERT_TRUE(Call("QueenCover", {std::string("white")}));
+    ASSERT_TRUE(rules->white_owns_pink->activeSelf());
     ASSERT_TRUE(Call("GameOverLogic", {std::string("WHITE WINS GAME"), std::int32_t(42), std::int32_t(28)}));
     EXPECT_TRUE(photon->PhotonReplayMenu->activeSelf());
     EXPECT_EQ(Pocket::whitegamescore, 42);
     EXPECT_EQ(rules->white_gamescore->text, "42");
     EXPECT_EQ(rules->black_gamescore->text, "28");
+    EXPECT_FALSE(rules->white_owns_pink->activeSelf());
+    EXPECT_FALSE(rules->black_owns_pink->activeSelf());
 }
 
 // Online a new board comes without a scene reload: the saved match's list of the board's turns must empty with the
