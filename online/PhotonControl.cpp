@@ -474,6 +474,7 @@ void PhotonControl::SetupGameVariables(const std::string& playerscolour) {
 
 void PhotonControl::OnPlayerEntered(const net::ClientEvent& e) {
     if (client() && e.actor == client()->localActor()) return;
+    Debug::Log("online: player " + std::to_string(e.actor) + (e.rejoined ? " is back" : " joined"));
     if (!practice_mode) {
         continue_to_wait_for_player_reconnect = false;  // the opponent is back after a drop
         return;
@@ -521,6 +522,7 @@ void PhotonControl::OnPlayerEntered(const net::ClientEvent& e) {
 
 void PhotonControl::OnPlayerLeft(const net::ClientEvent& e) {
     if (client() && e.actor == client()->localActor()) return;
+    Debug::Log("online: player " + std::to_string(e.actor) + (e.inactive ? " dropped (seat kept)" : " left"));
     if (practice_mode || !PhotonGame) return;
     SetText(general_text, "waiting for opponent to reconnect, please wait...");
     SetShown(general_text, true);

@@ -404,6 +404,8 @@ void Client::Service() {
     while (host_enet_ && enet_host_service(host_enet_, &ev, 0) > 0) {
         if (ev.type == ENET_EVENT_TYPE_CONNECT) {
             linkUp_ = true;
+            heardMs_ = NowMs();
+            heardStamp_ = peer_->lastReceiveTime;
             KeepFullRate(peer_);
             enet_peer_timeout(peer_, 0, static_cast<enet_uint32>(settings_.peerTimeoutMs / 2),
                               static_cast<enet_uint32>(settings_.peerTimeoutMs));
@@ -436,6 +438,22 @@ void Client::Service() {
         }
     }
     if (!host_enet_) return;
+    // ENet judges a silent peer only when it resends, and its resends back off, so a cut link could go unseen for
+    // about twice the timeout. A live link hears an acknowledgement at least every ping interval: nothing heard
+    // for the whole timeout is a lost link, whenever that moment falls. Time this side spent not servicing the link
+    // (a stalled frame) does not count against it.
+    const std::int64_t now = NowMs();
+    if (linkUp_ && peer_) {
+        if (peer_->lastReceiveTime != heardStamp_ || now - servicedMs_ > 1000) {
+            heardStamp_ = peer_->lastReceiveTime;
+            heardMs_ = now;
+        }
+        servicedMs_ = now;
+        if (now - heardMs_ > settings_.peerTimeoutMs) {
+            Lost(DisconnectCause::ConnectionLost, "");
+            return;
+        }
+    }
     PushPositions();
     enet_host_flush(host_enet_);
     link_.Pump(NowMs());

@@ -158,6 +158,9 @@ private:
     std::string host_;
     std::uint16_t port_ = 0;
     bool linkUp_ = false;      // the ENet connection is made
+    // When the server was last heard from (an acknowledgement), by our clock, and when the link was last serviced.
+    std::int64_t heardMs_ = 0, servicedMs_ = 0;
+    std::uint32_t heardStamp_ = 0;
     bool ready_ = false;       // the server welcomed us
     bool everConnected_ = false;
     int reconnectRequests_ = 0;

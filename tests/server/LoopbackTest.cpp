@@ -249,6 +249,29 @@ TEST_F(LoopbackTest, ADroppedPlayerRejoinsTheirSeatWithinTheTimeToLive) {
     EXPECT_EQ(b.calls.back().name, "Back");
 }
 
+// On a slow link ENet's own resends back off to seconds apart, and it checks for a silent server only when it
+// resends: a cut could go unseen for twice the timeout. The client notices one timeout after it last heard the
+// server, on a fast link or a slow one.
+TEST_F(LoopbackTest, ACutLinkIsNoticedOneTimeoutAfterTheServerWasLastHeard) {
+    for (int delayMs : {0, 400}) {
+        SCOPED_TRACE("delay each way " + std::to_string(delayMs) + " ms");
+        Player a("A"), b("B");
+        ASSERT_TRUE(PairUp(a, b, port));
+        b.client.faults().delayMs = delayMs;
+        Wait({&a, &b}, [] { return false; }, 3000);  // the link's round trip is measured at its new speed
+        ASSERT_FALSE(b.Has(Kind::Disconnected));
+        b.client.CutLink();
+        const auto cut = std::chrono::steady_clock::now();
+        ASSERT_TRUE(Wait({&a, &b}, [&] { return b.Has(Kind::Disconnected); }, 10000));
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - cut);
+        const int timeout = QuickSettings("B").peerTimeoutMs;
+        // Not a false alarm at once: ENet's own check may come first, from half the timeout on (its minimum).
+        EXPECT_GE(ms.count(), timeout / 2 - 500);
+        EXPECT_LE(ms.count(), timeout + 1000);
+        EXPECT_EQ(b.First(Kind::Disconnected).cause, DisconnectCause::ConnectionLost);
+    }
+}
+
 TEST_F(LoopbackTest, ASeatIsLostAfterTheTimeToLive) {
     Player a("A"), b("B");
     ASSERT_TRUE(PairUp(a, b, port, 300));
