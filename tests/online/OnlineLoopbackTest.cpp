@@ -76,16 +76,18 @@ std::vector<std::string> Pieces(const std::string& colour, int from, int to) {
 }
 // The side to move wins the board in two turns: four of its pieces (its turn goes on), then the queen with the
 // other five (covered at once). The board's end hands the next board to the other device.
-std::string WinBoard(const std::string& colour, int toward) {
+// FinishBoard is the same from a board already under way.
+std::string FinishBoard(const std::string& colour, int toward) {
     const std::string kind = colour == "white" ? "White" : "Black";
     std::vector<std::string> second = Pieces(kind, 5, 9);
     second.insert(second.begin(), "Queen");
-    return RackDrag() + SoftShot(toward) + IntoHoles(Pieces(kind, 1, 4)) +
+    return SoftShot(toward) + IntoHoles(Pieces(kind, 1, 4)) +
            "await state.Push.routinehasfinished == true 10\n"
            "expect state.Rules.currentplayer.playerColour == " + colour + "\n" +
            SoftShot(toward) + IntoHoles(second) +
            "await state.PhotonControl.striker_is_mine == false 20\n";
 }
+std::string WinBoard(const std::string& colour, int toward) { return RackDrag() + FinishBoard(colour, toward); }
 // A checkpoint: the dump, then a wait until the test has read the saved match (cp-NAME.go).
 std::string Checkpoint(const std::string& name) {
     return "dump cp-" + name + ".json\nwaitfile cp-" + name + ".go 60\n";
@@ -711,8 +713,9 @@ TEST_F(OnlineLoopback, TheServerStoppedDuringPracticeEndsItWithConnectionLost) {
 }
 
 // The opponent leaves while the replay offer is showing is covered in one game (online_tests); here a whole
-// exchange of shots with 5 % of the datagrams dropped each way on both links.
-TEST_F(OnlineLoopback, PlayGoesOnWithFivePercentOfPacketsDropped) {
+// board with 5 % of the datagrams dropped each way on both links: the break and the hand-over, black's shot and
+// the hand back, then white plays the board to its end and black takes the next one.
+TEST_F(OnlineLoopback, AWholeBoardFinishesWithFivePercentOfPacketsDropped) {
     Game owner = Start("owner",
                        OwnerOpening() +
                            "net drop 0.05\n"
@@ -723,8 +726,8 @@ TEST_F(OnlineLoopback, PlayGoesOnWithFivePercentOfPacketsDropped) {
                            "dump handed.json\n"
                            "await state.PhotonControl.striker_is_mine == true 40\n"
                            "wait 0.5\n"
-                           "dump back.json\n"
-                           "wait 2\n",
+                           "dump back.json\n" +
+                           FinishBoard("white", 1) + "dump won.json\nwait 2\n",
                        51);
     ASSERT_TRUE(WaitForFile(owner, "practice.json", 60)) << owner.Log();
     Game joiner = Start("joiner",
@@ -737,7 +740,9 @@ TEST_F(OnlineLoopback, PlayGoesOnWithFivePercentOfPacketsDropped) {
                             Shot(-1) +
                             "await state.PhotonControl.striker_is_mine == false 20\n"
                             "dump handedback.json\n"
-                            "wait 1\n",
+                            "await state.PhotonControl.striker_is_mine == true 90\n"
+                            "wait 0.5\n"
+                            "dump board2.json\nwait 1\n",
                         52);
     const int joinerStatus = joiner.Wait();
     const int ownerStatus = owner.Wait();
@@ -748,6 +753,22 @@ TEST_F(OnlineLoopback, PlayGoesOnWithFivePercentOfPacketsDropped) {
                 LargestGap(handed, taken), handed["state"]["PhotonControl"]["dropped_by_faults"].dump().c_str());
     EXPECT_EQ(LargestGap(handed, taken), 0.0);
     EXPECT_EQ(taken["state"]["Pocket"]["CurrentGameTracker"].size(), 1u);
+    EXPECT_EQ(LargestGap(owner.Dump("back.json"), joiner.Dump("handedback.json")), 0.0);
+
+    // White won the board on its device; black took the next board with white's totals, on a fresh rack.
+    const Json won = owner.Dump("won.json"), board2 = joiner.Dump("board2.json");
+    ASSERT_FALSE(won.is_null());
+    ASSERT_FALSE(board2.is_null());
+    EXPECT_GT(SavedTotals(won).first, 0);
+    EXPECT_EQ(SavedTotals(won).second, 0);
+    EXPECT_EQ(Totals(board2), SavedTotals(won));
+    EXPECT_TRUE(FreshBoard(board2));
+    EXPECT_EQ(board2["state"]["Rules"]["currentplayer"]["playername"], "player2");
+    EXPECT_EQ(board2["state"]["PhotonControl"]["counterGO"], true);
+    std::printf("5%% loss, the whole board: white %d to black %d; datagrams dropped by white's switch %s, by black's %s\n",
+                SavedTotals(won).first, SavedTotals(won).second,
+                won["state"]["PhotonControl"]["dropped_by_faults"].dump().c_str(),
+                board2["state"]["PhotonControl"]["dropped_by_faults"].dump().c_str());
 }
 
 // White lets its 70 seconds run out: the turn passes to black with no shot judged on either side.
