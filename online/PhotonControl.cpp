@@ -1094,8 +1094,7 @@ void PhotonControl::GameOverLogic(const std::string& winner_msg, int finalwhiteg
     Pocket::whitegamescore = finalwhitegamescore;
     Pocket::blackgamescore = finalblackgamescore;
     // Shown too: on the device that did not judge the last board the game-total texts still read the totals from
-    // before it, under the winner's name.
-    // Its queen-cover square, shown by the last board's "QueenCover", goes too, as on the judging device.
+    // before it, under the winner's name, and the last board's queen-cover square is still up.
     if (Rules* rules = RulesOf()) {
         SetTextOn(rules->white_gamescore, std::to_string(finalwhitegamescore));
         SetTextOn(rules->black_gamescore, std::to_string(finalblackgamescore));

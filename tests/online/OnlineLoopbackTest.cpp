@@ -228,6 +228,18 @@ protected:
                "dump joined.json\n";
     }
 
+    // Waits for both games to end (the joiner first) and holds when both scripts ran to their end; otherwise the
+    // failure carries the log of each game that did not.
+    static ::testing::AssertionResult BothEndedWell(Game& owner, Game& joiner) {
+        const int joinerStatus = joiner.Wait();
+        const int ownerStatus = owner.Wait();
+        if (ownerStatus == 0 && joinerStatus == 0) return ::testing::AssertionSuccess();
+        ::testing::AssertionResult failed = ::testing::AssertionFailure();
+        if (ownerStatus != 0) failed << "the owner's game ended with " << ownerStatus << ":\n" << owner.Log();
+        if (joinerStatus != 0) failed << "the joiner's game ended with " << joinerStatus << ":\n" << joiner.Log();
+        return failed;
+    }
+
     fs::path root_;
     server::EmbeddedServer server_;
     std::uint16_t port_ = 0;
@@ -296,10 +308,7 @@ TEST_F(OnlineLoopback, PracticeJoinBreakJudgeAndHandOverBothWays) {
                             "dump handedback.json\n"
                             "wait 1\n",
                         12);
-    const int joinerStatus = joiner.Wait();
-    const int ownerStatus = owner.Wait();
-    ASSERT_EQ(ownerStatus, 0) << owner.Log();
-    ASSERT_EQ(joinerStatus, 0) << joiner.Log();
+    ASSERT_TRUE(BothEndedWell(owner, joiner));
 
     // The joiner got all nineteen positions of the owner's fresh board.
     const Json ownerJoined = owner.Dump("joined.json"), joinerJoined = joiner.Dump("joined.json");
@@ -411,10 +420,7 @@ TEST_F(OnlineLoopback, AWholeGameBoardByBoardThenTheReplayAndAFreshGameWithWhite
                             "dump newgame-taken.json\nwait 1\n",
                         72);
     SavedAtCheckpoints joinerFiles(joiner);
-    const int joinerStatus = joiner.Wait();
-    const int ownerStatus = owner.Wait();
-    ASSERT_EQ(ownerStatus, 0) << owner.Log();
-    ASSERT_EQ(joinerStatus, 0) << joiner.Log();
+    ASSERT_TRUE(BothEndedWell(owner, joiner));
     using Pair = std::pair<int, int>;
 
     // The match begins: white to break on a fresh board, both saved as online matches of two players.
@@ -553,10 +559,7 @@ TEST_F(OnlineLoopback, ALinkCutForTenSecondsReconnectsAndPlayGoesOn) {
                             "dump taken.json\n"
                             "wait 1\n",
                         22);
-    const int joinerStatus = joiner.Wait();
-    const int ownerStatus = owner.Wait();
-    ASSERT_EQ(joinerStatus, 0) << joiner.Log();
-    ASSERT_EQ(ownerStatus, 0) << owner.Log();
+    ASSERT_TRUE(BothEndedWell(owner, joiner));
     EXPECT_EQ(LargestGap(owner.Dump("handed.json"), joiner.Dump("taken.json")), 0.0);
 }
 
@@ -585,10 +588,7 @@ TEST_F(OnlineLoopback, ALinkThatComesBackSlowStillEndsTheReconnect) {
                             "await state.PhotonControl.photonlock == false 5\n"
                             "await state.PhotonControl.striker_is_mine == true 60\n",
                         92);
-    const int joinerStatus = joiner.Wait();
-    const int ownerStatus = owner.Wait();
-    ASSERT_EQ(joinerStatus, 0) << joiner.Log();
-    ASSERT_EQ(ownerStatus, 0) << owner.Log();
+    ASSERT_TRUE(BothEndedWell(owner, joiner));
 }
 
 // The joiner's link is cut for good in the middle of the match: its reconnect loop makes its six requests, each
@@ -618,10 +618,7 @@ TEST_F(OnlineLoopback, ALinkCutForGoodEndsTheReconnectLoopWithYourConnectionWasL
                             "expect state.PhotonControl.photon_manager_status_text == \"Your connection was lost\"\n"
                             "expect state.PhotonControl.continue_reconnect_attempt == false\n",
                         96);
-    const int joinerStatus = joiner.Wait();
-    const int ownerStatus = owner.Wait();
-    ASSERT_EQ(joinerStatus, 0) << joiner.Log();
-    ASSERT_EQ(ownerStatus, 0) << owner.Log();
+    ASSERT_TRUE(BothEndedWell(owner, joiner));
 }
 
 // The joiner leaves for good: the owner waits about 18 seconds, then leaves with "Opponent Disconnected".
@@ -638,8 +635,7 @@ TEST_F(OnlineLoopback, APlayerGoneForGoodEndsTheMatchAfterTheWait) {
                        31);
     ASSERT_TRUE(WaitForFile(owner, "practice.json", 60)) << owner.Log();
     Game joiner = Start("joiner", JoinerOpening() + "net cut on\nwait 1\nquit\n", 32);
-    EXPECT_EQ(joiner.Wait(), 0) << joiner.Log();
-    EXPECT_EQ(owner.Wait(), 0) << owner.Log();
+    EXPECT_TRUE(BothEndedWell(owner, joiner));
 }
 
 // The opponent stays connected and in the room but its turn never comes back: it pocketed one of its own pieces,
@@ -681,10 +677,7 @@ TEST_F(OnlineLoopback, AnOpponentWhoseTurnNeverComesBackLosesTheMatchAfterEighty
                             // The owner leaves when its wait runs out; this game sees it go.
                             "await state.PhotonControl.general_text == \"waiting for opponent to reconnect, please wait...\" 100\n",
                         82);
-    const int joinerStatus = joiner.Wait();
-    const int ownerStatus = owner.Wait();
-    ASSERT_EQ(ownerStatus, 0) << owner.Log();
-    ASSERT_EQ(joinerStatus, 0) << joiner.Log();
+    ASSERT_TRUE(BothEndedWell(owner, joiner));
     // How long the wait took from the hand-over, by the wall clocks of the two dumps (a figure, not a check: the
     // script's own steps check it did not end before its time).
     const long long waited = owner.Dump("left.json")["state"]["PhotonControl"]["clock_ms"].get<long long>() -
@@ -744,10 +737,7 @@ TEST_F(OnlineLoopback, AWholeBoardFinishesWithFivePercentOfPacketsDropped) {
                             "wait 0.5\n"
                             "dump board2.json\nwait 1\n",
                         52);
-    const int joinerStatus = joiner.Wait();
-    const int ownerStatus = owner.Wait();
-    ASSERT_EQ(joinerStatus, 0) << joiner.Log();
-    ASSERT_EQ(ownerStatus, 0) << owner.Log();
+    ASSERT_TRUE(BothEndedWell(owner, joiner));
     const Json handed = owner.Dump("handed.json"), taken = joiner.Dump("taken.json");
     std::printf("5%% loss: largest gap at the hand-over %g, dropped by the owner's switch %s\n",
                 LargestGap(handed, taken), handed["state"]["PhotonControl"]["dropped_by_faults"].dump().c_str());
@@ -792,8 +782,7 @@ TEST_F(OnlineLoopback, TheTurnTimerRunningOutPassesTheTurnWithoutAShot) {
                             "expect state.Pocket.CurrentGameTracker == []\n"
                             "expect state.PhotonControl.counterGO == true\n",
                         62);
-    EXPECT_EQ(joiner.Wait(), 0) << joiner.Log();
-    EXPECT_EQ(owner.Wait(), 0) << owner.Log();
+    EXPECT_TRUE(BothEndedWell(owner, joiner));
 }
 
 }  // namespace
