@@ -299,8 +299,9 @@ void PhotonControl::Update() {
         ShadowTimer();
         SetText(shadowtimer_value, RoundHalfEven(shadowcounter));
     }
-    // 3. The local turn timer, frozen behind the replay menu.
-    if (IsShown(counterGO) && !stop_counter && !IsShown(PhotonReplayMenu)) {
+    // 3. The local turn timer, frozen behind the replay menu, and held while a reconnect locks the striker (the
+    // player cannot shoot then, so the time is not theirs to lose).
+    if (IsShown(counterGO) && !stop_counter && !IsShown(PhotonReplayMenu) && !photonlock) {
         if (counter > 0) {
             SetText(timerGO, RoundHalfEven(counter));
             counter -= dt;
@@ -331,6 +332,16 @@ void PhotonControl::HandleEvent(const net::ClientEvent& e) {
     }
     case K::JoinFailed:
         Debug::Log("online: joining failed: " + e.text);
+        // The room no longer has this device's seat (it closed, or the seat's time ran out): the match cannot go
+        // on, and the player is told so rather than shown a reconnect that left them in no room.
+        if (e.op == net::JoinOp::Rejoin) {
+            rejoin_refused = true;
+            if (PhotonGame && !intentional_disconnect) {
+                reconnect_attempts = 0;
+                continue_reconnect_attempt = false;
+                Exitphoton("Your connection was lost");
+            }
+        }
         break;
     case K::RoomJoined:
         OnRoomJoined(e);
@@ -352,6 +363,7 @@ void PhotonControl::HandleEvent(const net::ClientEvent& e) {
                 go = AIControl::allgeeties[e.objectId - 1];
             // It stays where it is until the new owner's first update (the link forgets what earlier owners sent).
             if (auto* rb = go ? go->GetComponent<Rigidbody>() : nullptr) rb->isKinematic = true;
+            if (e.objectId == kStrikerObjectId) handover_pending = false;  // the opponent took the turn
         }
         break;
     case K::Disconnected:
@@ -391,7 +403,10 @@ void PhotonControl::TakeAllOwnership() {
 }
 
 void PhotonControl::OnRoomJoined(const net::ClientEvent& e) {
-    if (e.rejoined || reconnect_attempts != 0) return;  // back in our own room after a lost connection
+    if (e.rejoined || reconnect_attempts != 0) {  // back in our own room after a lost connection
+        rejoin_confirmed = true;
+        return;
+    }
     RegisterNetworkedObjects();
     round_counter = 1;
     Push::stored_data->photon_game = true;
@@ -477,6 +492,11 @@ void PhotonControl::OnPlayerEntered(const net::ClientEvent& e) {
     Debug::Log("online: player " + std::to_string(e.actor) + (e.rejoined ? " is back" : " joined"));
     if (!practice_mode) {
         continue_to_wait_for_player_reconnect = false;  // the opponent is back after a drop
+        // A hand-over it never took went to its lost connection: it gets it again on its new one.
+        if (handover_pending && StrikerIsMine() && !intentional_disconnect) {
+            Debug::Log("online: the opponent is back: the hand-over goes again");
+            SendHandOver();
+        }
         return;
     }
     StartCoroutine(Set_General_Text("Opponent Has Connected! Setting up game please wait..."));
@@ -792,6 +812,15 @@ void PhotonControl::SendPieceLocations() {
     Send("TransferPieceLocations", net::RpcTarget::Others, {names, xs, zs});
 }
 
+bool PhotonControl::OpponentAway() const {
+    if (continue_to_wait_for_player_reconnect) return true;
+    net::Client* c = client();
+    if (!c) return false;
+    for (const net::PlayerInfo& p : c->players())
+        if (p.actor != c->localActor() && !p.active) return true;
+    return false;
+}
+
 void PhotonControl::SwitchPlayer(bool new_round) {
     if (continue_to_wait_for_player_reconnect) {
         Exitphoton("Opponent Lost Connection");
@@ -809,20 +838,37 @@ void PhotonControl::SwitchPlayer(bool new_round) {
     SetText(general_text, "transferring turn, please wait");
     SetShown(general_text, true);
     if (Rules* rules = RulesOf()) rules->Check_Underboard();
-    // The board as it stands here goes first, on the same ordered channel as the hand-over itself.
-    SendPieceLocations();
-    Send("TakeOverTurn", net::RpcTarget::Others,
-         {new_round, std::int32_t(Push::stored_data->white_gamescore), std::int32_t(Push::stored_data->black_gamescore)});
+    handover_pending = true;
+    handover_new_round = new_round;
+    SendHandOver();
     SetShown(speech_bubble_button, false);
     SetShown(speech_assets, false);
     StartCoroutine(CheckStrikerOwnershipChange());
 }
 
+void PhotonControl::SendHandOver() {
+    // The board as it stands here goes first, on the same ordered channel as the hand-over itself.
+    SendPieceLocations();
+    Send("TakeOverTurn", net::RpcTarget::Others,
+         {handover_new_round, std::int32_t(Push::stored_data->white_gamescore),
+          std::int32_t(Push::stored_data->black_gamescore)});
+}
+
 Routine PhotonControl::CheckStrikerOwnershipChange() {
     co_await WaitForSeconds(4.0);
-    net::Client* c = client();
-    if (PhotonGame && !intentional_disconnect && c && c->IsMine(kStrikerObjectId))
-        Exitphoton("Your Connection Was Lost");
+    // Still ours after 4 seconds. Only a fault of this device's own link ends the match here: an opponent that
+    // dropped keeps its seat, and this device waits for it like any waiting player (its return gets the hand-over
+    // again; the wait for it and the wait for the turn end the match if it never comes). While this device's own
+    // reconnect loop runs, the loop decides.
+    while (PhotonGame && !intentional_disconnect && handover_pending) {
+        net::Client* c = client();
+        if (!c || !c->IsMine(kStrikerObjectId)) co_return;
+        if (!reconnect_loop_running && !OpponentAway() && !c->IsConnectedAndReady()) {
+            Exitphoton("Your Connection Was Lost");
+            co_return;
+        }
+        co_await WaitForSeconds(1.0);
+    }
 }
 
 void PhotonControl::TakeOverTurn(bool new_round, int whitegamescore, int blackgamescore) {
@@ -1016,6 +1062,7 @@ Routine PhotonControl::AttemptReconnect() {
     co_await WaitForSeconds(3.0);
     reconnect_attempts = 0;
     bool finished = false;  // "Reconnected!" has been shown and the lock cleared
+    bool requested = false;
     while (continue_reconnect_attempt) {
         ++reconnect_attempts;
         co_await WaitForSeconds(3.0);
@@ -1023,18 +1070,29 @@ Routine PhotonControl::AttemptReconnect() {
         if (reconnect_attempts > 5) continue_reconnect_attempt = false;  // the last try
         net::Client* c = client();
         if (!c || !c->ReconnectAndRejoin()) continue;
+        rejoin_confirmed = rejoin_refused = false;  // answers come through the next polls, never from the call
+        requested = true;
         co_await WaitForSeconds(1.0);
-        c = client();
-        if (c && c->IsConnectedAndReady()) {
+        if (intentional_disconnect) co_return;  // the room refused the rejoin: the match has been left
+        // Back only once the room has given the seat back: a link to the server alone is not a match.
+        if (rejoin_confirmed && client() && client()->InRoom()) {
             co_await FinishReconnect();
             finished = true;
         }
     }
-    net::Client* c = client();
     if (intentional_disconnect) co_return;
-    if (c && c->IsConnectedAndReady()) {
-        // A request that took longer than the second above still brought the link back: without this the
-        // player was never told, and the lock on the striker and chat stayed on for the rest of the match.
+    // A request that took longer than the second above may still bring the seat back: its answer is waited for
+    // (without this the player was never told, and the lock stayed on for the rest of the match).
+    net::Client* c = client();
+    for (int i = 0; requested && !finished && !rejoin_confirmed && !rejoin_refused && c && c->IsConnectedAndReady() &&
+                    i < 20;
+         ++i) {
+        co_await WaitForSeconds(0.25);
+        if (intentional_disconnect) co_return;
+        c = client();
+    }
+    c = client();
+    if (rejoin_confirmed && c && c->InRoom()) {
         if (!finished) co_await FinishReconnect();
         co_return;
     }
@@ -1045,6 +1103,7 @@ Routine PhotonControl::AttemptReconnect() {
 Routine PhotonControl::FinishReconnect() {
     StartCoroutine(Set_General_Text("Reconnected!"));
     co_await WaitForSeconds(1.5);
+    if (intentional_disconnect) co_return;  // the match was left meanwhile
     photonlock = false;
     continue_to_wait_for_player_reconnect = false;
 }

@@ -57,6 +57,13 @@ public:
     // The shooter's last piece positions, sent reliably just before "TakeOverTurn": the unreliable position pushes
     // can be a push behind when pieces still roll at the hand-over, and the board taken over must be the shooter's.
     std::map<std::string, std::pair<float, float>> handed_over_locations;
+    // A hand-over sent and not yet taken (this device still owns the striker): sent again when the opponent comes
+    // back to its kept seat, since a call relayed to a dropped connection is lost with it.
+    bool handover_pending = false;
+    bool handover_new_round = false;
+    // The room's answer to the last reconnect-and-rejoin request: back in the seat, or refused.
+    bool rejoin_confirmed = false;
+    bool rejoin_refused = false;
 
     // Scene references (scene/StandardScene.cpp wires them; every use is null-checked).
     GameObject* general_text = nullptr;  // carries the status Text
@@ -172,6 +179,10 @@ private:
     void OnConnectionLost(const net::ClientEvent& e);
     // The link is back: "Reconnected!", and after a moment the striker and chat are free again.
     Routine FinishReconnect();
+    // Sends the hand-over: this device's piece positions, then "TakeOverTurn".
+    void SendHandOver();
+    // The opponent's seat is kept while it is away (it dropped and may come back).
+    bool OpponentAway() const;
     void GiveUpOnOpponent();
     void HideMainMenu();
     void SyncNetworkedObjects();

@@ -536,9 +536,12 @@ TEST_F(OnlineLoopback, ALinkCutForTenSecondsReconnectsAndPlayGoesOn) {
                            "wait 1\n"
                            "await state.PhotonControl.general_text == \"waiting for opponent to reconnect, please wait...\" 30\n"
                            "expect state.PhotonControl.photonlock == true\n"
+                           // The striker is locked: white's turn timer holds meanwhile.
+                           "dump locked-a.json\nwait 4\ndump locked-b.json\n"
                            "await state.PhotonControl.general_text == \"Opponent Reconnected!\" 40\n"
                            "expect state.PhotonControl.photonlock == false\n"
-                           "wait 1\n" +
+                           "wait 1\n"
+                           "dump unlocked.json\n" +
                            RackTurn() + Shot(1) +
                            "await state.PhotonControl.striker_is_mine == false 20\n"
                            "dump handed.json\n"
@@ -561,6 +564,84 @@ TEST_F(OnlineLoopback, ALinkCutForTenSecondsReconnectsAndPlayGoesOn) {
                         22);
     ASSERT_TRUE(BothEndedWell(owner, joiner));
     EXPECT_EQ(LargestGap(owner.Dump("handed.json"), joiner.Dump("taken.json")), 0.0);
+    const float a = owner.Dump("locked-a.json")["state"]["PhotonControl"]["counter"].get<float>();
+    const float b = owner.Dump("locked-b.json")["state"]["PhotonControl"]["counter"].get<float>();
+    const float after = owner.Dump("unlocked.json")["state"]["PhotonControl"]["counter"].get<float>();
+    EXPECT_EQ(a, b) << "the turn timer ran while the striker was locked";
+    // Only the time before the lock and the second after it are spent (the wait for the opponent took longer).
+    EXPECT_GT(after, 70.0f - 12.0f);
+    EXPECT_LT(after, b);
+}
+
+// The joiner's link is cut as the owner's soft shot rolls, so the hand-over goes to its dead connection. The owner
+// does not leave after its 4-second check: it waits while the room keeps the joiner's seat, and when the joiner
+// is back in it the hand-over goes again and the joiner takes the turn.
+TEST_F(OnlineLoopback, AHandOverToAPlayerWhoseLinkWasCutWaitsForItsReturn) {
+    Game owner = Start("owner",
+                       "click online_button\n"
+                       "await state.PhotonControl.practice_mode == true 20\n"
+                       "dump practice.json\n"
+                       "await state.PhotonControl.practice_mode == false 60\n"
+                       "waitfile ../joiner/joined.json 20\n" +
+                           RackDrag() + SoftShot(1) +
+                           "await state.PhotonControl.general_text == \"transferring turn, please wait\" 20\n"
+                           "dump handing.json\n"
+                           "wait 6\n"
+                           "expect state.PhotonControl.OpponentDisconnectedMenu == false\n"
+                           "await state.PhotonControl.striker_is_mine == false 40\n"
+                           "expect state.PhotonControl.OpponentDisconnectedMenu == false\n"
+                           "dump handed.json\n"
+                           "wait 2\n",
+                       41);
+    ASSERT_TRUE(WaitForFile(owner, "practice.json", 60)) << owner.Log();
+    Game joiner = Start("joiner",
+                        JoinerOpening() +
+                            // Cut a moment after the shot, so that the hand-over (about five seconds after the shot)
+                            // goes before the server, five seconds after the cut, sees the link gone.
+                            "await objects[CueDisk].position[2] > -6.5 40\n"
+                            "wait 1.5\n"
+                            "net cut on\n"
+                            "dump cut.json\n"
+                            "wait 7\n"
+                            "net cut off\n"
+                            "await state.PhotonControl.general_text == Reconnected! 30\n"
+                            "await state.PhotonControl.striker_is_mine == true 30\n"
+                            "expect state.PhotonControl.OpponentDisconnectedMenu == false\n"
+                            "expect state.PhotonControl.counterGO == true\n"
+                            "dump taken.json\n"
+                            "wait 1\n",
+                        42);
+    ASSERT_TRUE(BothEndedWell(owner, joiner));
+    const long long cutMs = joiner.Dump("cut.json")["state"]["PhotonControl"]["clock_ms"].get<long long>();
+    const long long handMs = owner.Dump("handing.json")["state"]["PhotonControl"]["clock_ms"].get<long long>();
+    std::printf("the hand-over went %lld ms after the cut\n", handMs - cutMs);
+    EXPECT_GT(handMs, cutMs) << "the hand-over must go while the link is cut";
+    // The board sent again on the return is the owner's as it rests then (a settled piece may have moved by a
+    // rounding step since the first send).
+    EXPECT_LT(LargestGap(owner.Dump("handed.json"), joiner.Dump("taken.json")), 1e-4);
+}
+
+// The owner leaves for good while the joiner's link is cut, so the room closes: the joiner's rejoin is refused and
+// the match ends with "Your connection was lost", not with "Reconnected!" and a board nobody plays.
+TEST_F(OnlineLoopback, ARefusedRejoinEndsTheMatchWithYourConnectionWasLost) {
+    Game owner = Start("owner",
+                       OwnerOpening() +
+                           "await state.PhotonControl.practice_mode == false 60\n"
+                           "await state.PhotonControl.general_text == \"waiting for opponent to reconnect, please wait...\" 30\n"
+                           "quit\n",
+                       51);
+    ASSERT_TRUE(WaitForFile(owner, "practice.json", 60)) << owner.Log();
+    Game joiner = Start("joiner",
+                        JoinerOpening() +
+                            "net cut on\n"
+                            "wait 9\n"
+                            "net cut off\n"
+                            "await state.PhotonControl.OpponentDisconnectedMenu == true 30\n"
+                            "expect state.PhotonControl.photon_manager_status_text == \"Your connection was lost\"\n"
+                            "expect state.PhotonControl.general_text != Reconnected!\n"
+                            "expect state.PhotonControl.connected == false\n",
+                        52);
+    ASSERT_TRUE(BothEndedWell(owner, joiner));
 }
 
 // The link comes back slow after its cut (700 ms each way), so the rejoin takes longer than the second the reconnect
