@@ -25,6 +25,13 @@ std::optional<Claim> MemoryDirectory::ClaimRandom(std::string&) {
     return claim;
 }
 
+std::optional<Claim> MemoryDirectory::ClaimOlder(const std::string& own, std::string& error) {
+    auto it = rooms_.find(own);
+    if (it == rooms_.end() || byAge_.empty() || !(*byAge_.begin() < std::pair{it->second.createdMs, own}))
+        return std::nullopt;
+    return ClaimRandom(error);
+}
+
 std::vector<std::string> MemoryDirectory::OpenRooms() {
     std::vector<std::string> out;
     for (const auto& [created, name] : byAge_) out.push_back(name);

@@ -35,6 +35,9 @@ public:
     // counted as taken at once; one elsewhere is held for a while under a ticket. Empty: no open room (or, with
     // `error` set, the directory could not be asked).
     virtual std::optional<Claim> ClaimRandom(std::string& error) = 0;
+    // As ClaimRandom, among the rooms listed before `own` only (older, in the directory's one order of all rooms):
+    // the player alone in `own` moves there. Empty when there is none or `own` is no longer listed.
+    virtual std::optional<Claim> ClaimOlder(const std::string& own, std::string& error) = 0;
     // On the hosting node: turns a held seat into a taken one; false if the ticket is unknown or expired.
     virtual bool Redeem(const std::string& room, const std::string& ticket) = 0;
     // Keeps this node's liveness fresh; called often.
@@ -55,6 +58,7 @@ public:
     void Publish(const DirectoryRoom& room) override;
     void Remove(const std::string& room) override;
     std::optional<Claim> ClaimRandom(std::string& error) override;
+    std::optional<Claim> ClaimOlder(const std::string& own, std::string& error) override;
     bool Redeem(const std::string& room, const std::string& ticket) override { return false; }
     void Tick(std::int64_t nowMs) override {}
     std::vector<std::string> OpenRooms() override;

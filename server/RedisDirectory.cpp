@@ -39,10 +39,14 @@ local function free_seats(room, now)
 end
 )lua";
 
+// ARGV[4], when given, is the asking player's own room: only rooms before it in the set's order (older) count.
 constexpr const char* kClaim = R"lua(
 local now = now_ms()
+local own = ARGV[4]
+if own and not redis.call('ZSCORE', 'carrom:open', own) then return false end
 local rooms = redis.call('ZRANGE', 'carrom:open', 0, 199)
 for _, room in ipairs(rooms) do
+  if room == own then return false end
   local free, node, addr = free_seats(room, now)
   if free and free > 0 then
     if node == ARGV[1] then
@@ -178,14 +182,23 @@ void RedisDirectory::Remove(const std::string& room) {
     Reply d(redisCommand(redis_, "DEL %s %s", key.c_str(), claims.c_str()));
 }
 
-std::optional<Claim> RedisDirectory::ClaimRandom(std::string& error) {
+std::optional<Claim> RedisDirectory::ClaimRandom(std::string& error) { return ClaimBefore(nullptr, error); }
+
+std::optional<Claim> RedisDirectory::ClaimOlder(const std::string& own, std::string& error) {
+    return ClaimBefore(&own, error);
+}
+
+std::optional<Claim> RedisDirectory::ClaimBefore(const std::string* own, std::string& error) {
     if (!Ready()) {
         error = "Redis at " + address_ + " is not answering";
         return std::nullopt;
     }
     std::string script = std::string(kScan) + kClaim, ticket = RandomToken();
     std::string ttl = std::to_string(ticketTtlMs_);
-    Reply r(redisCommand(redis_, "EVAL %s 0 %s %s %s", script.c_str(), node_.c_str(), ticket.c_str(), ttl.c_str()));
+    Reply r(own ? redisCommand(redis_, "EVAL %s 0 %s %s %s %s", script.c_str(), node_.c_str(), ticket.c_str(),
+                               ttl.c_str(), own->c_str())
+                : redisCommand(redis_, "EVAL %s 0 %s %s %s", script.c_str(), node_.c_str(), ticket.c_str(),
+                               ttl.c_str()));
     if (!r.ok()) {
         error = r.r ? std::string("claim script: ") + r.r->str : "Redis at " + address_ + " is not answering";
         return std::nullopt;

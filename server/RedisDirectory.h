@@ -24,6 +24,7 @@ public:
     void Publish(const DirectoryRoom& room) override;
     void Remove(const std::string& room) override;
     std::optional<Claim> ClaimRandom(std::string& error) override;
+    std::optional<Claim> ClaimOlder(const std::string& own, std::string& error) override;
     bool Redeem(const std::string& room, const std::string& ticket) override;
     void Tick(std::int64_t nowMs) override;
     void Leave() override;
@@ -31,6 +32,8 @@ public:
     std::vector<std::string> OpenRooms() override;
 
 private:
+    // The claim of both: any listed room, or (with `own`) only one listed before it.
+    std::optional<Claim> ClaimBefore(const std::string* own, std::string& error);
     bool Ready();
     void Renew();
 

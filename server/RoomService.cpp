@@ -173,6 +173,31 @@ void RoomService::Handle(ClientId id, ClientState& c, const Message& message, st
                     return SendTo(id, JoinFailed{0, static_cast<std::uint8_t>(Reason::NoOpenRoom), "no open room"});
                 }
                 SeatClient(id, c, r->second, nowMs);
+            } else if constexpr (std::is_same_v<M, JoinOlderRoom>) {
+                const auto older = [&](Reason reason, const char* text) {
+                    SendTo(id, JoinFailed{static_cast<std::uint8_t>(JoinOp::Older), static_cast<std::uint8_t>(reason), text});
+                };
+                // Only a player alone in its own listed room moves: one in a match, or in a private room, stays.
+                if (!room || room->seats.size() != 1 || !room->options.visible || !room->options.open)
+                    return older(Reason::NoOpenRoom, "no older open room");
+                std::string error;
+                std::optional<Claim> claim = directory_.ClaimOlder(room->name, error);
+                if (!error.empty()) {
+                    log_("room directory: " + error);
+                    return older(Reason::DirectoryDown, "the room directory is not answering");
+                }
+                if (!claim || claim->room == room->name) return older(Reason::NoOpenRoom, "no older open room");
+                auto r = claim->node == config_.node ? rooms_.find(claim->room) : rooms_.end();
+                if (claim->node == config_.node &&
+                    (r == rooms_.end() || r->second.seats.size() >= r->second.options.maxPlayers)) {
+                    if (r == rooms_.end()) directory_.Remove(claim->room);
+                    else PublishRoom(r->second);
+                    return older(Reason::NoOpenRoom, "no older open room");
+                }
+                log_(Describe(id) + " leaves room " + room->name + " for the older " + claim->room);
+                Depart(id, c, false, nowMs);  // its room closes: nobody else is in it
+                if (claim->node != config_.node) return SendTo(id, Redirect{claim->address, claim->room, claim->ticket});
+                SeatClient(id, c, r->second, nowMs);
             } else if constexpr (std::is_same_v<M, JoinWithTicket>) {
                 if (room) return SendTo(id, JoinFailed{3, static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
                 auto r = rooms_.find(m.room);

@@ -16,7 +16,7 @@ namespace carrom::net {
 
 // ---- Limits and shared types ---------------------------------------------------------------------------------
 
-inline constexpr std::uint16_t kProtocolVersion = 1;
+inline constexpr std::uint16_t kProtocolVersion = 2;
 inline constexpr std::uint16_t kDefaultPort = 41207;  // the game's own service port on this machine
 inline constexpr std::size_t kMaxPacketBytes = 16 * 1024;
 
@@ -262,6 +262,17 @@ struct PushPositions {
     static void Visit(V& v, M& m) { VisitList(v, m.objects, kMaxObjectsPerMessage); }
 };
 
+// A player alone in its listed room asks for a seat in an open room older than its own: two players who both
+// found no room and each made one so still meet (the younger room closes as its player moves). Answered with
+// RoomJoined (or a Redirect to the older room's node), or JoinFailed with op Older when there is none.
+struct JoinOlderRoom {
+    static constexpr Direction direction = Direction::ToServer;
+    static constexpr Channel channel = Channel::Reliable;
+    bool operator==(const JoinOlderRoom&) const = default;
+    template <class V, class M>
+    static void Visit(V&, M&) {}
+};
+
 // ---- Server to client ----------------------------------------------------------------------------------------
 
 struct Welcome {
@@ -291,7 +302,7 @@ struct Refused {
     }
 };
 
-enum class JoinOp : std::uint8_t { Random = 0, Create = 1, Rejoin = 2, Ticket = 3 };
+enum class JoinOp : std::uint8_t { Random = 0, Create = 1, Rejoin = 2, Ticket = 3, Older = 4 };
 
 struct JoinFailed {
     static constexpr Direction direction = Direction::ToClient;
@@ -439,7 +450,7 @@ struct PositionsFrom {
 using Message = std::variant<Hello, CreateRoom, JoinRandom, JoinWithTicket, Rejoin, LeaveRoom, SetRoomProps,
                              RegisterObject, TakeOwnership, SendRpc, PushPositions, Welcome, Refused, JoinFailed,
                              RoomJoined, Redirect, PlayerEntered, PlayerLeft, OwnerChanged, RoomPropsChanged,
-                             ObjectOwner, RpcFrom, PositionsFrom>;
+                             ObjectOwner, RpcFrom, PositionsFrom, JoinOlderRoom>;
 
 template <class M, class V = Message, std::size_t I = 0>
 constexpr std::uint8_t MessageId() {

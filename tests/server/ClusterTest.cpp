@@ -219,5 +219,40 @@ TEST_F(ClusterTest, WithoutRedisTheNodeRefusesToStart) {
     EXPECT_NE(error.find("--public-address"), std::string::npos) << error;
 }
 
+// Two players each made a room, on different nodes: the one in the younger room asks for an older one, is sent to
+// the other node and seated there; its own room leaves the directory.
+TEST_F(ClusterTest, ThePlayerInTheYoungerRoomMovesToTheOlderRoomOnAnotherNode) {
+    StartNode(nodeA, portA);
+    StartNode(nodeB, portB);
+    Player a("A"), b("B");
+    ASSERT_TRUE(a.client.Connect("127.0.0.1", portA));
+    ASSERT_TRUE(b.client.Connect("127.0.0.1", portB));
+    ASSERT_TRUE(Wait({&a, &b}, [&] { return a.Has(Kind::Connected) && b.Has(Kind::Connected); }));
+    a.client.CreateRoom({2, 60000, true, true});
+    ASSERT_TRUE(Wait({&a, &b}, [&] { return a.Has(Kind::RoomJoined); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    b.client.CreateRoom({2, 60000, true, true});
+    ASSERT_TRUE(Wait({&a, &b}, [&] { return b.Has(Kind::RoomJoined); }));
+    ASSERT_NE(a.client.room(), b.client.room());
+
+    a.client.JoinOlderRoom();
+    ASSERT_TRUE(Wait({&a, &b}, [&] { return a.Has(Kind::JoinFailed); }));
+    EXPECT_EQ(a.First(Kind::JoinFailed).op, JoinOp::Older) << "the older room's player stays";
+
+    b.events.clear();
+    ASSERT_TRUE(b.client.JoinOlderRoom());
+    ASSERT_TRUE(Wait({&a, &b}, [&] { return b.Has(Kind::RoomJoined) && a.Has(Kind::PlayerEntered); }));
+    EXPECT_EQ(b.client.room(), a.client.room());
+    EXPECT_EQ(b.client.serverPort(), portA);
+    EXPECT_FALSE(b.Has(Kind::Connected)) << "the move is not a new connection for the game";
+    // Nothing is left open: a third player makes a room of its own.
+    Player c("C");
+    ASSERT_TRUE(c.client.Connect("127.0.0.1", portB));
+    ASSERT_TRUE(Wait({&c}, [&] { return c.Has(Kind::Connected); }));
+    c.client.JoinRandomRoom();
+    ASSERT_TRUE(Wait({&a, &b, &c}, [&] { return c.Has(Kind::JoinRandomFailed); }));
+    EXPECT_EQ(c.First(Kind::JoinRandomFailed).reason, Reason::NoOpenRoom);
+}
+
 }  // namespace
 }  // namespace carrom::testing

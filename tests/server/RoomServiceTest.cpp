@@ -370,5 +370,53 @@ TEST_F(RoomServiceTest, ShutdownTellsEveryClient) {
     EXPECT_TRUE(directory.OpenRooms().empty());
 }
 
+// Two players found no room at the same moment and each made one: the younger room's player asks for an older
+// room and moves into it (its own room closes); the older room's player has none older and stays.
+TEST_F(RoomServiceTest, ThePlayerAloneInTheYoungerRoomMovesIntoTheOlderOne) {
+    Join(1);
+    Join(2);
+    Create(1);
+    now += 10;
+    Create(2);
+    const std::string older = outbox.Last<RoomJoined>(1).room, younger = outbox.Last<RoomJoined>(2).room;
+    ASSERT_NE(older, younger);
+
+    From(1, JoinOlderRoom{});
+    EXPECT_EQ(outbox.Last<JoinFailed>(1).op, static_cast<std::uint8_t>(JoinOp::Older));
+    EXPECT_EQ(outbox.Last<JoinFailed>(1).reason, static_cast<std::uint8_t>(Reason::NoOpenRoom));
+
+    From(2, JoinOlderRoom{});
+    EXPECT_EQ(outbox.Last<RoomJoined>(2).room, older);
+    EXPECT_EQ(outbox.Last<RoomJoined>(2).actor, 2);
+    EXPECT_EQ(outbox.Last<PlayerEntered>(1).player.actor, 2);
+    EXPECT_EQ(service.stats().rooms, 1u);
+    EXPECT_TRUE(directory.OpenRooms().empty());
+    EXPECT_FALSE(Kicked(2));
+
+    // In a room of two nobody moves any more.
+    outbox.Clear();
+    From(2, JoinOlderRoom{});
+    EXPECT_EQ(outbox.Last<JoinFailed>(2).op, static_cast<std::uint8_t>(JoinOp::Older));
+    EXPECT_TRUE(outbox.Of<RoomJoined>(2).empty());
+}
+
+// Only an older room that is listed counts: a hidden one, or a room made after the asker's, is not moved into.
+TEST_F(RoomServiceTest, AnOlderRoomMustBeListedAndOlder) {
+    for (ClientId id = 1; id <= 3; ++id) Join(id);
+    From(1, CreateRoom{{2, 60000, false, true}});  // hidden, made first
+    now += 10;
+    Create(2);
+    now += 10;
+    Create(3);
+    From(2, JoinOlderRoom{});
+    EXPECT_EQ(outbox.Last<JoinFailed>(2).op, static_cast<std::uint8_t>(JoinOp::Older));
+    From(3, JoinOlderRoom{});
+    EXPECT_EQ(outbox.Last<RoomJoined>(3).room, outbox.Last<RoomJoined>(2).room);
+    // Outside a room the question has no answer but "none".
+    Join(4);
+    From(4, JoinOlderRoom{});
+    EXPECT_EQ(outbox.Last<JoinFailed>(4).op, static_cast<std::uint8_t>(JoinOp::Older));
+}
+
 }  // namespace
 }  // namespace carrom::server
