@@ -160,6 +160,7 @@ void PhotonControl::DumpComponent(Json& o) {
     net::Client* c = client();
     o["connected"] = c && c->IsConnectedAndReady();
     o["in_room"] = c && c->InRoom();
+    o["room"] = c && c->InRoom() ? c->room() : "";
     o["striker_is_mine"] = c && c->InRoom() && c->IsMine(kStrikerObjectId);
     o["dropped_by_faults"] = c ? c->droppedByFaults() : 0;
     o["reconnect_requests"] = c ? c->reconnectRequests() : 0;
@@ -286,12 +287,21 @@ void PhotonControl::Update() {
     if (!PhotonGame || intentional_disconnect) return;
     const float dt = Time::deltaTime;
 
-    // 1. Practice mode: is the link still there?
+    // 1. Practice mode: is the link still there? And is an older room waiting for a player?
     if (practice_mode) {
         hearbeat_counter += dt;
         if (hearbeat_counter > kHeartbeatSeconds) {
             if (!client() || !client()->IsConnectedAndReady()) Exitphoton("Connection Lost");
             hearbeat_counter = 0;
+        }
+        older_room_counter += dt;
+        net::Client* c = client();
+        // Not while a practice shot is under way: its judgement must not run in the match the move starts.
+        Push* push = Striker();
+        if (older_room_counter > kOlderRoomSeconds && !moving_room && room_owner && c && c->InRoom() &&
+            c->players().size() == 1 && (!push || push->routinehasfinished) && !intentional_disconnect) {
+            older_room_counter = 0;
+            moving_room = c->JoinOlderRoom();
         }
     }
     // 2. The wait for the turn to come back.
@@ -321,6 +331,7 @@ void PhotonControl::HandleEvent(const net::ClientEvent& e) {
         OnConnected();
         break;
     case K::JoinRandomFailed: {
+        moving_room = false;  // a move to another node's room whose seat was no longer held ends here too
         Debug::Log("online: no open room (" + e.text + "); creating one");
         room_owner = true;
         net::RoomOptions options;
@@ -331,6 +342,10 @@ void PhotonControl::HandleEvent(const net::ClientEvent& e) {
         break;
     }
     case K::JoinFailed:
+        if (e.op == net::JoinOp::Older) {  // no older room yet: this device keeps waiting in its own
+            moving_room = false;
+            break;
+        }
         Debug::Log("online: joining failed: " + e.text);
         // The room no longer has this device's seat (it closed, or the seat's time ran out): the match cannot go
         // on, and the player is told so rather than shown a reconnect that left them in no room.
@@ -382,7 +397,7 @@ void PhotonControl::OnConnected() {
     }
     intentional_disconnect = photon_board_winner = selected_yes_to_replay = replay_request_received = false;
     starting_game_reload = false;
-    practice_mode = room_owner = false;
+    practice_mode = room_owner = moving_room = false;
     SetShown(ios_button, true);
     JoinARandomRoom();
 }
@@ -406,6 +421,20 @@ void PhotonControl::OnRoomJoined(const net::ClientEvent& e) {
     if (e.rejoined || reconnect_attempts != 0) {  // back in our own room after a lost connection
         rejoin_confirmed = true;
         return;
+    }
+    if (moving_room) {
+        // Moved into an older room: this device is its joiner now, and its practice is over.
+        Debug::Log("online: moved into the older room " + e.text);
+        moving_room = false;
+        room_owner = practice_mode = false;
+        SetShown(local_player_indicator_white, false);
+        SetText(general_text, "");
+        ResetPiecesToHome();  // pieces pocketed in practice are back; the owner's positions follow
+        if (Push* push = Striker()) {
+            push->rb->isKinematic = true;
+            push->rb->SetVelocity(Vector3::zero());
+            SetShown(push->arrow, false);
+        }
     }
     RegisterNetworkedObjects();
     round_counter = 1;

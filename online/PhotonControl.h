@@ -63,6 +63,10 @@ public:
     bool handover_new_round = false;
     // The room's answer to the last reconnect-and-rejoin request: back in the seat, or refused.
     bool rejoin_confirmed = false;
+    // Alone in its room, the owner asks now and then for an older open room to move into (two players who found
+    // no room at the same moment would otherwise each wait in their own); true while an answer is awaited.
+    bool moving_room = false;
+    float older_room_counter = 0;
     bool rejoin_refused = false;
 
     // Scene references (scene/StandardScene.cpp wires them; every use is null-checked).
@@ -166,6 +170,7 @@ public:
     static constexpr float kTurnSeconds = 70.0f;
     static constexpr float kReturnWaitSeconds = 80.0f;
     static constexpr float kHeartbeatSeconds = 10.0f;
+    static constexpr float kOlderRoomSeconds = 2.0f;
     static constexpr std::uint16_t kStrikerObjectId = 100;  // pieces are 1..19 in board order
 
     // Answers one event of the link (Update feeds them from the client; tests feed their own).

@@ -150,6 +150,7 @@ bool Client::Send(const Message& m) {
 }
 
 bool Client::JoinRandomRoom() { return ready_ && room_.empty() && Send(JoinRandom{}); }
+bool Client::JoinOlderRoom() { return InRoom() && Send(net::JoinOlderRoom{}); }
 
 bool Client::CreateRoom(const RoomOptions& options) { return ready_ && room_.empty() && Send(net::CreateRoom{options}); }
 

@@ -82,6 +82,8 @@ public:
     void Disconnect();
 
     bool JoinRandomRoom();
+    // Alone in a listed room: asks for a seat in an older open room (RoomJoined, or JoinFailed with op Older).
+    bool JoinOlderRoom();
     bool CreateRoom(const RoomOptions& options);
     bool LeaveRoom();
     bool SetRoomVisible(bool visible);

@@ -866,5 +866,31 @@ TEST_F(OnlineLoopback, TheTurnTimerRunningOutPassesTheTurnWithoutAShot) {
     EXPECT_TRUE(BothEndedWell(owner, joiner));
 }
 
+// Both players press Online at the same moment: each may find no open room and make one, and then the player in
+// the younger room moves into the older one. Either way they meet in one room, one white and one black, with the
+// same board.
+TEST_F(OnlineLoopback, TwoPlayersWhoPressOnlineTogetherMeet) {
+    const std::string script = "click online_button\n"
+                               "await state.PhotonControl.my_colour != \"\" 20\n"
+                               "await state.PhotonControl.practice_mode == false 20\n"
+                               "wait 2\n"
+                               "dump met.json\n"
+                               "wait 1\n";
+    Game first = Start("first", script, 81);
+    Game second = Start("second", script, 82);
+    ASSERT_TRUE(BothEndedWell(first, second));
+    const Json a = first.Dump("met.json"), b = second.Dump("met.json");
+    const Json& pa = a["state"]["PhotonControl"];
+    const Json& pb = b["state"]["PhotonControl"];
+    EXPECT_NE(pa["room"], "");
+    EXPECT_EQ(pa["room"], pb["room"]);
+    EXPECT_NE(pa["my_colour"], pb["my_colour"]);
+    EXPECT_EQ(LargestGap(a, b), 0.0);
+    const bool moved = (first.Log() + second.Log()).find("moved into the older room") != std::string::npos;
+    std::printf("met in %s: %s is white; %s\n", pa["room"].dump().c_str(),
+                pa["my_colour"] == "white" ? "the first" : "the second",
+                moved ? "both made a room and one moved" : "one found the other's room");
+}
+
 }  // namespace
 }  // namespace carrom::testing
