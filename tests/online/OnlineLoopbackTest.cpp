@@ -892,5 +892,26 @@ TEST_F(OnlineLoopback, TwoPlayersWhoPressOnlineTogetherMeet) {
                 moved ? "both made a room and one moved" : "one found the other's room");
 }
 
+// No server runs: the first game to find none starts the one built into it, and the second, pressed two seconds
+// later, connects to it as it starts. They meet all the same.
+TEST_F(OnlineLoopback, TwoPlayersOnTheBuiltInServerMeet) {
+    server_.Stop();
+    port_ = FreeUdpPort();
+    const std::string script = "click online_button\n"
+                               "await state.PhotonControl.my_colour != \"\" 20\n"
+                               "await state.PhotonControl.practice_mode == false 20\n"
+                               "wait 2\n"
+                               "dump met.json\n"
+                               "wait 2\n";
+    Game first = Start("first", script, 83);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    Game second = Start("second", script, 84);
+    ASSERT_TRUE(BothEndedWell(first, second));
+    const Json a = first.Dump("met.json"), b = second.Dump("met.json");
+    EXPECT_NE(a["state"]["PhotonControl"]["room"], "");
+    EXPECT_EQ(a["state"]["PhotonControl"]["room"], b["state"]["PhotonControl"]["room"]);
+    EXPECT_NE(a["state"]["PhotonControl"]["my_colour"], b["state"]["PhotonControl"]["my_colour"]);
+}
+
 }  // namespace
 }  // namespace carrom::testing
