@@ -34,6 +34,8 @@ public:
 
     // Queues a notice; the same text already waiting or on screen is not queued twice.
     static void Post(const std::string& text);
+    // Takes a notice back, waiting or on screen (what it said is no longer so).
+    static void Withdraw(const std::string& text);
 
     void Start() override;
     void Update() override;

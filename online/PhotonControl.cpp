@@ -24,6 +24,7 @@
 #include "engine/services/Application.h"
 #include "engine/services/Random.h"
 #include "engine/ui/UI.h"
+#include "menus/Notice.h"
 #include "menus/Quit.h"
 #include "menus/VoumeUpdater.h"
 #include "rules/Pocket.h"
@@ -266,6 +267,10 @@ void PhotonControl::PhotonConnect() {
     net::ClientSettings settings = service.ForClient(nickname);
     settings.faultSwitch = fault_switch;
     Link() = std::make_unique<net::Client>(settings);
+    // Finding a server (and starting this machine's own when none answers) takes a few seconds: the player is told
+    // at once that the game is on its way.
+    Notice::Withdraw(kNoServerNotice);
+    Notice::Post(kConnectingNotice);
     Link()->SetRpcHandler([](int actor, const std::string& name, const net::RpcArgs& args) {
         if (PhotonControl* p = Instance()) p->HandleRpc(actor, name, args);
     });
@@ -390,6 +395,7 @@ void PhotonControl::HandleEvent(const net::ClientEvent& e) {
 void PhotonControl::OnConnected() {
     continue_reconnect_attempt = false;
     if (!initial_connection) return;  // a reconnection: the rejoin follows
+    Notice::Withdraw(kConnectingNotice);
     PhotonGame = true;
     if (VoumeUpdater::SoundVol) {
         VoumeUpdater::SoundVol->game_mode = std::string("network");
@@ -583,6 +589,15 @@ void PhotonControl::OnPlayerLeft(const net::ClientEvent& e) {
 void PhotonControl::OnConnectionLost(const net::ClientEvent& e) {
     Debug::Log(std::string("online: disconnected (") + e.text + ")");
     const bool mainMenuShowing = IsShown(main_menu);
+    if (initial_connection && !intentional_disconnect) {
+        // The first connection failed: nothing else tells the player, who is still on the main menu.
+        initial_connection = false;
+        Notice::Withdraw(kConnectingNotice);
+        Notice::Post(e.cause == net::DisconnectCause::ServerUnreachable
+                         ? std::string(kNoServerNotice)
+                         : "The game server refused the connection: " + e.text);
+        return;
+    }
     if (intentional_disconnect || initial_connection || mainMenuShowing || !PhotonGame) return;
     photonlock = true;
     SetText(general_text, "Attempting to reconnect");

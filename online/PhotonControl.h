@@ -167,6 +167,9 @@ public:
     // Sends a remote call; a call to all runs here at once even when the link is down.
     bool Send(const std::string& name, net::RpcTarget target, const net::RpcArgs& args);
 
+    // The notices of the first connection: at once on the click, and when it fails.
+    static constexpr const char* kConnectingNotice = "Connecting to the game server...";
+    static constexpr const char* kNoServerNotice = "No game server answered. Online play is not available now";
     static constexpr float kTurnSeconds = 70.0f;
     static constexpr float kReturnWaitSeconds = 80.0f;
     static constexpr float kHeartbeatSeconds = 10.0f;
