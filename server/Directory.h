@@ -17,7 +17,11 @@ struct DirectoryRoom {
     int seated = 0;         // seats taken, inactive ones included
     bool listed = false;    // visible and open: random joins may find it
     std::int64_t createdMs = 0;
+    std::string code;       // a private room's code (never listed); joins by code find it while it has a seat
 };
+
+// What a join by code found.
+enum class CodeResult { Claimed, NoSuchCode, Full, Error };
 
 struct Claim {
     std::string room;
@@ -38,6 +42,10 @@ public:
     // As ClaimRandom, among the rooms listed before `own` only (older, in the directory's one order of all rooms):
     // the player alone in `own` moves there. Empty when there is none or `own` is no longer listed.
     virtual std::optional<Claim> ClaimOlder(const std::string& own, std::string& error) = 0;
+    // Reserves a code for a private room about to be made on this node; false if the code is in use anywhere.
+    virtual bool ReserveCode(const std::string& code, const std::string& room) = 0;
+    // Claims a seat in the private room with `code`, on any node, as ClaimRandom does for a listed room.
+    virtual CodeResult ClaimByCode(const std::string& code, Claim& claim, std::string& error) = 0;
     // On the hosting node: turns a held seat into a taken one; false if the ticket is unknown or expired.
     virtual bool Redeem(const std::string& room, const std::string& ticket) = 0;
     // Keeps this node's liveness fresh; called often.
@@ -59,14 +67,18 @@ public:
     void Remove(const std::string& room) override;
     std::optional<Claim> ClaimRandom(std::string& error) override;
     std::optional<Claim> ClaimOlder(const std::string& own, std::string& error) override;
+    bool ReserveCode(const std::string& code, const std::string& room) override;
+    CodeResult ClaimByCode(const std::string& code, Claim& claim, std::string& error) override;
     bool Redeem(const std::string& room, const std::string& ticket) override { return false; }
     void Tick(std::int64_t nowMs) override {}
     std::vector<std::string> OpenRooms() override;
 
 private:
+    void Unlist(const std::string& room);  // out of the random joins' list (the record stays)
     std::string node_;
     std::map<std::string, DirectoryRoom> rooms_;
     std::set<std::pair<std::int64_t, std::string>> byAge_;  // (created, name) of listed rooms with a free seat
+    std::map<std::string, std::string> codes_;              // private rooms: code -> room
 };
 
 }  // namespace carrom::server

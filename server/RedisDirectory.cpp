@@ -62,6 +62,27 @@ end
 return false
 )lua";
 
+// ARGV[4] is a private room's code: the room it names, if it is alive and has a seat, is claimed as above.
+constexpr const char* kClaimCode = R"lua(
+local now = now_ms()
+local room = redis.call('GET', 'carrom:code:' .. ARGV[4])
+if not room then return {'none'} end
+local free, node, addr = free_seats(room, now)
+if not free or free < 0 then
+  redis.call('DEL', 'carrom:code:' .. ARGV[4])
+  return {'none'}
+end
+if free <= 0 then return {'full'} end
+if node == ARGV[1] then
+  redis.call('HINCRBY', 'carrom:room:' .. room, 'seated', 1)
+else
+  local claims = 'carrom:claims:' .. room
+  redis.call('ZADD', claims, now + tonumber(ARGV[3]), ARGV[2])
+  redis.call('PEXPIRE', claims, tonumber(ARGV[3]) * 2)
+end
+return {room, node, addr}
+)lua";
+
 constexpr const char* kRedeem = R"lua(
 local now = now_ms()
 local claims = 'carrom:claims:' .. ARGV[1]
@@ -168,6 +189,7 @@ void RedisDirectory::Publish(const DirectoryRoom& room) {
     std::string key = "carrom:room:" + room.name;
     Reply h(redisCommand(redis_, "HSET %s node %s cap %d seated %d", key.c_str(), node_.c_str(), room.capacity,
                          room.seated));
+    if (!room.code.empty()) Reply c(redisCommand(redis_, "HSET %s code %s", key.c_str(), room.code.c_str()));
     if (room.listed && room.seated < room.capacity) {
         Reply z(redisCommand(redis_, "ZADD carrom:open %lld %s", static_cast<long long>(room.createdMs), room.name.c_str()));
     } else {
@@ -179,6 +201,14 @@ void RedisDirectory::Remove(const std::string& room) {
     if (!Ready()) return;
     Reply z(redisCommand(redis_, "ZREM carrom:open %s", room.c_str()));
     std::string key = "carrom:room:" + room, claims = "carrom:claims:" + room;
+    // A private room's code goes with it (only if it still names this room).
+    Reply code(redisCommand(redis_, "HGET %s code", key.c_str()));
+    if (code.ok() && code.r->type == REDIS_REPLY_STRING) {
+        std::string codeKey = "carrom:code:" + std::string(code.r->str, code.r->len);
+        Reply named(redisCommand(redis_, "GET %s", codeKey.c_str()));
+        if (named.ok() && named.r->type == REDIS_REPLY_STRING && room == std::string(named.r->str, named.r->len))
+            Reply del(redisCommand(redis_, "DEL %s", codeKey.c_str()));
+    }
     Reply d(redisCommand(redis_, "DEL %s %s", key.c_str(), claims.c_str()));
 }
 
@@ -210,6 +240,39 @@ std::optional<Claim> RedisDirectory::ClaimBefore(const std::string* own, std::st
     c.address.assign(r.r->element[2]->str, r.r->element[2]->len);
     if (c.node != node_) c.ticket = ticket;
     return c;
+}
+
+bool RedisDirectory::ReserveCode(const std::string& code, const std::string& room) {
+    if (!Ready()) return false;
+    std::string key = "carrom:code:" + code;
+    Reply r(redisCommand(redis_, "SET %s %s NX", key.c_str(), room.c_str()));
+    return r.ok() && r.r->type == REDIS_REPLY_STATUS;
+}
+
+CodeResult RedisDirectory::ClaimByCode(const std::string& code, Claim& claim, std::string& error) {
+    if (!Ready()) {
+        error = "Redis at " + address_ + " is not answering";
+        return CodeResult::Error;
+    }
+    std::string script = std::string(kScan) + kClaimCode, ticket = RandomToken();
+    std::string ttl = std::to_string(ticketTtlMs_);
+    Reply r(redisCommand(redis_, "EVAL %s 0 %s %s %s %s", script.c_str(), node_.c_str(), ticket.c_str(), ttl.c_str(),
+                         code.c_str()));
+    if (!r.ok() || r.r->type != REDIS_REPLY_ARRAY) {
+        error = r.r && r.r->type == REDIS_REPLY_ERROR ? std::string("code script: ") + r.r->str
+                                                      : "Redis at " + address_ + " is not answering";
+        return CodeResult::Error;
+    }
+    if (r.r->elements == 1) {
+        const std::string what(r.r->element[0]->str, r.r->element[0]->len);
+        return what == "full" ? CodeResult::Full : CodeResult::NoSuchCode;
+    }
+    if (r.r->elements != 3) return CodeResult::NoSuchCode;
+    claim.room.assign(r.r->element[0]->str, r.r->element[0]->len);
+    claim.node.assign(r.r->element[1]->str, r.r->element[1]->len);
+    claim.address.assign(r.r->element[2]->str, r.r->element[2]->len);
+    claim.ticket = claim.node != node_ ? ticket : "";
+    return CodeResult::Claimed;
 }
 
 bool RedisDirectory::Redeem(const std::string& room, const std::string& ticket) {

@@ -2,6 +2,7 @@
 //   node:<id>        the node's public HOST:PORT, with an expiry the node renews: its liveness
 //   open             sorted set of listed rooms, scored by creation time (oldest first)
 //   room:<name>      hash: node, cap(acity), seated
+//   code:<code>      a private room's name, by its code (the room's hash keeps the code too)
 //   claims:<name>    sorted set of tickets holding a seat for a client on its way, scored by expiry time
 // Seat claims run as Lua scripts, so two nodes can never seat three players in one room.
 #pragma once
@@ -25,6 +26,8 @@ public:
     void Remove(const std::string& room) override;
     std::optional<Claim> ClaimRandom(std::string& error) override;
     std::optional<Claim> ClaimOlder(const std::string& own, std::string& error) override;
+    bool ReserveCode(const std::string& code, const std::string& room) override;
+    CodeResult ClaimByCode(const std::string& code, Claim& claim, std::string& error) override;
     bool Redeem(const std::string& room, const std::string& ticket) override;
     void Tick(std::int64_t nowMs) override;
     void Leave() override;

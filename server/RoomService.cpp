@@ -27,6 +27,19 @@ std::string RandomToken() {
     return out;
 }
 
+std::string RandomRoomCode() {
+    const std::string letters = kRoomCodeLetters;
+    std::string out;
+    while (out.size() < kRoomCodeLength) {
+        unsigned char b = 0;
+        if (getrandom(&b, 1, 0) != 1) continue;
+        // Only bytes below the largest multiple of the alphabet's size, so every letter is as likely.
+        if (b >= 256 - 256 % letters.size()) continue;
+        out += letters[b % letters.size()];
+    }
+    return out;
+}
+
 RoomService::RoomService(ServiceConfig config, Outbox& outbox, Directory& directory, LogFn log)
     : config_(std::move(config)), outbox_(outbox), directory_(directory), log_(std::move(log)) {
     if (!log_) log_ = [](const std::string&) {};
@@ -178,7 +191,8 @@ void RoomService::Handle(ClientId id, ClientState& c, const Message& message, st
                     SendTo(id, JoinFailed{static_cast<std::uint8_t>(JoinOp::Older), static_cast<std::uint8_t>(reason), text});
                 };
                 // Only a player alone in its own listed room moves: one in a match, or in a private room, stays.
-                if (!room || room->seats.size() != 1 || !room->options.visible || !room->options.open)
+                if (!room || room->seats.size() != 1 || !room->options.visible || !room->options.open ||
+                    room->options.isPrivate)
                     return older(Reason::NoOpenRoom, "no older open room");
                 std::string error;
                 std::optional<Claim> claim = directory_.ClaimOlder(room->name, error);
@@ -197,6 +211,30 @@ void RoomService::Handle(ClientId id, ClientState& c, const Message& message, st
                 log_(Describe(id) + " leaves room " + room->name + " for the older " + claim->room);
                 Depart(id, c, false, nowMs);  // its room closes: nobody else is in it
                 if (claim->node != config_.node) return SendTo(id, Redirect{claim->address, claim->room, claim->ticket});
+                SeatClient(id, c, r->second, nowMs);
+            } else if constexpr (std::is_same_v<M, JoinByCode>) {
+                const auto failed = [&](Reason reason, const char* text) {
+                    SendTo(id, JoinFailed{static_cast<std::uint8_t>(JoinOp::Code), static_cast<std::uint8_t>(reason), text});
+                };
+                if (room) return failed(Reason::InRoomAlready, "already in a room");
+                Claim claim;
+                std::string error;
+                switch (directory_.ClaimByCode(m.code, claim, error)) {
+                case CodeResult::NoSuchCode: return failed(Reason::NoSuchCode, "no room has this code");
+                case CodeResult::Full: return failed(Reason::RoomTaken, "the room is full");
+                case CodeResult::Error:
+                    log_("room directory: " + error);
+                    return failed(Reason::DirectoryDown, "the room directory is not answering");
+                case CodeResult::Claimed: break;
+                }
+                if (claim.node != config_.node) return SendTo(id, Redirect{claim.address, claim.room, claim.ticket});
+                auto r = rooms_.find(claim.room);
+                if (r == rooms_.end() || r->second.seats.size() >= r->second.options.maxPlayers) {
+                    if (r == rooms_.end()) directory_.Remove(claim.room);
+                    else PublishRoom(r->second);
+                    return failed(r == rooms_.end() ? Reason::NoSuchCode : Reason::RoomTaken,
+                                  r == rooms_.end() ? "no room has this code" : "the room is full");
+                }
                 SeatClient(id, c, r->second, nowMs);
             } else if constexpr (std::is_same_v<M, JoinWithTicket>) {
                 if (room) return SendTo(id, JoinFailed{3, static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
@@ -254,8 +292,9 @@ void RoomService::PublishRoom(const Room& room) {
     d.name = room.name;
     d.capacity = room.options.maxPlayers;
     d.seated = static_cast<int>(room.seats.size());
-    d.listed = room.options.visible && room.options.open;
+    d.listed = room.options.visible && room.options.open && !room.options.isPrivate;
     d.createdMs = room.createdMs;
+    d.code = room.code;
     directory_.Publish(d);
 }
 
@@ -267,6 +306,17 @@ void RoomService::CreateRoomFor(ClientId id, ClientState& c, const RoomOptions& 
     Room room;
     room.name = config_.node + "-" + std::to_string(++roomCounter_);
     room.options = options;
+    if (options.isPrivate) {
+        // A code nobody else's room has, on any node; a handful of tries among about 887 million codes.
+        for (int tries = 0; tries < 8 && room.code.empty(); ++tries) {
+            std::string code = RandomRoomCode();
+            if (directory_.ReserveCode(code, room.name)) room.code = code;
+        }
+        if (room.code.empty()) {
+            log_("refused a private room to " + Describe(id) + ": no code could be reserved");
+            return SendTo(id, JoinFailed{1, static_cast<std::uint8_t>(Reason::DirectoryDown), "no room code is free now"});
+        }
+    }
     // Strictly increasing, so "oldest first" has no ties.
     room.createdMs = lastCreatedMs_ = std::max(nowMs, lastCreatedMs_ + 1);
     auto [it, fresh] = rooms_.emplace(room.name, std::move(room));
@@ -289,6 +339,7 @@ net::RoomJoined RoomService::JoinedMessage(const Room& room, const Seat& seat, b
     j.rejoinToken = seat.token;
     j.rejoined = rejoined;
     j.options = room.options;
+    j.code = room.code;
     for (const auto& s : room.seats) j.players.push_back({s.actor, s.nickname, s.active});
     for (const auto& [oid, owner] : room.objects) j.objects.push_back({oid, owner});
     return j;

@@ -89,6 +89,7 @@ private:
             objects.insert(it, {id, ownerActor});
         }
         std::int64_t createdMs = 0;
+        std::string code;  // a private room's code
     };
     struct ClientState {
         bool welcomed = false;
@@ -140,5 +141,7 @@ private:
 
 // A random token of 32 hex digits from the system's random source.
 std::string RandomToken();
+// A random private-room code (net::kRoomCodeLength letters of net::kRoomCodeLetters).
+std::string RandomRoomCode();
 
 }  // namespace carrom::server

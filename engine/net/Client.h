@@ -84,6 +84,8 @@ public:
     bool JoinRandomRoom();
     // Alone in a listed room: asks for a seat in an older open room (RoomJoined, or JoinFailed with op Older).
     bool JoinOlderRoom();
+    // A seat in the private room with this code (RoomJoined, or JoinFailed with op Code).
+    bool JoinByCode(const std::string& code);
     bool CreateRoom(const RoomOptions& options);
     bool LeaveRoom();
     bool SetRoomVisible(bool visible);
@@ -118,6 +120,8 @@ public:
     int reconnectRequests() const { return reconnectRequests_; }
 
     const std::string& room() const { return room_; }
+    // The private room's code, to pass on to a friend; empty in any other room.
+    const std::string& roomCode() const { return code_; }
     int localActor() const { return actor_; }
     int roomOwner() const { return owner_; }
     bool isRoomOwner() const { return actor_ != 0 && actor_ == owner_; }
@@ -168,11 +172,12 @@ private:
     int reconnectRequests_ = 0;
     bool triedLocalStart_ = false;
     bool redirecting_ = false;
+    bool joiningByCode_ = false;  // a join by code is under way (through a redirect too)
     After after_ = After::Nothing;
     std::string pendingRefusal_;
     Reason pendingReason_ = Reason::None;
 
-    std::string room_, rejoinToken_, ticket_, ticketRoom_;
+    std::string room_, rejoinToken_, ticket_, ticketRoom_, code_;
     std::string roomHost_;
     std::uint16_t roomPort_ = 0;
     int actor_ = 0, owner_ = 0;

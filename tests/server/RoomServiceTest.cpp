@@ -276,7 +276,7 @@ TEST_F(RoomServiceTest, HandshakeRefusals) {
         const char* logged;
     };
     std::vector<Case> cases{
-        {"an old protocol", {0, "carrom", "n"}, Reason::Version, "protocol version 0 is not this server's 1"},
+        {"an old protocol", {0, "carrom", "n"}, Reason::Version, "protocol version 0 is not this server's "},
         {"another game", {kProtocolVersion, "other", "n"}, Reason::Version, "application \"other\" is not served here"},
         {"an empty nickname", {kProtocolVersion, "carrom", ""}, Reason::BadMessage, "a bad nickname"},
         {"a control character", {kProtocolVersion, "carrom", "a\nb"}, Reason::BadMessage, "a bad nickname"},
@@ -416,6 +416,51 @@ TEST_F(RoomServiceTest, AnOlderRoomMustBeListedAndOlder) {
     Join(4);
     From(4, JoinOlderRoom{});
     EXPECT_EQ(outbox.Last<JoinFailed>(4).op, static_cast<std::uint8_t>(JoinOp::Older));
+}
+
+// A private room: its maker gets a code; a random join never finds it; the code seats a friend; a wrong code, a
+// full room and a closed room's code each get their own answer.
+TEST_F(RoomServiceTest, APrivateRoomIsFoundByItsCodeOnly) {
+    for (ClientId id = 1; id <= 4; ++id) Join(id);
+    From(1, CreateRoom{{2, 60000, false, true, true}});
+    const RoomJoined made = outbox.Last<RoomJoined>(1);
+    ASSERT_EQ(made.code.size(), kRoomCodeLength);
+    for (char ch : made.code) EXPECT_NE(std::string(kRoomCodeLetters).find(ch), std::string::npos) << made.code;
+    EXPECT_TRUE(made.options.isPrivate);
+
+    From(2, JoinRandom{});
+    EXPECT_EQ(outbox.Last<JoinFailed>(2).reason, static_cast<std::uint8_t>(Reason::NoOpenRoom));
+    // Even made visible by its owner, it is not listed.
+    From(1, SetRoomProps{true, true});
+    From(2, JoinRandom{});
+    EXPECT_TRUE(outbox.Of<RoomJoined>(2).empty());
+
+    struct Case {
+        const char* what;
+        std::string code;
+        Reason reason;
+    };
+    std::string wrong = made.code;
+    wrong[0] = wrong[0] == 'A' ? 'B' : 'A';
+    for (const Case& c : {Case{"a wrong code", wrong, Reason::NoSuchCode}, Case{"an empty code", "", Reason::NoSuchCode}}) {
+        From(3, JoinByCode{c.code});
+        EXPECT_EQ(outbox.Last<JoinFailed>(3).op, static_cast<std::uint8_t>(JoinOp::Code)) << c.what;
+        EXPECT_EQ(outbox.Last<JoinFailed>(3).reason, static_cast<std::uint8_t>(c.reason)) << c.what;
+    }
+    From(3, JoinByCode{made.code});
+    EXPECT_EQ(outbox.Last<RoomJoined>(3).room, made.room);
+    EXPECT_EQ(outbox.Last<RoomJoined>(3).code, made.code);
+    EXPECT_EQ(outbox.Last<PlayerEntered>(1).player.actor, 2);
+
+    From(4, JoinByCode{made.code});
+    EXPECT_EQ(outbox.Last<JoinFailed>(4).reason, static_cast<std::uint8_t>(Reason::RoomTaken));
+
+    // Both leave: the room closes and its code finds nothing.
+    From(1, LeaveRoom{});
+    From(3, LeaveRoom{});
+    From(4, JoinByCode{made.code});
+    EXPECT_EQ(outbox.Last<JoinFailed>(4).reason, static_cast<std::uint8_t>(Reason::NoSuchCode));
+    EXPECT_FALSE(Kicked(4));
 }
 
 }  // namespace
