@@ -162,6 +162,7 @@ void PhotonControl::DumpComponent(Json& o) {
     o["connected"] = c && c->IsConnectedAndReady();
     o["in_room"] = c && c->InRoom();
     o["room"] = c && c->InRoom() ? c->room() : "";
+    o["room_code"] = c && c->InRoom() ? c->roomCode() : "";
     o["striker_is_mine"] = c && c->InRoom() && c->IsMine(kStrikerObjectId);
     o["dropped_by_faults"] = c ? c->droppedByFaults() : 0;
     o["reconnect_requests"] = c ? c->reconnectRequests() : 0;
@@ -186,6 +187,8 @@ void PhotonControl::DumpComponent(Json& o) {
         o["speech_bubble_button"] = IsShown(p->speech_bubble_button);
         o["speech_assets"] = IsShown(p->speech_assets);
         o["counterGO"] = IsShown(p->counterGO);
+        o["friend_menu"] = IsShown(p->friend_menu);
+        o["friend_status"] = TextOf(p->friend_status);
     }
 }
 
@@ -254,6 +257,11 @@ void PhotonControl::Start() {
 // ---- the link and its events -----------------------------------------------------------------------------------
 
 void PhotonControl::PhotonConnect() {
+    friend_action.clear();
+    StartConnection();
+}
+
+void PhotonControl::StartConnection() {
     if (client() && client()->IsConnectedAndReady()) {
         intentional_disconnect = true;
         client()->Disconnect();
@@ -304,7 +312,8 @@ void PhotonControl::Update() {
         // Not while a practice shot is under way: its judgement must not run in the match the move starts.
         Push* push = Striker();
         if (older_room_counter > kOlderRoomSeconds && !moving_room && room_owner && c && c->InRoom() &&
-            c->players().size() == 1 && (!push || push->routinehasfinished) && !intentional_disconnect) {
+            c->players().size() == 1 && !c->roomOptions().isPrivate && (!push || push->routinehasfinished) &&
+            !intentional_disconnect) {
             older_room_counter = 0;
             moving_room = c->JoinOlderRoom();
         }
@@ -347,6 +356,10 @@ void PhotonControl::HandleEvent(const net::ClientEvent& e) {
         break;
     }
     case K::JoinFailed:
+        if (e.op == net::JoinOp::Code) {
+            FriendJoinFailed(e);
+            break;
+        }
         if (e.op == net::JoinOp::Older) {  // no older room yet: this device keeps waiting in its own
             moving_room = false;
             break;
@@ -398,6 +411,8 @@ void PhotonControl::OnConnected() {
     Notice::Withdraw(kConnectingNotice);
     PhotonGame = true;
     if (VoumeUpdater::SoundVol) {
+        if (VoumeUpdater::SoundVol->game_mode && *VoumeUpdater::SoundVol->game_mode != "network")
+            previous_game_mode = *VoumeUpdater::SoundVol->game_mode;
         VoumeUpdater::SoundVol->game_mode = std::string("network");
         VoumeUpdater::SaveSettings();
     }
@@ -405,7 +420,90 @@ void PhotonControl::OnConnected() {
     starting_game_reload = false;
     practice_mode = room_owner = moving_room = false;
     SetShown(ios_button, true);
-    JoinARandomRoom();
+    if (friend_action.empty()) return JoinARandomRoom();
+    initial_connection = false;
+    net::Client* c = client();
+    if (!c) return;
+    if (friend_action == "create") {
+        room_owner = true;
+        net::RoomOptions options;
+        options.maxPlayers = 2;
+        options.playerTtlMs = 60000;
+        options.visible = false;
+        options.open = true;
+        options.isPrivate = true;
+        c->CreateRoom(options);
+    } else {
+        c->JoinByCode(friend_code);
+    }
+}
+
+// ---- play a friend ---------------------------------------------------------------------------------------------
+
+std::string PhotonControl::NormaliseRoomCode(const std::string& typed) {
+    const std::string letters = net::kRoomCodeLetters;
+    std::string code;
+    for (char ch : typed) {
+        if (ch == ' ' || ch == '-') continue;
+        const char up = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+        if (letters.find(up) == std::string::npos) return "";
+        code += up;
+    }
+    return code.size() == net::kRoomCodeLength ? code : "";
+}
+
+void PhotonControl::OpenFriendMenu() {
+    SetText(friend_status, "");
+    if (friend_code_field) friend_code_field->SetTextWithoutNotify("");
+    SetShown(friend_menu, true);
+}
+
+void PhotonControl::CloseFriendMenu() { SetShown(friend_menu, false); }
+
+void PhotonControl::PlayFriendCreate() {
+    SetText(friend_status, "Making a room...");
+    friend_action = "create";
+    friend_code.clear();
+    StartConnection();
+}
+
+void PhotonControl::PlayFriendJoin() {
+    const std::string typed = friend_code_field ? friend_code_field->text() : "";
+    const std::string code = NormaliseRoomCode(typed);
+    if (code.empty()) {
+        SetText(friend_status, "A room code is " + std::to_string(net::kRoomCodeLength) +
+                                   " letters and digits, like the one your friend sees");
+        return;
+    }
+    SetText(friend_status, "Looking for room " + code + "...");
+    friend_action = "join";
+    friend_code = code;
+    StartConnection();
+}
+
+void PhotonControl::FriendJoinFailed(const net::ClientEvent& e) {
+    std::string why;
+    switch (e.reason) {
+    case net::Reason::RoomTaken: why = "Room " + friend_code + " is full: its match has begun"; break;
+    case net::Reason::NoSuchCode:
+    case net::Reason::TicketInvalid:
+        why = "No room has the code " + friend_code + ". Check it with your friend: a room closes when its player leaves";
+        break;
+    default: why = "Room " + friend_code + " could not be joined: " + e.text; break;
+    }
+    Debug::Log("online: " + why);
+    SetText(friend_status, why);
+    SetShown(friend_menu, true);
+    // Nothing was joined: the game is not online, and the main menu stays as it was.
+    intentional_disconnect = true;
+    Disconnect();
+    PhotonGame = false;
+    friend_action.clear();
+    SetShown(ios_button, false);
+    if (VoumeUpdater::SoundVol) {
+        VoumeUpdater::SoundVol->game_mode = previous_game_mode;
+        VoumeUpdater::SaveSettings();
+    }
 }
 
 void PhotonControl::RegisterNetworkedObjects() {
@@ -442,6 +540,7 @@ void PhotonControl::OnRoomJoined(const net::ClientEvent& e) {
             SetShown(push->arrow, false);
         }
     }
+    SetShown(friend_menu, false);
     RegisterNetworkedObjects();
     round_counter = 1;
     Push::stored_data->photon_game = true;
@@ -451,7 +550,10 @@ void PhotonControl::OnRoomJoined(const net::ClientEvent& e) {
         SetShown(local_player_indicator_white, true);
         practice_mode = true;
         hearbeat_counter = 0;
-        SetText(general_text, "Practice Mode - waiting for an opponent to join");
+        const std::string code = client() ? client()->roomCode() : "";
+        // A friend's room: its code stays in the status line until the friend arrives.
+        SetText(general_text, code.empty() ? "Practice Mode - waiting for an opponent to join"
+                                           : "Room code " + code + " - your friend types it under Play a friend");
         SetShown(general_text, true);
         SetupGameVariables("white");
         if (quit && VoumeUpdater::SoundVol && VoumeUpdater::SoundVol->controls_reminder == 1)

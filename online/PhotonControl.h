@@ -11,6 +11,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/StateRegistry.h"
 #include "engine/net/Client.h"
+#include "engine/ui/UI.h"
 
 namespace carrom {
 
@@ -38,6 +39,10 @@ public:
     static inline auto& replay_request_received = Shared().Value<bool>("replay_request_received");
     static inline auto& counter = Shared().Value<float>("counter");                    // seconds left of the turn
     static inline auto& hearbeat_counter = Shared().Value<float>("hearbeat_counter");  // practice-mode link check
+    // Play a friend: what the next connection does once it is made ("create" a private room, "join" one by
+    // `friend_code`, or empty for a random room), and the code as typed and checked.
+    static inline auto& friend_action = Shared().Value<std::string>("friend_action");
+    static inline auto& friend_code = Shared().Value<std::string>("friend_code");
     // Route the client's link through the fault switch (scripted runs set it after the engine starts).
     static inline auto& fault_switch = Shared().Value<bool>("fault_switch", false, NotDumped);
 
@@ -66,6 +71,8 @@ public:
     // Alone in its room, the owner asks now and then for an older open room to move into (two players who found
     // no room at the same moment would otherwise each wait in their own); true while an answer is awaited.
     bool moving_room = false;
+    // The settings' game type before this connection made it "network" (put back when a join by code fails).
+    std::string previous_game_mode = "standard";
     float older_room_counter = 0;
     bool rejoin_refused = false;
 
@@ -97,6 +104,10 @@ public:
     GameObject* speech_msg_receiverGO = nullptr;
     GameObject* speech_msg_reciever_image = nullptr;
     GameObject* speech_msg_text = nullptr;            // carries a Text
+    // Play a friend's panel (scene/FriendScene.cpp builds it): its status line and the code field.
+    GameObject* friend_menu = nullptr;
+    GameObject* friend_status = nullptr;  // carries a Text
+    InputField* friend_code_field = nullptr;
     // The phrase buttons by phrase, for the received picture (the scene fills it).
     std::vector<std::pair<std::string, GameObject*>> phrase_buttons;
     std::vector<AudioSource*> photon_audio;
@@ -113,6 +124,17 @@ public:
     void PhotonConnect();
     void JoinARandomRoom();
     void SetupGameVariables(const std::string& playerscolour);
+
+    // ---- play a friend ----
+    void OpenFriendMenu();
+    void CloseFriendMenu();
+    // Connects and makes a private room; its code is shown while the player waits in it.
+    void PlayFriendCreate();
+    // Connects and takes the seat in the private room whose code is in the field; a malformed code is refused
+    // here, a wrong or stale one by the service, each with a clear word on the panel.
+    void PlayFriendJoin();
+    // The typed code as the service knows codes: capitals, spaces and dashes dropped; empty if it cannot be one.
+    static std::string NormaliseRoomCode(const std::string& typed);
 
     // ---- senders of the remote calls ----
     void SendAddToGameTracker(bool disc_potted, const std::string& shot_taker,
@@ -181,6 +203,10 @@ public:
 
 private:
     void OnConnected();
+    // Starts the connection of PhotonConnect (what follows it is in friend_action).
+    void StartConnection();
+    // A join by code failed: the panel says why and the link is closed.
+    void FriendJoinFailed(const net::ClientEvent& e);
     void OnRoomJoined(const net::ClientEvent& e);
     void OnPlayerEntered(const net::ClientEvent& e);
     void OnPlayerLeft(const net::ClientEvent& e);

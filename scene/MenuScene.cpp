@@ -224,7 +224,8 @@ void BuildMainMenu(Scene& s, Built& b) {
     MakeButton(s, "twoplayer_button", m, {left, 10}, {w, kButtonHeight}, "Two Players", Style::Primary,
                QUIT_ACTION(q, TwoPlayer));
     // The online controller binds the button's action when the scene is wired.
-    MakeButton(s, "online_button", m, {left - 34, -70}, {w - 68, 56}, "Online", Style::Secondary, "", nullptr);
+    MakeButton(s, "online_button", m, {left - 108, -70}, {144, 56}, "Online", Style::Secondary, "", nullptr);
+    MakeButton(s, "play_friend_button", m, {left + 44, -70}, {144, 56}, "Play a friend", Style::Secondary, "", nullptr);
     MakeButton(s, "onlinehelp_button", m, {left + w / 2 - 28, -70}, {56, 56}, "?", Style::Quiet,
                QUIT_ACTION(q, OpenOnlineHelp));
     caption("gametype_caption", {left, -122}, "Game type");

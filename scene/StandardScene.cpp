@@ -18,6 +18,7 @@
 #include "scene/BannerScene.h"
 #include "scene/Build.h"
 #include "scene/NoticeScene.h"
+#include "scene/FriendScene.h"
 #include "scene/OnlineScene.h"
 #include "scene/DiscContact.h"
 #include "scene/MenuScene.h"
@@ -368,6 +369,7 @@ void WireOnline(Scene& s, PhotonControl* photon) {
         if (auto* b = online->GetComponent<Button>()) b->interactable = true;
         listen(online, "PhotonControl.PhotonConnect", [photon] { photon->PhotonConnect(); });
     }
+    BuildFriendMenu(s, photon);
     listen(o.replay_yes_button, "PhotonControl.SelectedYesToGameReplay", [photon] { photon->SelectedYesToGameReplay(); });
     listen(o.speech_bubble_button, "PhotonControl.Load_CloseSpeechOptions", [photon] { photon->Load_CloseSpeechOptions(); });
     if (quit) {

@@ -913,5 +913,73 @@ TEST_F(OnlineLoopback, TwoPlayersOnTheBuiltInServerMeet) {
     EXPECT_NE(a["state"]["PhotonControl"]["my_colour"], b["state"]["PhotonControl"]["my_colour"]);
 }
 
+std::string Lower(std::string s) {
+    for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return s;
+}
+
+// Play a friend: the owner makes a private room and is shown its code; a player pressing Online meanwhile makes a
+// room of its own (a private room takes no random joiner); the friend types a wrong code first (told so, still on
+// the main menu), then the right one, and the two play the same online match: white breaks and hands over.
+TEST_F(OnlineLoopback, AFriendJoinsAPrivateRoomByItsCode) {
+    Game owner = Start("owner",
+                       "click play_friend_button\n"
+                       "expect state.PhotonControl.friend_menu == true\n"
+                       "click friend_create_button\n"
+                       "await state.PhotonControl.practice_mode == true 20\n"
+                       "expect state.PhotonControl.friend_menu == false\n"
+                       "dump made.json\n"
+                       "await state.PhotonControl.practice_mode == false 60\n"
+                       "wait 1\n"
+                       "dump met.json\n" +
+                           RackDrag() + SoftShot(1) +
+                           "await state.PhotonControl.striker_is_mine == false 20\n"
+                           "wait 1\n",
+                       101);
+    ASSERT_TRUE(WaitForFile(owner, "made.json", 60)) << owner.Log();
+    const Json made = owner.Dump("made.json");
+    const std::string code = made["state"]["PhotonControl"]["room_code"].get<std::string>();
+    ASSERT_EQ(code.size(), 6u);
+    EXPECT_EQ(made["state"]["PhotonControl"]["general_text"],
+              "Room code " + code + " - your friend types it under Play a friend");
+
+    Game stranger = Start("stranger",
+                          "click online_button\n"
+                          "await state.PhotonControl.practice_mode == true 20\n"
+                          "wait 3\n"
+                          "expect state.PhotonControl.practice_mode == true\n"
+                          "dump alone.json\n",
+                          102);
+    std::string wrong = code;
+    wrong[0] = wrong[0] == 'Z' ? 'Y' : 'Z';
+    Game joiner = Start("joiner",
+                        "click play_friend_button\n"
+                        "type friend_code_field " + wrong + "\n"
+                        "click friend_join_button\n"
+                        "await state.PhotonControl.friend_status == \"No room has the code " + wrong +
+                            ". Check it with your friend: a room closes when its player leaves\" 20\n"
+                            "expect state.PhotonControl.PhotonGame == false\n"
+                            "expect state.PhotonControl.friend_menu == true\n"
+                            "expect objects[mainmenu].active == true\n"
+                            // Typed in small letters with a space: the same code.
+                            "type friend_code_field " + Lower(code.substr(0, 3)) + " " + code.substr(3) + "\n"
+                            "click friend_join_button\n"
+                            "await state.PhotonControl.my_colour == black 20\n"
+                            "expect state.PhotonControl.friend_menu == false\n"
+                            "wait 1\n"
+                            "dump met.json\n"
+                            "await state.PhotonControl.striker_is_mine == true 40\n"
+                            "wait 1\n",
+                        103);
+    const int strangerStatus = stranger.Wait();
+    EXPECT_EQ(strangerStatus, 0) << stranger.Log();
+    ASSERT_TRUE(BothEndedWell(owner, joiner));
+    const Json a = owner.Dump("met.json"), b = joiner.Dump("met.json");
+    EXPECT_EQ(a["state"]["PhotonControl"]["room"], b["state"]["PhotonControl"]["room"]);
+    EXPECT_EQ(b["state"]["PhotonControl"]["room_code"], code);
+    EXPECT_EQ(LargestGap(a, b), 0.0);
+    EXPECT_NE(stranger.Dump("alone.json")["state"]["PhotonControl"]["room"], a["state"]["PhotonControl"]["room"]);
+}
+
 }  // namespace
 }  // namespace carrom::testing

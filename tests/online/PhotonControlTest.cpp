@@ -446,4 +446,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RackStart>& param) { return std::string(param.param.name); });
 
 }  // namespace
+// A typed room code as the service knows it: capitals, spaces and dashes dropped; anything else is no code.
+TEST(RoomCode, TypedCodesAreReadAsTheServiceKnowsThem) {
+    struct Case {
+        const char* typed;
+        const char* code;
+    };
+    for (const Case& c : {Case{"K7QX2P", "K7QX2P"}, Case{"k7q x2p", "K7QX2P"}, Case{"K7Q-X2P", "K7QX2P"},
+                          Case{"K7QX2", ""}, Case{"K7QX2PP", ""}, Case{"K7QX0P", ""}, Case{"K7QXOP", ""},
+                          Case{"K7QX\n2P", ""}, Case{"", ""}, Case{"ÄBCDEF", ""}}) {
+        EXPECT_EQ(PhotonControl::NormaliseRoomCode(c.typed), c.code) << c.typed;
+    }
+}
+
 }  // namespace carrom::testing
