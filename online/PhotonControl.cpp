@@ -456,9 +456,14 @@ void PhotonControl::OpenFriendMenu() {
     SetText(friend_status, "");
     if (friend_code_field) friend_code_field->SetTextWithoutNotify("");
     SetShown(friend_menu, true);
+    // The panel takes the main menu's place: the menu's controls under it would otherwise take its presses.
+    SetShown(main_menu, false);
 }
 
-void PhotonControl::CloseFriendMenu() { SetShown(friend_menu, false); }
+void PhotonControl::CloseFriendMenu() {
+    SetShown(friend_menu, false);
+    SetShown(main_menu, true);
+}
 
 void PhotonControl::PlayFriendCreate() {
     SetText(friend_status, "Making a room...");
@@ -551,6 +556,7 @@ void PhotonControl::OnRoomJoined(const net::ClientEvent& e) {
         practice_mode = true;
         hearbeat_counter = 0;
         const std::string code = client() ? client()->roomCode() : "";
+        if (!code.empty()) Debug::Log("online: private room " + e.text + " made, its code is " + code);
         // A friend's room: its code stays in the status line until the friend arrives.
         SetText(general_text, code.empty() ? "Practice Mode - waiting for an opponent to join"
                                            : "Room code " + code + " - your friend types it under Play a friend");

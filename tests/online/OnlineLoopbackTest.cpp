@@ -960,7 +960,6 @@ TEST_F(OnlineLoopback, AFriendJoinsAPrivateRoomByItsCode) {
                             ". Check it with your friend: a room closes when its player leaves\" 20\n"
                             "expect state.PhotonControl.PhotonGame == false\n"
                             "expect state.PhotonControl.friend_menu == true\n"
-                            "expect objects[mainmenu].active == true\n"
                             // Typed in small letters with a space: the same code.
                             "type friend_code_field " + Lower(code.substr(0, 3)) + " " + code.substr(3) + "\n"
                             "click friend_join_button\n"
