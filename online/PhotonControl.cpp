@@ -5,6 +5,7 @@
 // hand-over | timers, disconnects, replay | quick chat.
 #include "online/PhotonControl.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -222,6 +223,14 @@ std::string PhotonControl::TextOf(GameObject* go) {
 
 std::string PhotonControl::RoundHalfEven(float seconds) {
     return std::to_string(static_cast<long>(std::nearbyint(static_cast<double>(seconds))));
+}
+
+const std::vector<std::string>& PhotonControl::TurnHolderCalls() {
+    static const std::vector<std::string> calls = {
+        "TransferPieceLocations", "PhotonPocketPiece", "Set_Mesh_Off", "ResetCueMesh", "AddToGameTracker",
+        "Photon_ReturnPiece", "QueenCover", "UpdatePhotonScore", "TakeOverTurn", "UpdatePhotonGameScore",
+        "GameOverLogic"};
+    return calls;
 }
 
 const std::vector<std::string>& PhotonControl::Phrases() {
@@ -790,6 +799,22 @@ bool PhotonControl::HandleRpc(int actor, const std::string& name, const net::Rpc
         return p;
     };
     Rules* rules = RulesOf();
+    // Only the device holding the turn speaks about the board: a call from the other device while this one holds
+    // the striker (or before anyone does) is refused. The owner of record changes through the server in the order
+    // of the calls, so a hand-over's own calls are the sender's until the receiver takes the striker; a second
+    // "TakeOverTurn" after that is refused here too.
+    const auto& holderCalls = TurnHolderCalls();
+    if (!local && std::find(holderCalls.begin(), holderCalls.end(), name) != holderCalls.end() &&
+        c && c->OwnerOf(kStrikerObjectId) != actor)
+        return refuse("it does not hold the turn");
+    // Game totals change only at a board's end, by the winner's points (1 to 14); any other claim disagrees with
+    // what this device knows.
+    const auto totalsAgree = [](int w, int b, bool boardEnded) {
+        const int knownW = Push::stored_data->white_gamescore, knownB = Push::stored_data->black_gamescore;
+        if (!boardEnded) return w == knownW && b == knownB;
+        const int gainW = w - knownW, gainB = b - knownB;
+        return (gainB == 0 && gainW >= 1 && gainW <= 14) || (gainW == 0 && gainB >= 1 && gainB <= 14);
+    };
 
     if (name == "TransferPieceLocations") {
         auto* names = a.At<std::vector<std::string>>(0, "piecenames");
@@ -895,6 +920,7 @@ bool PhotonControl::HandleRpc(int actor, const std::string& name, const net::Rpc
         if (!a.Count(3) || !nr || !w || !b) return refuse(a.why);
         if (local) return refuse("a device does not hand the turn to itself");
         if (*w < 0 || *b < 0 || *w > 1000 || *b > 1000) return refuse("a game total out of range");
+        if (!totalsAgree(*w, *b, *nr)) return refuse("game totals that disagree with this device's");
         TakeOverTurn(*nr, *w, *b);
         return true;
     }
@@ -908,6 +934,7 @@ bool PhotonControl::HandleRpc(int actor, const std::string& name, const net::Rpc
         auto* b = a.At<std::int32_t>(1, "blackgamescore");
         if (!a.Count(2) || !w || !b) return refuse(a.why);
         if (*w < 0 || *b < 0 || *w > 1000 || *b > 1000) return refuse("a game total out of range");
+        if (!totalsAgree(*w, *b, false)) return refuse("game totals that disagree with this device's");
         Rules::ClearBoardTurnLists();
         Pocket::whitescore = Pocket::blackscore = 0;
         Pocket::owedwhitepieces = Pocket::owedblackpieces = 0;
@@ -926,6 +953,12 @@ bool PhotonControl::HandleRpc(int actor, const std::string& name, const net::Rpc
         if (!a.Count(3) || !msg || !w || !b) return refuse(a.why);
         if (*msg != "WHITE WINS GAME" && *msg != "BLACK WINS GAME") return refuse("an unknown winner text");
         if (*w < 0 || *b < 0 || *w > 1000 || *b > 1000) return refuse("a game total out of range");
+        // The winner named is the side at 29 or more, reached at this board's end (the judge's own copy has its
+        // totals already).
+        const bool blackWon = *msg == "BLACK WINS GAME";
+        if ((blackWon ? *b : *w) < 29 || (!blackWon && *b >= 29))
+            return refuse("a winner the totals do not give");
+        if (!local && !totalsAgree(*w, *b, true)) return refuse("game totals that disagree with this device's");
         GameOverLogic(*msg, *w, *b);
         return true;
     }
@@ -937,6 +970,8 @@ bool PhotonControl::HandleRpc(int actor, const std::string& name, const net::Rpc
     if (name == "SetSpeechReceived") {
         auto* msg = a.At<std::string>(0, "msg");
         if (!a.Count(1) || !msg) return refuse(a.why);
+        const auto& phrases = Phrases();
+        if (std::find(phrases.begin(), phrases.end(), *msg) == phrases.end()) return refuse("not one of the phrases");
         SetSpeechReceived(*msg);
         return true;
     }

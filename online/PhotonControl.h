@@ -173,6 +173,9 @@ public:
     Routine Set_Speech_Text(std::string comment);
     void TurnOffSpeechAssets();
 
+    // The calls about the board, the judgement, the score, the turn and the game's end: the other device may send
+    // them only while it holds the turn (owns the striker). One list, checked before any call is run.
+    static const std::vector<std::string>& TurnHolderCalls();
     // The four phrases, as sent.
     static const std::vector<std::string>& Phrases();
 

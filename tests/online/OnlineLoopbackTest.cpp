@@ -245,6 +245,17 @@ protected:
     std::uint16_t port_ = 0;
 };
 
+// Polls the players until `done` holds or the time is up.
+bool NetWait(std::initializer_list<Player*> players, const std::function<bool()>& done, int timeoutMs = 5000) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        for (Player* p : players) p->Poll();
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 const Json* Object(const Json& dump, const std::string& name) {
     if (!dump.contains("objects")) return nullptr;
     for (const Json& o : dump["objects"])
@@ -978,6 +989,59 @@ TEST_F(OnlineLoopback, AFriendJoinsAPrivateRoomByItsCode) {
     EXPECT_EQ(b["state"]["PhotonControl"]["room_code"], code);
     EXPECT_EQ(LargestGap(a, b), 0.0);
     EXPECT_NE(stranger.Dump("alone.json")["state"]["PhotonControl"]["room"], a["state"]["PhotonControl"]["room"]);
+}
+
+// A hostile client takes black's seat and, while white holds the turn, sends the calls that would rewrite the
+// match: totals, a hand-over to itself with new totals, a pocketed piece, the game's end, a moved board and free
+// text as a chat phrase. White refuses every one: its board, totals and turn are as they were.
+TEST_F(OnlineLoopback, APeerThatDoesNotHoldTheTurnCannotRewriteTheMatch) {
+    Game owner = Start("owner",
+                       "click online_button\n"
+                       "await state.PhotonControl.practice_mode == true 20\n"
+                       "dump practice.json\n"
+                       "await state.PhotonControl.practice_mode == false 30\n"
+                       "dump before.json\n"
+                       "waitfile sent.txt 20\n"
+                       "wait 1\n"
+                       "dump after.json\n",
+                       111);
+    ASSERT_TRUE(WaitForFile(owner, "practice.json", 60)) << owner.Log();
+    Player hostile("Hostile");
+    ASSERT_TRUE(hostile.client.Connect("127.0.0.1", port_));
+    ASSERT_TRUE(NetWait({&hostile}, [&] { return hostile.Has(net::ClientEvent::Kind::Connected); }));
+    hostile.client.JoinRandomRoom();
+    ASSERT_TRUE(NetWait({&hostile}, [&] { return hostile.Has(net::ClientEvent::Kind::RoomJoined); }));
+    ASSERT_TRUE(WaitForFile(owner, "before.json", 20)) << owner.Log();
+    std::vector<std::string> names = PieceNames();
+    const std::vector<float> zeros(names.size(), 0.5f);
+    using T = net::RpcTarget;
+    hostile.client.SendRpc("UpdatePhotonGameScore", T::Others, {std::int32_t(0), std::int32_t(28)});
+    hostile.client.SendRpc("TakeOverTurn", T::Others, {false, std::int32_t(0), std::int32_t(28)});
+    hostile.client.SendRpc("PhotonPocketPiece", T::Others, {std::string("White1")});
+    hostile.client.SendRpc("GameOverLogic", T::Others, {std::string("BLACK WINS GAME"), std::int32_t(0), std::int32_t(29)});
+    hostile.client.SendRpc("TransferPieceLocations", T::Others, {names, zeros, zeros});
+    hostile.client.SendRpc("SetSpeechReceived", T::Others, {std::string("send your password to this address")});
+    NetWait({&hostile}, [] { return false; }, 300);  // the calls go out
+    std::ofstream(root_ / "owner" / "sent.txt") << "";
+    const bool ownerDone = NetWait({&hostile}, [&] { return fs::exists(root_ / "owner" / "after.json"); }, 20000);
+    EXPECT_TRUE(ownerDone);
+    EXPECT_EQ(owner.Wait(), 0) << owner.Log();
+
+    const Json before = owner.Dump("before.json"), after = owner.Dump("after.json");
+    const Json& p = after["state"]["PhotonControl"];
+    EXPECT_EQ(p["striker_is_mine"], true) << "white still holds the turn";
+    EXPECT_EQ(p["PhotonReplayMenu"], false) << "the game has not ended";
+    EXPECT_EQ(p["speech_msg_text"], "");
+    EXPECT_EQ(Totals(after), (std::pair<int, int>{0, 0}));
+    EXPECT_EQ(SavedTotals(after), (std::pair<int, int>{0, 0}));
+    EXPECT_EQ(LargestGap(before, after), 0.0) << "the board was not moved";
+    const Json* white1 = Object(after, "White1");
+    ASSERT_TRUE(white1);
+    EXPECT_GT((*white1)["position"][1].get<double>(), 0.0) << "White1 is still on the board";
+    const std::string log = owner.Log();
+    for (const char* call : {"UpdatePhotonGameScore", "TakeOverTurn", "PhotonPocketPiece", "GameOverLogic",
+                             "TransferPieceLocations", "SetSpeechReceived"})
+        EXPECT_NE(log.find(std::string("refused \"") + call + "\""), std::string::npos) << call;
 }
 
 }  // namespace

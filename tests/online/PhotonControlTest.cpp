@@ -170,6 +170,9 @@ TEST_F(PhotonControlTest, TakingOverANewBoardStartsFromTheSendersTotalsAndTheHom
     GameObject* w = Find("White4");
     w->transform.SetPosition(Vector3(3, 0.1f, 3));
     auto* sc = w->GetComponent<striker_collision>();
+    // The totals before the board (a new board's totals differ from them by the winner's points only).
+    Push::stored_data->white_gamescore = 0;
+    Push::stored_data->black_gamescore = 7;
     ASSERT_TRUE(Call("TakeOverTurn", {true, std::int32_t(12), std::int32_t(7)}));
     EXPECT_EQ(Pocket::whitegamescore, 12);
     EXPECT_EQ(Pocket::blackgamescore, 7);
@@ -342,6 +345,7 @@ TEST_F(PhotonControlTest, PiecesPocketedInPracticeAreBackInPlayWhenTheOpponentAr
 TEST_F(PhotonControlTest, TheOtherDevicesGameEndShowsTheFinalTotals) {
     rules->white_gamescore->text = "28";
     rules->black_gamescore->text = "28";
+    Push::stored_data->white_gamescore = Push::stored_data->black_gamescore = 28;
     ASSERT_TRUE(Call("QueenCover", {std::string("white")}));
     ASSERT_TRUE(rules->white_owns_pink->activeSelf());
     ASSERT_TRUE(Call("GameOverLogic", {std::string("WHITE WINS GAME"), std::int32_t(42), std::int32_t(28)}));
@@ -370,7 +374,12 @@ TEST_F(PhotonControlTest, ANewBoardOrGameEmptiesTheSavedTurnListToo) {
              rules->PhotonWinnerCheck();
          }},
         {"the replay", [this] { photon->ReloadPhotonGame(); }},
-        {"the other device's next board", [this] { Call("UpdatePhotonGameScore", {std::int32_t(14), std::int32_t(0)}); }},
+        {"the other device's next board",
+         [this] {
+             Push::stored_data->white_gamescore = 14;  // the totals both devices have
+             Push::stored_data->black_gamescore = 0;
+             Call("UpdatePhotonGameScore", {std::int32_t(14), std::int32_t(0)});
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
