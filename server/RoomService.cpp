@@ -267,8 +267,23 @@ void RoomService::Handle(ClientId id, ClientState& c, const Message& message, st
                 if (!needRoom("TakeOwnership")) return;
                 std::uint8_t* owner = room->FindObject(m.id);
                 if (!owner) return Kick(id, Reason::BadMessage, "bad message: ownership of an unknown object");
+                // Ownership passes only from its owner: one that released its objects, or one no longer seated
+                // and active. A refused request is answered with the real owner (a client that asked a moment
+                // early is put right, not removed).
+                if (*owner != c.actor && *owner != room->releasedBy) {
+                    const Seat* held = FindSeat(*room, *owner);
+                    if (held && held->active) {
+                        ++refused_;
+                        log_("refused " + Describe(id) + " object " + std::to_string(m.id) + ": its owner holds it");
+                        return SendTo(id, ObjectOwner{{m.id, *owner}});
+                    }
+                }
+                if (c.actor == room->releasedBy) room->releasedBy = 0;  // taking back ends the release
                 *owner = c.actor;
                 SendRoom(*room, ObjectOwner{{m.id, c.actor}}, 0);
+            } else if constexpr (std::is_same_v<M, ReleaseObjects>) {
+                if (!needRoom("ReleaseObjects")) return;
+                room->releasedBy = c.actor;
             } else if constexpr (std::is_same_v<M, SendRpc>) {
                 if (!needRoom("SendRpc")) return;
                 SendRoom(*room, RpcFrom{c.actor, m.name, m.args}, c.actor);

@@ -90,6 +90,8 @@ private:
         }
         std::int64_t createdMs = 0;
         std::string code;  // a private room's code
+        // The member whose objects the other may take (it sent ReleaseObjects); 0: nobody's.
+        std::uint8_t releasedBy = 0;
     };
     struct ClientState {
         bool welcomed = false;

@@ -291,6 +291,16 @@ struct JoinByCode {
     static void Visit(V& v, M& m) { v.Text(m.code, kRoomCodeLength); }
 };
 
+// The holder of the turn lets the other player take the objects it owns (the other's TakeOwnership of them is
+// refused otherwise, unless their owner has left the room).
+struct ReleaseObjects {
+    static constexpr Direction direction = Direction::ToServer;
+    static constexpr Channel channel = Channel::Reliable;
+    bool operator==(const ReleaseObjects&) const = default;
+    template <class V, class M>
+    static void Visit(V&, M&) {}
+};
+
 // ---- Server to client ----------------------------------------------------------------------------------------
 
 struct Welcome {
@@ -470,7 +480,7 @@ struct PositionsFrom {
 using Message = std::variant<Hello, CreateRoom, JoinRandom, JoinWithTicket, Rejoin, LeaveRoom, SetRoomProps,
                              RegisterObject, TakeOwnership, SendRpc, PushPositions, Welcome, Refused, JoinFailed,
                              RoomJoined, Redirect, PlayerEntered, PlayerLeft, OwnerChanged, RoomPropsChanged,
-                             ObjectOwner, RpcFrom, PositionsFrom, JoinOlderRoom, JoinByCode>;
+                             ObjectOwner, RpcFrom, PositionsFrom, JoinOlderRoom, JoinByCode, ReleaseObjects>;
 
 template <class M, class V = Message, std::size_t I = 0>
 constexpr std::uint8_t MessageId() {

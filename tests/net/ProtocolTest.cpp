@@ -28,7 +28,7 @@ TEST(Protocol, EveryMessageRoundTrips) {
         Welcome{kProtocolVersion, "n"}, Refused{2, "why"}, JoinFailed{0, 1, "no open room"}, joined,
         Redirect{"10.0.0.2:41207", "r", "t"}, PlayerEntered{{2, "x", true}, true}, PlayerLeft{2, true},
         OwnerChanged{2}, RoomPropsChanged{false, false}, ObjectOwner{{5, 2}}, RpcFrom{2, "Set_Mesh_On", {}},
-        PositionsFrom{1, {{3, {0.5f, 0, -7}}}}, JoinOlderRoom{}, JoinByCode{"K7QX2P"}};
+        PositionsFrom{1, {{3, {0.5f, 0, -7}}}}, JoinOlderRoom{}, JoinByCode{"K7QX2P"}, ReleaseObjects{}};
     ASSERT_EQ(all.size(), std::variant_size_v<Message>) << "a message of the table is not covered here";
     for (const Message& m : all) {
         Decoded d = Decode(Bytes(m));

@@ -233,6 +233,7 @@ TEST_F(RoomServiceTest, OnlyTheOwnersPositionsGoThrough) {
     Pair();
     From(1, RegisterObject{1});
     From(1, RegisterObject{2});
+    From(1, ReleaseObjects{});  // ownership passes only from its owner
     From(2, TakeOwnership{2});
     EXPECT_EQ(outbox.Last<ObjectOwner>(1).object, (ObjectOwnerInfo{2, 2}));
     From(1, PushPositions{{{1, {1, 0, 1}}, {2, {9, 9, 9}}}});
@@ -461,6 +462,34 @@ TEST_F(RoomServiceTest, APrivateRoomIsFoundByItsCodeOnly) {
     From(4, JoinByCode{made.code});
     EXPECT_EQ(outbox.Last<JoinFailed>(4).reason, static_cast<std::uint8_t>(Reason::NoSuchCode));
     EXPECT_FALSE(Kicked(4));
+}
+
+// Ownership passes only from its owner: a member's request for an object another active member holds is refused
+// with the real owner (and the member is not removed); after the owner's release it is granted; an owner that has
+// dropped out no longer holds anything back.
+TEST_F(RoomServiceTest, OwnershipPassesOnlyFromItsOwner) {
+    Pair();
+    From(1, RegisterObject{100});
+    ASSERT_EQ(outbox.Last<ObjectOwner>(2).object.owner, 1);
+    outbox.Clear();
+    From(2, TakeOwnership{100});
+    EXPECT_EQ(outbox.Last<ObjectOwner>(2).object.owner, 1);
+    EXPECT_TRUE(outbox.Of<ObjectOwner>(1).empty()) << "nothing changed for the owner";
+    EXPECT_FALSE(Kicked(2));
+
+    From(1, ReleaseObjects{});
+    From(2, TakeOwnership{100});
+    EXPECT_EQ(outbox.Last<ObjectOwner>(1).object.owner, 2);
+    // The new owner holds it as firmly: the old one cannot take it back unasked.
+    outbox.Clear();
+    From(1, TakeOwnership{100});
+    EXPECT_EQ(outbox.Last<ObjectOwner>(1).object.owner, 2);
+
+    // The owner drops out (its seat kept): the other may take what it held.
+    service.OnDisconnect(2, now);
+    outbox.Clear();
+    From(1, TakeOwnership{100});
+    EXPECT_EQ(outbox.Last<ObjectOwner>(1).object.owner, 1);
 }
 
 }  // namespace
