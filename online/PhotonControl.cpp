@@ -1027,6 +1027,9 @@ void PhotonControl::SwitchPlayer(bool new_round) {
     if (Rules* rules = RulesOf()) rules->Check_Underboard();
     handover_pending = true;
     handover_new_round = new_round;
+    // The service lets the other device take the striker and pieces only once their holder allows it, before the
+    // hand-over it answers.
+    if (client()) client()->ReleaseObjects();
     SendHandOver();
     SetShown(speech_bubble_button, false);
     SetShown(speech_assets, false);
@@ -1337,6 +1340,8 @@ void PhotonControl::GiveUpOnOpponent() {
 }
 
 void PhotonControl::GameOverLogic(const std::string& winner_msg, int finalwhitegamescore, int finalblackgamescore) {
+    // White takes the striker and pieces for a replay: the device that judged the last board lets it.
+    if (net::Client* c = client(); c && c->InRoom() && c->IsMine(kStrikerObjectId)) c->ReleaseObjects();
     Pocket::whitegamescore = finalwhitegamescore;
     Pocket::blackgamescore = finalblackgamescore;
     // Shown too: on the device that did not judge the last board the game-total texts still read the totals from

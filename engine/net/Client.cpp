@@ -194,6 +194,8 @@ void Client::RegisterObject(std::uint16_t id) {
     if (fresh && InRoom()) Send(net::RegisterObject{id});
 }
 
+bool Client::ReleaseObjects() { return InRoom() && Send(net::ReleaseObjects{}); }
+
 bool Client::TakeOwnership(std::uint16_t id) {
     if (!InRoom()) return false;
     RegisterObject(id);

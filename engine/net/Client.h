@@ -97,6 +97,8 @@ public:
     // Networked objects, by an id both players give the same object.
     void RegisterObject(std::uint16_t id);
     bool TakeOwnership(std::uint16_t id);
+    // Lets the other player take the objects this client owns (the server refuses it otherwise).
+    bool ReleaseObjects();
     bool IsMine(std::uint16_t id) const;
     int OwnerOf(std::uint16_t id) const;
     // The owner sets its object's position; it goes out with the next position update.

@@ -1015,6 +1015,7 @@ TEST_F(OnlineLoopback, APeerThatDoesNotHoldTheTurnCannotRewriteTheMatch) {
     std::vector<std::string> names = PieceNames();
     const std::vector<float> zeros(names.size(), 0.5f);
     using T = net::RpcTarget;
+    hostile.client.TakeOwnership(100);  // the striker, without white's leave
     hostile.client.SendRpc("UpdatePhotonGameScore", T::Others, {std::int32_t(0), std::int32_t(28)});
     hostile.client.SendRpc("TakeOverTurn", T::Others, {false, std::int32_t(0), std::int32_t(28)});
     hostile.client.SendRpc("PhotonPocketPiece", T::Others, {std::string("White1")});
