@@ -154,32 +154,29 @@ void RoomService::Handle(ClientId id, ClientState& c, const Message& message, st
                     return Kick(id, Reason::BadMessage, "bad message: room options out of bounds");
                 CreateRoomFor(id, c, o, nowMs);
             } else if constexpr (std::is_same_v<M, JoinRandom>) {
-                if (room) return SendTo(id, JoinFailed{0, static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
-                std::string error;
-                std::optional<Claim> claim = directory_.ClaimRandom(error);
-                if (!error.empty()) {
-                    log_("room directory: " + error);
-                    return SendTo(id, JoinFailed{0, static_cast<std::uint8_t>(Reason::DirectoryDown), "the room directory is not answering"});
-                }
-                if (!claim) return SendTo(id, JoinFailed{0, static_cast<std::uint8_t>(Reason::NoOpenRoom), "no open room"});
-                if (claim->node != config_.node) {
-                    return SendTo(id, Redirect{claim->address, claim->room, claim->ticket});
-                }
-                auto r = rooms_.find(claim->room);
-                if (r == rooms_.end() || r->second.seats.size() >= r->second.options.maxPlayers) {
-                    // The directory was behind this node: put it right and answer as if nothing was open.
-                    if (r == rooms_.end()) directory_.Remove(claim->room);
-                    else PublishRoom(r->second);
-                    return SendTo(id, JoinFailed{0, static_cast<std::uint8_t>(Reason::NoOpenRoom), "no open room"});
-                }
-                SeatClient(id, c, r->second, nowMs);
+                if (room || c.joining)
+                    return SendTo(id, JoinFailed{0, static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
+                // The directory answers later (it may be a Redis on another machine): the client waits, nobody else.
+                c.joining = true;
+                directory_.ClaimRandomThen(
+                    [this, id](const std::optional<Claim>& claim, const std::string& error) { Claimed(id, claim, error); });
             } else if constexpr (std::is_same_v<M, JoinWithTicket>) {
-                if (room) return SendTo(id, JoinFailed{3, static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
+                if (room || c.joining)
+                    return SendTo(id, JoinFailed{3, static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
                 auto r = rooms_.find(m.room);
-                if (r == rooms_.end() || r->second.seats.size() >= r->second.options.maxPlayers ||
-                    !directory_.Redeem(m.room, m.ticket))
+                if (r == rooms_.end() || r->second.seats.size() >= r->second.options.maxPlayers)
                     return SendTo(id, JoinFailed{3, static_cast<std::uint8_t>(Reason::TicketInvalid), "the seat is no longer held"});
-                SeatClient(id, c, r->second, nowMs);
+                c.joining = true;
+                directory_.RedeemThen(m.room, m.ticket, [this, id, name = m.room](bool redeemed) {
+                    auto it = clients_.find(id);
+                    if (it == clients_.end() || it->second.closing) return;
+                    ClientState& cs = it->second;
+                    cs.joining = false;
+                    auto rr = rooms_.find(name);
+                    if (!redeemed || rr == rooms_.end() || rr->second.seats.size() >= rr->second.options.maxPlayers)
+                        return SendTo(id, JoinFailed{3, static_cast<std::uint8_t>(Reason::TicketInvalid), "the seat is no longer held"});
+                    SeatClient(id, cs, rr->second, 0);
+                });
             } else if constexpr (std::is_same_v<M, net::Rejoin>) {
                 if (room) return SendTo(id, JoinFailed{2, static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
                 Rejoin(id, c, m, nowMs);
@@ -223,6 +220,34 @@ void RoomService::Handle(ClientId id, ClientState& c, const Message& message, st
         },
         message);
 }
+
+void RoomService::Claimed(ClientId id, const std::optional<Claim>& claim, const std::string& error) {
+    auto it = clients_.find(id);
+    if (claim && claim->node == config_.node && (it == clients_.end() || it->second.closing)) {
+        // The client went while its seat was claimed: tell the directory the room's real count again.
+        if (auto r = rooms_.find(claim->room); r != rooms_.end()) PublishRoom(r->second);
+        else directory_.Remove(claim->room);
+    }
+    if (it == clients_.end() || it->second.closing) return;
+    ClientState& c = it->second;
+    c.joining = false;
+    if (!error.empty()) {
+        log_("room directory: " + error);
+        return SendTo(id, JoinFailed{0, static_cast<std::uint8_t>(Reason::DirectoryDown), "the room directory is not answering"});
+    }
+    if (!claim) return SendTo(id, JoinFailed{0, static_cast<std::uint8_t>(Reason::NoOpenRoom), "no open room"});
+    if (claim->node != config_.node) return SendTo(id, Redirect{claim->address, claim->room, claim->ticket});
+    auto r = rooms_.find(claim->room);
+    if (r == rooms_.end() || r->second.seats.size() >= r->second.options.maxPlayers) {
+        // The directory was behind this node: put it right and answer as if nothing was open.
+        if (r == rooms_.end()) directory_.Remove(claim->room);
+        else PublishRoom(r->second);
+        return SendTo(id, JoinFailed{0, static_cast<std::uint8_t>(Reason::NoOpenRoom), "no open room"});
+    }
+    SeatClient(id, c, r->second, 0);
+}
+
+void RoomService::PollDirectory() { directory_.Poll(); }
 
 void RoomService::PublishRoom(const Room& room) {
     DirectoryRoom d;
@@ -316,6 +341,8 @@ void RoomService::Rejoin(ClientId id, ClientState& c, const net::Rejoin& m, std:
     seat->client = id;
     seat->active = true;
     seat->nickname = c.nickname;
+    // A new token at every rejoin: a token seen once (an old log, a replaced connection) cannot take the seat again.
+    seat->token = RandomToken();
     c.room = room.name;
     c.roomRef = &room;
     c.actor = seat->actor;
@@ -370,8 +397,8 @@ void RoomService::Depart(ClientId id, ClientState& c, bool keepSeat, std::int64_
 void RoomService::CloseIfEmpty(const std::string& name) {
     auto r = rooms_.find(name);
     if (r == rooms_.end()) return;
-    bool anyActive = std::any_of(r->second.seats.begin(), r->second.seats.end(), [](const auto& s) { return s.active; });
-    if (anyActive) return;
+    // A kept seat keeps the room: both players may drop at once (a router restarting) and both come back.
+    if (!r->second.seats.empty()) return;
     directory_.Remove(name);
     log_("room " + name + " closed");
     rooms_.erase(r);
@@ -408,6 +435,7 @@ void RoomService::Tick(std::int64_t nowMs) {
         }
         for (auto id : late) Kick(id, Reason::BadMessage, "no hello in time");
     }
+    directory_.Poll();
     directory_.Tick(nowMs);
     if (directory_.TakeResync()) {
         log_("room directory back: publishing " + std::to_string(rooms_.size()) + " rooms again");

@@ -56,6 +56,8 @@ public:
     void OnDisconnect(ClientId client, std::int64_t nowMs);
     // Time-to-live of kept seats, hello deadlines, directory liveness.
     void Tick(std::int64_t nowMs);
+    // Finishes the joins whose directory answer has come; cheap when none has.
+    void PollDirectory();
     // Tells every client the server is going away and closes them.
     void Shutdown();
 
@@ -95,11 +97,12 @@ private:
         bool closing = false;
         std::string nickname;
         std::string room;
-        // The room named by `room` while the client holds an active seat there (a room closes only when no seat
-        // is active, so this never outlives it); saves a lookup by name for every message.
+        // The room named by `room` while the client holds an active seat there (a room closes only when it has no
+        // seat at all, so this never outlives it); saves a lookup by name for every message.
         Room* roomRef = nullptr;
         std::uint8_t actor = 0;
         std::int64_t helloDeadlineMs = 0;
+        bool joining = false;  // a join waits for the directory's answer
         double tokens = 0;
         std::int64_t tokensAtMs = 0;
     };
@@ -114,6 +117,7 @@ private:
 
     void CreateRoomFor(ClientId id, ClientState& c, const net::RoomOptions& options, std::int64_t nowMs);
     void SeatClient(ClientId id, ClientState& c, Room& room, std::int64_t nowMs);
+    void Claimed(ClientId id, const std::optional<Claim>& claim, const std::string& error);
     void Rejoin(ClientId id, ClientState& c, const net::Rejoin& m, std::int64_t nowMs);
     // The player leaves the room: kept as inactive for the time-to-live, or freed.
     void Depart(ClientId id, ClientState& c, bool keepSeat, std::int64_t nowMs);

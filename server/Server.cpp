@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "engine/net/Enet.h"
+#include "server/AsyncDirectory.h"
 #include "server/DatagramBatch.h"
 #include "server/RedisDirectory.h"
 
@@ -87,7 +88,8 @@ bool Server::Start(std::string& error) {
         auto redis = std::make_unique<RedisDirectory>(config_.redis, config_.service.node, config_.publicAddress,
                                                       config_.nodeTtlMs);
         if (!redis->Connect(error)) return false;
-        directory_ = std::move(redis);
+        // Its own thread: the relay never waits for Redis (a Redis that hangs holds up joins only).
+        directory_ = std::make_unique<AsyncDirectory>(std::move(redis), std::max(10, config_.nodeTtlMs / 3));
     } else {
         directory_ = std::make_unique<MemoryDirectory>(config_.service.node);
     }
@@ -223,6 +225,7 @@ void Server::ServiceOnce(int timeoutMs) {
             if (::poll(&more, 1, 0) <= 0) break;
         }
     }
+    service_->PollDirectory();
     if (now - lastTickMs_ >= 50) {
         lastTickMs_ = now;
         service_->Tick(now);

@@ -182,16 +182,56 @@ TEST_F(RoomServiceTest, ASeatWhoseTimeToLiveRunsOutIsFreed) {
     EXPECT_EQ(outbox.Last<RoomJoined>(3).room, room);
 }
 
-TEST_F(RoomServiceTest, ARoomWithNobodyActiveCloses) {
-    Pair();
+TEST_F(RoomServiceTest, BothPlayersDroppingAtOnceKeepTheRoomUntilTheirSeatsRunOut) {
+    Pair(10000);
     std::string room = outbox.Last<RoomJoined>(1).room;
+    std::string token1 = outbox.Last<RoomJoined>(1).rejoinToken, token2 = outbox.Last<RoomJoined>(2).rejoinToken;
     service.OnDisconnect(2, now);
     service.OnDisconnect(1, now);
+    EXPECT_EQ(service.stats().rooms, 1u) << "both seats are kept";
+    now += 5000;
+    service.Tick(now);
+    Join(3);
+    From(3, Rejoin{room, token1});
+    ASSERT_EQ(outbox.Of<RoomJoined>(3).size(), 1u);
+    EXPECT_TRUE(outbox.Last<RoomJoined>(3).rejoined);
+    EXPECT_EQ(outbox.Last<RoomJoined>(3).actor, 1);
+    Join(4);
+    From(4, Rejoin{room, token2});
+    ASSERT_EQ(outbox.Of<RoomJoined>(4).size(), 1u);
+    EXPECT_EQ(outbox.Last<RoomJoined>(4).actor, 2);
+
+    // Both drop again; this time neither comes back, and the room closes when the last seat runs out.
+    service.OnDisconnect(3, now);
+    now += 3000;
+    service.OnDisconnect(4, now);
+    now += 8000;
+    service.Tick(now);
+    EXPECT_EQ(service.stats().rooms, 1u) << "the second seat is still kept";
+    now += 3000;
+    service.Tick(now);
     EXPECT_EQ(service.stats().rooms, 0u);
     EXPECT_EQ(log.back(), "room " + room + " closed");
+    Join(5);
+    From(5, Rejoin{room, outbox.Last<RoomJoined>(4).rejoinToken});
+    EXPECT_EQ(outbox.Last<JoinFailed>(5).reason, static_cast<std::uint8_t>(Reason::SeatLost));
+}
+
+TEST_F(RoomServiceTest, ARejoinTokenServesOnce) {
+    Pair();
+    std::string room = outbox.Last<RoomJoined>(2).room, first = outbox.Last<RoomJoined>(2).rejoinToken;
+    service.OnDisconnect(2, now);
     Join(3);
-    From(3, Rejoin{room, outbox.Last<RoomJoined>(1).rejoinToken});
-    EXPECT_EQ(outbox.Last<JoinFailed>(3).reason, static_cast<std::uint8_t>(Reason::SeatLost));
+    From(3, Rejoin{room, first});
+    std::string second = outbox.Last<RoomJoined>(3).rejoinToken;
+    EXPECT_NE(second, first) << "a rejoin hands out a new token";
+    EXPECT_EQ(second.size(), 32u);
+    service.OnDisconnect(3, now);
+    Join(4);
+    From(4, Rejoin{room, first});
+    EXPECT_EQ(outbox.Last<JoinFailed>(4).reason, static_cast<std::uint8_t>(Reason::SeatLost)) << "the old token is spent";
+    From(4, Rejoin{room, second});
+    EXPECT_TRUE(outbox.Last<RoomJoined>(4).rejoined);
 }
 
 TEST_F(RoomServiceTest, ALeaveFreesTheSeatAndHandsOverTheRoomAndItsObjects) {
@@ -347,6 +387,8 @@ TEST_F(RoomServiceTest, BadMessagesRemoveOnlyTheirSender) {
             for (const auto& r : outbox.Of<RpcFrom>(id)) EXPECT_NE(r.name, "after");
         }
         for (ClientId id : {1u, 2u, 3u, 4u}) service.OnDisconnect(id, now);
+        now += 60001;  // the seats kept for the dropped players run out
+        service.Tick(now);
         EXPECT_EQ(service.stats().rooms, 0u);
     }
 }
