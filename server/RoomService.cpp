@@ -76,6 +76,7 @@ bool RoomService::OnConnect(ClientId id, std::int64_t nowMs) {
     nextDeadlineMs_ = std::min(nextDeadlineMs_, c.helloDeadlineMs);
     c.tokens = config_.messageBurst;
     c.tokensAtMs = nowMs;
+    c.stalledMsAtRefill = stalledMs_;
     clients_.emplace(id, std::move(c));
     return true;
 }
@@ -97,10 +98,14 @@ void RoomService::OnPacket(ClientId id, Channel channel, std::span<const std::ui
     if (it == clients_.end() || it->second.closing) return;
     ClientState& c = it->second;
     ++messagesIn_;
-    // The message budget: tokens refill at the message rate up to the burst; each message takes one.
-    c.tokens = std::min(config_.messageBurst,
-                        c.tokens + static_cast<double>(nowMs - c.tokensAtMs) * config_.messageRate / 1000.0);
+    // The message budget: tokens refill at the message rate up to the burst; each message takes one. While the
+    // server itself stood still, a client that kept to its rate queued more than a burst; that time refills
+    // without the cap, so the backlog is not held against it (once, and never more than it earned).
+    double refill = static_cast<double>(nowMs - c.tokensAtMs) * config_.messageRate / 1000.0;
+    double stallCredit = static_cast<double>(stalledMs_ - c.stalledMsAtRefill) * config_.messageRate / 1000.0;
+    c.tokens = std::min(c.tokens + refill, std::max(config_.messageBurst, c.tokens) + stallCredit);
     c.tokensAtMs = nowMs;
+    c.stalledMsAtRefill = stalledMs_;
     if (c.tokens < 1) return Kick(id, Reason::OverBudget, "over its message budget");
     c.tokens -= 1;
 
@@ -248,6 +253,10 @@ void RoomService::Claimed(ClientId id, const std::optional<Claim>& claim, const 
 }
 
 void RoomService::PollDirectory() { directory_.Poll(); }
+
+void RoomService::NoteStall(std::int64_t ms) {
+    if (ms > 0) stalledMs_ += ms;
+}
 
 void RoomService::PublishRoom(const Room& room) {
     DirectoryRoom d;

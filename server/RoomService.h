@@ -58,6 +58,9 @@ public:
     void Tick(std::int64_t nowMs);
     // Finishes the joins whose directory answer has come; cheap when none has.
     void PollDirectory();
+    // The front end did not read its sockets for this long (stopped, starved of the processor, a long round):
+    // messages sent meanwhile arrive together, and are not charged as a burst.
+    void NoteStall(std::int64_t ms);
     // Tells every client the server is going away and closes them.
     void Shutdown();
 
@@ -105,6 +108,7 @@ private:
         bool joining = false;  // a join waits for the directory's answer
         double tokens = 0;
         std::int64_t tokensAtMs = 0;
+        std::int64_t stalledMsAtRefill = 0;  // the server's stalled time at the last refill
     };
 
     void Handle(ClientId id, ClientState& c, const net::Message& m, std::int64_t nowMs);
@@ -138,6 +142,7 @@ private:
     // No kept seat can expire and no hello deadline can pass before this: Tick scans only from then on.
     std::int64_t nextDeadlineMs_ = INT64_MAX;
     std::int64_t lastCreatedMs_ = 0;
+    std::int64_t stalledMs_ = 0;  // all the time the server stood still, as NoteStall told it
     std::uint64_t messagesIn_ = 0, messagesOut_ = 0, refused_ = 0;
     std::vector<std::uint8_t> scratch_;  // the message being sent, encoded
 };

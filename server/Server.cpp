@@ -202,9 +202,12 @@ void Server::ServiceOnce(int timeoutMs) {
         fds[i] = {hosts_[i]->socket, POLLIN, 0};
         readAhead |= batch::Pending(hosts_[i]->socket) > 0;
     }
-    ::poll(fds.data(), fds.size(), readAhead ? 0 : std::max(0, timeoutMs));
+    int waitMs = readAhead ? 0 : std::max(0, timeoutMs);
+    ::poll(fds.data(), fds.size(), waitMs);
     auto start = std::chrono::steady_clock::now();
     std::int64_t now = NowMs();
+    // Far longer between the end of the last round and now than the wait allows: the server stood still.
+    if (lastRoundEndMs_ != 0 && now - lastRoundEndMs_ > waitMs + kStallMs) service_->NoteStall(now - lastRoundEndMs_);
     bool any = false;  // a message arrived in this round
     for (std::size_t i = 0; i < hosts_.size(); ++i) {
         ENetHost* host = hosts_[i];
@@ -234,6 +237,9 @@ void Server::ServiceOnce(int timeoutMs) {
     for (ENetHost* host : dirty_) enet_host_flush(host);
     dirty_.clear();
     FlushSockets();
+    lastRoundEndMs_ = NowMs();
+    // A long round holds up what arrives meanwhile just as well.
+    if (lastRoundEndMs_ - now > kStallMs) service_->NoteStall(lastRoundEndMs_ - now);
     if (any) {
         // Every message handled in this round was relayed by now: the round's length bounds its time here.
         auto micros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);

@@ -96,6 +96,8 @@ private:
     std::unique_ptr<RoomService> service_;
     ClientId nextClient_ = 1;
     std::int64_t lastTickMs_ = 0;
+    std::int64_t lastRoundEndMs_ = 0;
+    static constexpr std::int64_t kStallMs = 100;  // a pause in reading this long counts as a stall
     std::chrono::steady_clock::time_point lastRound_{};
     LatencyHistogram relay_;
     std::uint64_t lastIn_ = 0, lastOut_ = 0;

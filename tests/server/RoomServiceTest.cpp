@@ -402,6 +402,34 @@ TEST_F(RoomServiceTest, TheBudgetRefillsAtItsRate) {
     EXPECT_FALSE(Kicked(1));
 }
 
+TEST_F(RoomServiceTest, TheServersOwnStallIsNotChargedToAClientThatKeptItsRate) {
+    // Sent at 50 a second during a 4.5 s stall of the server, all arriving at once: 225 messages.
+    struct Case {
+        const char* what;
+        int sent;
+        bool kicked;
+    };
+    for (const Case& c : {Case{"half the rate", 225, false}, Case{"beyond the rate and the burst", 700, true}}) {
+        SCOPED_TRACE(c.what);
+        outbox.Clear();
+        outbox.closed.clear();
+        Pair();
+        now += 4500;
+        service.NoteStall(4500);
+        for (int i = 0; i < c.sent; ++i) From(1, SendRpc{"x", 0, {}});
+        EXPECT_EQ(Kicked(1), c.kicked);
+        // After the backlog the ordinary budget holds again: a burst over it is still refused.
+        if (!c.kicked) {
+            now += 10;
+            for (int i = 0; i < 700; ++i) From(1, SendRpc{"x", 0, {}});
+            EXPECT_TRUE(Kicked(1));
+        }
+        for (ClientId id : {1u, 2u}) service.OnDisconnect(id, now);
+        now += 60001;
+        service.Tick(now);
+    }
+}
+
 TEST_F(RoomServiceTest, ShutdownTellsEveryClient) {
     Pair();
     service.Shutdown();
