@@ -111,6 +111,12 @@ bool Server::Start(std::string& error) {
             ports_.clear();
             return false;
         }
+        // ENet's own limits: a packet over the protocol's is refused before it is put together (ENet's default
+        // would reassemble 32 MB first), a client cannot park more than a little unread data here, and one
+        // address takes only so many of the host's peers, handshakes included.
+        host->maximumPacketSize = net::kMaxPacketBytes;
+        host->maximumWaitingData = 256 * net::kMaxPacketBytes;
+        host->duplicatePeers = config_.maxPerAddress ? config_.maxPerAddress : std::size_t{ENET_PROTOCOL_MAXIMUM_PEER_ID};
         // Room for a burst while this thread is busy or not scheduled (the system may cap it lower).
         enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);
         enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, 4 << 20);
@@ -183,6 +189,17 @@ bool Server::HandleEvent(ENetEvent& ev, std::int64_t now) {
     return ev.type == ENET_EVENT_TYPE_RECEIVE;
 }
 
+void Server::LimitHandshakes(ENetHost* host) {
+    // A handshake lives on ENet's defaults (up to 30 s) until its peer connects: a flood of them, never
+    // acknowledged, would hold every seat that long. The scan runs ten times a second, so a half-open connection
+    // lasts at most the handshake timeout and a tenth of a second.
+    auto limit = static_cast<enet_uint32>(config_.handshakeTimeoutMs);
+    for (ENetPeer* peer = host->peers; peer < host->peers + host->peerCount; ++peer) {
+        if (peer->state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT && peer->timeoutMaximum != limit)
+            enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, limit / 2, limit);
+    }
+}
+
 void Server::ServiceOnce(int timeoutMs) {
     if (hosts_.empty()) return;
     int spacingUs = config_.minRoundUs >= 0 ? config_.minRoundUs
@@ -229,6 +246,10 @@ void Server::ServiceOnce(int timeoutMs) {
         }
     }
     service_->PollDirectory();
+    if (now - lastHandshakeScanMs_ >= 100) {
+        lastHandshakeScanMs_ = now;
+        for (ENetHost* host : hosts_) LimitHandshakes(host);
+    }
     if (now - lastTickMs_ >= 50) {
         lastTickMs_ = now;
         service_->Tick(now);

@@ -2,6 +2,8 @@
 // resumed, players on real ENet links. Each case is a fault that ended real matches.
 #include <gtest/gtest.h>
 
+#include <enet/enet.h>
+
 #include "tests/server/Processes.h"
 
 namespace carrom::testing {
@@ -125,6 +127,17 @@ TEST_F(FaultTest, AServerStallDoesNotRemoveAClientThatKeptItsRate) {
     EXPECT_GE(worst, 0) << "calls were lost";
 }
 
+// Polls one player until `done` or two seconds pass.
+bool NetFixture_Wait(Player& p, const std::function<bool()>& done) {
+    auto until = Clock::now() + std::chrono::milliseconds(2000);
+    while (Clock::now() < until) {
+        p.Poll();
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
 // The keys of one room in the directory.
 std::string RoomKey(const std::string& room) { return "carrom:room:" + room; }
 
@@ -161,6 +174,125 @@ TEST_F(FaultTest, RoomEntriesExpireUnlessTheirNodeRenewsThem) {
         redis.Signal(SIGCONT);
         EXPECT_TRUE(Wait({&a}, [&] { return redis.Pttl(key) == -2; }, 7000)) << "the closed room's entry stayed";
     }
+}
+
+// Raw ENet handshakes that are never finished: a CONNECT datagram each, from a socket bound to `from` (any
+// address of 127/8 is this machine's loopback), each with its own connection id, none acknowledged later.
+void SendHalfOpen(const std::string& from, std::uint16_t port, int count, std::uint32_t firstId) {
+    int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(s, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from.c_str(), &local.sin_addr);
+    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local), 0) << from;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int i = 0; i < count; ++i) {
+        struct {
+            ENetProtocolHeader header;
+            ENetProtocolConnect connect;
+        } __attribute__((packed)) d{};
+        d.header.peerID = htons(static_cast<std::uint16_t>(int{ENET_PROTOCOL_MAXIMUM_PEER_ID} | int{ENET_PROTOCOL_HEADER_FLAG_SENT_TIME}));
+        d.header.sentTime = htons(1);
+        d.connect.header.command = static_cast<enet_uint8>(int{ENET_PROTOCOL_COMMAND_CONNECT} | int{ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE});
+        d.connect.header.channelID = 0xFF;
+        d.connect.header.reliableSequenceNumber = htons(1);
+        d.connect.outgoingPeerID = htons(0);
+        d.connect.incomingSessionID = d.connect.outgoingSessionID = 0xFF;
+        d.connect.mtu = htonl(1400);
+        d.connect.windowSize = htonl(ENET_PROTOCOL_MAXIMUM_WINDOW_SIZE);
+        d.connect.channelCount = htonl(kChannelCount);
+        d.connect.packetThrottleInterval = htonl(ENET_PEER_PACKET_THROTTLE_INTERVAL);
+        d.connect.packetThrottleAcceleration = htonl(ENET_PEER_PACKET_THROTTLE_ACCELERATION);
+        d.connect.packetThrottleDeceleration = htonl(ENET_PEER_PACKET_THROTTLE_DECELERATION);
+        d.connect.connectID = htonl(firstId + static_cast<std::uint32_t>(i));
+        ::sendto(s, &d, sizeof d, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        if (i % 64 == 63) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // within the socket's buffer
+    }
+    ::close(s);
+}
+
+// Connects a player, trying again after each failed attempt, until it is in or `forMs` have passed.
+bool ConnectWithin(Player& p, std::uint16_t port, int forMs) {
+    auto until = Clock::now() + std::chrono::milliseconds(forMs);
+    while (Clock::now() < until) {
+        p.events.clear();
+        if (p.client.Connect("127.0.0.1", port) &&
+            NetFixture_Wait(p, [&] { return p.Has(Kind::Connected) || p.Has(Kind::Disconnected); }) &&
+            p.Has(Kind::Connected))
+            return true;
+        p.client.Disconnect();
+    }
+    return false;
+}
+
+TEST_F(FaultTest, AFloodOfHalfOpenHandshakesLocksNobodyOutForLong) {
+    ServerProcess server;
+    ASSERT_TRUE(server.Start({"--max-clients", "400"}));
+    // 440 handshakes (the host has 416 peers), from ten addresses, 44 each: under any per-address limit.
+    for (int a = 0; a < 10; ++a) SendHalfOpen("127.0.0." + std::to_string(10 + a), server.port, 44, 1000u * a + 1);
+    // ENet keeps an unfinished handshake up to 30 s by its own defaults; a player must get in well before.
+    Player p("P");
+    EXPECT_TRUE(ConnectWithin(p, server.port, 8000)) << "the flood kept a real player out";
+}
+
+TEST_F(FaultTest, OneAddressTakesOnlyItsShareOfTheSeats) {
+    ServerProcess server;
+    ASSERT_TRUE(server.Start({"--max-clients", "400", "--max-per-address", "8"}));
+    // Unfinished handshakes from one address fill no more than its share...
+    SendHalfOpen("127.0.0.7", server.port, 440, 1);
+    Player p("P");
+    EXPECT_TRUE(ConnectWithin(p, server.port, 3000)) << "one address's handshakes took every seat";
+    // ...and finished connections neither: the player above and seven more from 127.0.0.1, then no more.
+    std::vector<std::unique_ptr<Player>> more;
+    for (int i = 0; i < 7; ++i) {
+        more.push_back(std::make_unique<Player>("M" + std::to_string(i)));
+        EXPECT_TRUE(ConnectWithin(*more.back(), server.port, 3000)) << i;
+    }
+    Player over("Over");
+    EXPECT_FALSE(ConnectWithin(over, server.port, 1500)) << "a ninth connection from one address";
+}
+
+// The peak resident memory of a process in kilobytes (VmHWM): a packet put together and freed shows too.
+long PeakResidentKb(pid_t pid) {
+    std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!f) return -1;
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+    }
+    std::fclose(f);
+    return kb;
+}
+
+TEST_F(FaultTest, APacketOverTheProtocolsLimitIsRefusedBeforeItIsPutTogether) {
+    ServerProcess server;
+    ASSERT_TRUE(server.Start());
+    // A raw ENet client (no hello needed: the packet is refused below the room service).
+    ENetHost* host = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
+    ASSERT_NE(host, nullptr);
+    ENetAddress address{};
+    enet_address_set_host(&address, "127.0.0.1");
+    address.port = server.port;
+    ENetPeer* peer = enet_host_connect(host, &address, kChannelCount, 0);
+    ENetEvent ev;
+    bool connected = false;
+    for (int i = 0; i < 200 && !connected; ++i) {
+        while (enet_host_service(host, &ev, 10) > 0) connected |= ev.type == ENET_EVENT_TYPE_CONNECT;
+    }
+    ASSERT_TRUE(connected);
+    long before = PeakResidentKb(server.pid());
+    // 16 MB in fragments; a server that puts them together grows by what has arrived.
+    std::vector<std::uint8_t> big(16u << 20, 0x5A);
+    enet_peer_send(peer, 0, enet_packet_create(big.data(), big.size(), ENET_PACKET_FLAG_RELIABLE));
+    auto until = Clock::now() + std::chrono::seconds(4);
+    while (Clock::now() < until) enet_host_service(host, &ev, 5);
+    long after = PeakResidentKb(server.pid());
+    EXPECT_LT(after - before, 2048) << "the server took " << (after - before) << " kB of the packet in";
+    enet_host_destroy(host);
 }
 
 }  // namespace

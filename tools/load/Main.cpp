@@ -315,6 +315,8 @@ int main(int argc, char** argv) {
     std::string maxClients = std::to_string(clients + 16), maxRooms = std::to_string(clients / 2 + 16);
     const char* serverArgv[] = {serverBin.c_str(), "--port", "0", "--bind", "127.0.0.1", "--max-clients",
                                 maxClients.c_str(), "--max-rooms", maxRooms.c_str(), "--peer-timeout-ms", "20000",
+                                // every simulated client comes from 127.0.0.1
+                                "--max-per-address", "0",
                                 batchedIo ? "--batched-io=true" : "--batched-io=false", "--min-round-us",
                                 minRoundUs.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
