@@ -210,7 +210,9 @@ void RoomService::Handle(ClientId id, ClientState& c, const Message& message, st
                 SendRoom(*room, ObjectOwner{{m.id, c.actor}}, 0);
             } else if constexpr (std::is_same_v<M, SendRpc>) {
                 if (!needRoom("SendRpc")) return;
-                SendRoom(*room, RpcFrom{c.actor, m.name, m.args}, c.actor);
+                // "To all" includes the sender (its game ran its own copy already and knows its echo by the actor).
+                bool toAll = m.target == static_cast<std::uint8_t>(RpcTarget::All);
+                SendRoom(*room, RpcFrom{c.actor, m.name, m.args}, toAll ? 0 : c.actor);
             } else if constexpr (std::is_same_v<M, PushPositions>) {
                 if (!needRoom("PushPositions")) return;
                 // Only the owner's updates count; another member's are stale after an ownership change.

@@ -255,6 +255,66 @@ TEST_F(FaultTest, OneAddressTakesOnlyItsShareOfTheSeats) {
     EXPECT_FALSE(ConnectWithin(over, server.port, 1500)) << "a ninth connection from one address";
 }
 
+// A raw client of the room service: ENet and the message table, nothing of the game's client in between.
+struct RawClient {
+    explicit RawClient(std::uint16_t port) {
+        host = enet_host_create(nullptr, 1, kChannelCount, 0, 0);
+        ENetAddress address{};
+        enet_address_set_host(&address, "127.0.0.1");
+        address.port = port;
+        peer = enet_host_connect(host, &address, kChannelCount, 0);
+    }
+    ~RawClient() { enet_host_destroy(host); }
+    template <class M>
+    void Send(const M& m) {
+        auto bytes = EncodeOrEmpty(m);
+        enet_peer_send(peer, static_cast<enet_uint8>(M::channel),
+                       enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+        enet_host_flush(host);
+    }
+    // Services the link until a message of type M comes, or two seconds pass.
+    template <class M>
+    std::optional<M> Await() {
+        auto until = Clock::now() + std::chrono::seconds(2);
+        ENetEvent ev;
+        while (Clock::now() < until) {
+            if (enet_host_service(host, &ev, 5) <= 0) continue;
+            if (ev.type != ENET_EVENT_TYPE_RECEIVE) continue;
+            Decoded d = Decode(std::span<const std::uint8_t>(ev.packet->data, ev.packet->dataLength));
+            enet_packet_destroy(ev.packet);
+            if (d.message && std::holds_alternative<M>(*d.message)) return std::get<M>(*d.message);
+        }
+        return std::nullopt;
+    }
+    bool Connect() {
+        ENetEvent ev;
+        for (int i = 0; i < 200; ++i) {
+            while (enet_host_service(host, &ev, 10) > 0) {
+                if (ev.type == ENET_EVENT_TYPE_CONNECT) return true;
+            }
+        }
+        return false;
+    }
+    ENetHost* host = nullptr;
+    ENetPeer* peer = nullptr;
+};
+
+TEST_F(FaultTest, ACallToAllComesBackToItsSenderAndACallToTheOthersDoesNot) {
+    ServerProcess server;
+    ASSERT_TRUE(server.Start());
+    RawClient c(server.port);
+    ASSERT_TRUE(c.Connect());
+    c.Send(Hello{kProtocolVersion, "carrom", "Raw"});
+    ASSERT_TRUE(c.Await<Welcome>());
+    c.Send(CreateRoom{{2, 60000, true, true}});
+    ASSERT_TRUE(c.Await<RoomJoined>());
+    c.Send(SendRpc{"Others", static_cast<std::uint8_t>(RpcTarget::Others), {}});
+    c.Send(SendRpc{"All", static_cast<std::uint8_t>(RpcTarget::All), {}});
+    auto echo = c.Await<RpcFrom>();
+    ASSERT_TRUE(echo) << "the call to all did not come back";
+    EXPECT_EQ(echo->name, "All") << "the call to the others came back";
+}
+
 // The peak resident memory of a process in kilobytes (VmHWM): a packet put together and freed shows too.
 long PeakResidentKb(pid_t pid) {
     std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");

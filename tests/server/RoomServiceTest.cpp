@@ -266,7 +266,11 @@ TEST_F(RoomServiceTest, CallsGoToTheOtherPlayerInOrder) {
         EXPECT_EQ(got[i].actor, 1);
         EXPECT_EQ(std::get<std::int32_t>(got[i].args[0]), i);
     }
-    EXPECT_TRUE(outbox.Of<RpcFrom>(1).empty()) << "the sender runs its own copy itself";
+    // The target is honoured: the calls "to all" (odd steps) come back to the sender too, in order, the calls
+    // "to the others" do not.
+    auto echoed = outbox.Of<RpcFrom>(1);
+    ASSERT_EQ(echoed.size(), 25u);
+    for (int i = 0; i < 25; ++i) EXPECT_EQ(std::get<std::int32_t>(echoed[i].args[0]), 2 * i + 1);
 }
 
 TEST_F(RoomServiceTest, OnlyTheOwnersPositionsGoThrough) {
