@@ -27,20 +27,6 @@ Error SystemError(const std::string& what, const std::filesystem::path& path, in
     return Error{std::nullopt, what + " '" + path.string() + "': " + std::strerror(error)};
 }
 
-// Under a file-size limit (ulimit -f) a write past it raises SIGXFSZ, whose default ends the process: the game
-// would die where a full disk only fails the save. With the signal ignored the write fails with EFBIG and the
-// save is reported as failing like any other. A handler the program installed itself is left as it is.
-void IgnoreFileSizeSignal() {
-    static const bool done = [] {
-        struct sigaction current {};
-        if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
-            !(current.sa_flags & SA_SIGINFO))
-            ::signal(SIGXFSZ, SIG_IGN);
-        return true;
-    }();
-    (void)done;
-}
-
 class Fd {
 public:
     explicit Fd(int handle) : fd(handle) {}
@@ -58,9 +44,20 @@ private:
 
 }  // namespace
 
+void TreatFileSizeLimitAsFullDisk() {
+    static const bool done = [] {
+        struct sigaction current {};
+        if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+            !(current.sa_flags & SA_SIGINFO))
+            ::signal(SIGXFSZ, SIG_IGN);
+        return true;
+    }();
+    (void)done;
+}
+
 Result<void> WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     if (path.filename().empty()) return Error{std::nullopt, "no file name in '" + path.string() + "'"};
-    IgnoreFileSizeSignal();
+    TreatFileSizeLimitAsFullDisk();
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     // A fresh name per attempt; O_EXCL refuses to reuse anything already there.
     static thread_local std::mt19937_64 random{std::random_device{}()};
