@@ -315,6 +315,50 @@ TEST_F(FaultTest, ACallToAllComesBackToItsSenderAndACallToTheOthersDoesNot) {
     EXPECT_EQ(echo->name, "All") << "the call to the others came back";
 }
 
+TEST_F(FaultTest, ARejoinTokenServesOnce) {
+    ServerProcess server;
+    ASSERT_TRUE(server.Start());
+    auto enter = [&](RawClient& c) {
+        ASSERT_TRUE(c.Connect());
+        c.Send(Hello{kProtocolVersion, "carrom", "Raw"});
+        ASSERT_TRUE(c.Await<Welcome>());
+    };
+    // Leaves without a word, as a dropped link does; the server keeps the seat. The disconnect is sent at once.
+    auto drop = [](RawClient& c) { enet_peer_disconnect_now(c.peer, 0); };
+    RawClient first(server.port);
+    enter(first);
+    first.Send(CreateRoom{{2, 60000, true, true}});
+    auto created = first.Await<RoomJoined>();
+    ASSERT_TRUE(created);
+    // A partner who stays in the room all along.
+    RawClient partner(server.port);
+    enter(partner);
+    partner.Send(JoinRandom{});
+    ASSERT_TRUE(partner.Await<RoomJoined>());
+    drop(first);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    RawClient second(server.port);
+    enter(second);
+    second.Send(Rejoin{created->room, created->rejoinToken});
+    auto back = second.Await<RoomJoined>();
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->rejoined);
+    EXPECT_NE(back->rejoinToken, created->rejoinToken) << "a rejoin hands out a new token";
+    drop(second);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    // Someone who saw the first token (an old log, a captured datagram) cannot take the seat with it.
+    RawClient thief(server.port);
+    enter(thief);
+    thief.Send(Rejoin{created->room, created->rejoinToken});
+    auto refused = thief.Await<JoinFailed>();
+    ASSERT_TRUE(refused) << "the spent token took the seat";
+    EXPECT_EQ(refused->reason, static_cast<std::uint8_t>(Reason::SeatLost));
+    thief.Send(Rejoin{created->room, back->rejoinToken});
+    EXPECT_TRUE(thief.Await<RoomJoined>()) << "the newest token is the seat's";
+}
+
 // The peak resident memory of a process in kilobytes (VmHWM): a packet put together and freed shows too.
 long PeakResidentKb(pid_t pid) {
     std::FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
