@@ -152,7 +152,8 @@ void RoomService::Handle(ClientId id, ClientState& c, const Message& message, st
                 c.nickname = m.nickname;
                 SendTo(id, Welcome{kProtocolVersion, config_.node});
             } else if constexpr (std::is_same_v<M, CreateRoom>) {
-                if (room) return SendTo(id, JoinFailed{1, static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
+                if (room || c.joining)
+                    return SendTo(id, JoinFailed{1, static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
                 const RoomOptions& o = m.options;
                 if (o.maxPlayers < 1 || o.maxPlayers > kMaxPlayersPerRoom || o.playerTtlMs < 0 ||
                     o.playerTtlMs > kMaxPlayerTtlMs)
@@ -183,7 +184,8 @@ void RoomService::Handle(ClientId id, ClientState& c, const Message& message, st
                     SeatClient(id, cs, rr->second, 0);
                 });
             } else if constexpr (std::is_same_v<M, net::Rejoin>) {
-                if (room) return SendTo(id, JoinFailed{2, static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
+                if (room || c.joining)
+                    return SendTo(id, JoinFailed{2, static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
                 Rejoin(id, c, m, nowMs);
             } else if constexpr (std::is_same_v<M, LeaveRoom>) {
                 if (room) Depart(id, c, false, nowMs);

@@ -446,3 +446,64 @@ TEST_F(RoomServiceTest, ShutdownTellsEveryClient) {
 
 }  // namespace
 }  // namespace carrom::server
+
+namespace carrom::server {
+namespace {
+
+// A directory that answers a claim only when told: the room service's view of a Redis that is slow or hangs.
+class DeferredDirectory : public MemoryDirectory {
+public:
+    using MemoryDirectory::MemoryDirectory;
+    void ClaimRandomThen(ClaimDone done) override { waiting.push_back(std::move(done)); }
+    void Answer() {
+        auto all = std::move(waiting);
+        waiting.clear();
+        for (auto& done : all) {
+            std::string error;
+            auto claim = ClaimRandom(error);
+            done(claim, error);
+        }
+    }
+    std::vector<ClaimDone> waiting;
+};
+
+TEST(RoomServiceWaitingForTheDirectory, AJoinWaitsAloneAndNothingElseStartsMeanwhile) {
+    FakeOutbox outbox;
+    DeferredDirectory directory{"n"};
+    ServiceConfig config;
+    config.node = "n";
+    RoomService service(config, outbox, directory, {});
+    std::int64_t now = 1000;
+    auto from = [&](ClientId id, const auto& m) { service.OnPacket(id, std::decay_t<decltype(m)>::channel, EncodeOrEmpty(m), now); };
+    for (ClientId id : {1u, 2u, 3u}) {
+        service.OnConnect(id, now);
+        from(id, Hello{kProtocolVersion, "carrom", "P" + std::to_string(id)});
+    }
+    from(1, CreateRoom{{2, 60000, true, true}});
+    const std::string room = outbox.Last<RoomJoined>(1).room;
+
+    from(2, JoinRandom{});
+    ASSERT_EQ(directory.waiting.size(), 1u);
+    EXPECT_TRUE(outbox.Of<RoomJoined>(2).empty()) << "seated before the directory answered";
+    // The waiting client cannot start a second join of any kind.
+    from(2, CreateRoom{{2, 60000, true, true}});
+    from(2, JoinRandom{});
+    EXPECT_EQ(outbox.Of<JoinFailed>(2).size(), 2u);
+    for (const auto& f : outbox.Of<JoinFailed>(2)) EXPECT_EQ(f.reason, static_cast<std::uint8_t>(Reason::InRoomAlready));
+    EXPECT_EQ(directory.waiting.size(), 1u);
+    EXPECT_EQ(service.stats().rooms, 1u);
+    directory.Answer();
+    ASSERT_EQ(outbox.Of<RoomJoined>(2).size(), 1u);
+    EXPECT_EQ(outbox.Last<RoomJoined>(2).room, room);
+
+    // A client that goes while its claim is out: the seat the directory counted for it is given back.
+    from(1, LeaveRoom{});  // the room has a free seat again: listed
+    ASSERT_EQ(directory.OpenRooms(), std::vector<std::string>{room});
+    from(3, JoinRandom{});
+    service.OnDisconnect(3, now);
+    directory.Answer();
+    EXPECT_EQ(directory.OpenRooms(), std::vector<std::string>{room}) << "the gone client's claimed seat stayed taken";
+}
+
+}  // namespace
+}  // namespace carrom::server
