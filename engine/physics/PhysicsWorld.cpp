@@ -64,6 +64,22 @@ struct PhysicsWorld::Record {
         bool operator==(const Signature&) const = default;
     } signature;
     bool configured = false;
+    // What a sync last read that is cheap to read again: while it and the transform's version (which changes with
+    // the object's, or an ancestor's, pose, scale, parent or activation) stay the same, a sync would do nothing.
+    struct Quick {
+        bool destroyed = false, rigidbody = false, kinematic = false, gravity = false, ccd = false;
+        int layer = 0;
+        float mass = 0, drag = 0, angularDrag = 0, sweptRadius = 0;
+        unsigned constraints = 0;
+        bool operator==(const Quick&) const = default;
+    } quick;
+    struct QuickCollider {
+        bool enabled = false, trigger = false;
+        float friction = 0, bounciness = 0, key = 0;
+        bool operator==(const QuickCollider&) const = default;
+    };
+    std::vector<QuickCollider> quickColliders;
+    std::uint64_t quickVersion = 0;  // 0: no sync yet
 
     // Its footprint in the plane solver, when it has one (a plane-locked body, or a static or kinematic one that
     // such bodies can meet).
@@ -716,6 +732,7 @@ void PhysicsWorld::OnComponentAdded(Component* c) {
         rb->handle = slot.get();
     }
     slot->builtKey = -1;  // rebuild the shape at the next sync
+    slot->quickVersion = 0;
 }
 
 void PhysicsWorld::OnComponentRemoved(Component* c) {
@@ -733,6 +750,7 @@ void PhysicsWorld::OnComponentRemoved(Component* c) {
     }
     if (rb) r.rb = nullptr;
     r.builtKey = -1;
+    r.quickVersion = 0;
     if (r.colliders.empty() && !r.rb) {
         RemoveFromWorld(r);
         DestroyPlane(r);
@@ -848,7 +866,56 @@ void PhysicsWorld::BuildShape(Record& r) {
     (void)wasIn;
 }
 
+namespace {
+PhysicsWorld::Record::Quick QuickOf(const GameObject* go, const Rigidbody* rb) {
+    PhysicsWorld::Record::Quick q;
+    q.destroyed = go->destroyed;
+    q.layer = go->layer;
+    if (rb) {
+        q.rigidbody = true;
+        q.kinematic = rb->isKinematic;
+        q.gravity = rb->useGravity;
+        q.ccd = rb->continuousCollision;
+        q.mass = rb->mass;
+        q.drag = rb->drag;
+        q.angularDrag = rb->angularDrag;
+        q.sweptRadius = rb->sweptRadius;
+        q.constraints = rb->constraints;
+    }
+    return q;
+}
+
+PhysicsWorld::Record::QuickCollider QuickOf(const Collider* c) {
+    return {c->enabled, c->isTrigger, c->friction, c->bounciness, c->ShapeKey()};
+}
+}  // namespace
+
+bool PhysicsWorld::Unchanged(const Record& r) const {
+    if (r.quickVersion != r.go->transform.version() || r.quickColliders.size() != r.colliders.size()) return false;
+    if (r.rb && r.rb->pendingForce_.sqrMagnitude() > 0) return false;  // a force is applied at every sync
+    if (!(QuickOf(r.go, r.rb) == r.quick)) return false;
+    for (size_t i = 0; i < r.colliders.size(); ++i) {
+        if (!(QuickOf(r.colliders[i]) == r.quickColliders[i])) return false;
+    }
+    return true;
+}
+
 void PhysicsWorld::Sync(Record& r) {
+    // Most objects, most of the time, are as they were at the last sync (every cast syncs the whole world).
+    if (Unchanged(r)) return;
+    struct Remember {
+        Record& r;
+        ~Remember() {
+            r.quick = QuickOf(r.go, r.rb);
+            r.quickColliders.resize(r.colliders.size());
+            for (size_t i = 0; i < r.colliders.size(); ++i) r.quickColliders[i] = QuickOf(r.colliders[i]);
+            r.quickVersion = r.go->transform.version();
+        }
+    } remember{r};
+    SyncChanged(r);
+}
+
+void PhysicsWorld::SyncChanged(Record& r) {
     GameObject* go = r.go;
     bool anyEnabled = std::any_of(r.colliders.begin(), r.colliders.end(), [](Collider* c) { return c->enabled; });
     bool alive = !go->destroyed && go->activeInHierarchy() && anyEnabled;

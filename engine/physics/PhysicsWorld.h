@@ -82,6 +82,8 @@ public:
 
 private:
     void Sync(Record& r);
+    void SyncChanged(Record& r);
+    bool Unchanged(const Record& r) const;
     void BuildShape(Record& r);
     void AddToWorld(Record& r);
     void RemoveFromWorld(Record& r);
