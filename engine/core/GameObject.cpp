@@ -11,6 +11,9 @@ GameObject::GameObject(Scene* s, std::string n) : name(std::move(n)), scene(s) {
 GameObject::~GameObject() {
     // Components go first (they may still look at the transform), then the hierarchy links.
     for (auto& c : components_) c->OnDestroy();
+    // Unregistered while each is still what it is: the physics world forgets a collider or a body by its type,
+    // which a component's own destructor no longer has.
+    for (auto& c : components_) scene->Unregister(c.get());
     components_.clear();
     for (Transform* child : std::vector<Transform*>(transform.children())) child->parent_ = nullptr;
     transform.DetachFromParent();

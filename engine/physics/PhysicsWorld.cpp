@@ -184,6 +184,92 @@ struct PhysicsWorld::Impl {
     btSphereShape probeShape{0.5f};
     btCollisionObject probe;
 
+    // Casts are remembered while nothing they could meet changes: the pockets sweep the same space below
+    // themselves every step, and casts of the same step often repeat. Every change to an object in Bullet's world
+    // leaves its bounds before and after in a list, and a remembered cast holds while no later entry reaches into
+    // the space it swept. Adding or removing an object forgets every cast (candidates tie-break on the world's
+    // order of objects).
+    struct Bounds {
+        btVector3 lo, hi;
+    };
+    std::vector<Bounds> changes;
+    std::uint64_t changesBefore = 0;  // entries dropped from the front of the list
+    struct RememberedCast {
+        bool sphere = false;
+        Vector3 origin, direction;
+        float radius = 0, length = 0;
+        unsigned mask = 0;
+        Bounds swept;
+        std::uint64_t checked = 0;  // changes up to here do not reach it
+        bool result = false;
+        RaycastHit hit;
+    };
+    std::vector<RememberedCast> casts;
+    static constexpr size_t kRememberedCasts = 16, kChangesKept = 4096;
+
+    void Forget() {
+        casts.clear();
+        changesBefore += changes.size();
+        changes.clear();
+    }
+    void Changed(const btCollisionObject* o) {
+        if (casts.empty()) return;  // nothing to check against, and the next cast starts afresh
+        const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+        if (!proxy) return;
+        if (changes.size() >= kChangesKept) return Forget();
+        changes.push_back({proxy->m_aabbMin, proxy->m_aabbMax});
+    }
+    RememberedCast* Remembered(bool sphere, const Vector3& origin, const Vector3& direction, float radius,
+                               float length, unsigned mask) {
+        for (RememberedCast& c : casts) {
+            if (c.sphere != sphere || !(c.origin == origin) || !(c.direction == direction) || c.radius != radius ||
+                c.length != length || c.mask != mask)
+                continue;
+            for (size_t i = static_cast<size_t>(c.checked - changesBefore); i < changes.size(); ++i) {
+                const Bounds& b = changes[i];
+                bool apart = b.hi.x() < c.swept.lo.x() || b.lo.x() > c.swept.hi.x() || b.hi.y() < c.swept.lo.y() ||
+                             b.lo.y() > c.swept.hi.y() || b.hi.z() < c.swept.lo.z() || b.lo.z() > c.swept.hi.z();
+                if (!apart) return nullptr;
+            }
+            c.checked = changesBefore + changes.size();
+            return &c;
+        }
+        return nullptr;
+    }
+    void Remember(bool sphere, const Vector3& origin, const Vector3& direction, float radius, float length,
+                  unsigned mask, bool result, const RaycastHit& hit) {
+        if (casts.empty()) {  // nothing was watching the changes so far
+            changesBefore += changes.size();
+            changes.clear();
+        }
+        for (size_t i = 0; i < casts.size(); ++i) {
+            const RememberedCast& c = casts[i];
+            if (c.sphere == sphere && c.origin == origin && c.direction == direction && c.radius == radius &&
+                c.length == length && c.mask == mask) {
+                casts.erase(casts.begin() + static_cast<long>(i));
+                break;
+            }
+        }
+        if (casts.size() >= kRememberedCasts) casts.erase(casts.begin());
+        RememberedCast c;
+        c.sphere = sphere;
+        c.origin = origin;
+        c.direction = direction;
+        c.radius = radius;
+        c.length = length;
+        c.mask = mask;
+        Vector3 end = origin + direction * length;
+        const float reach = radius + 0.1f;  // the shape, and more than Bullet's margins
+        c.swept.lo = btVector3(std::min(origin.x, end.x) - reach, std::min(origin.y, end.y) - reach,
+                               std::min(origin.z, end.z) - reach);
+        c.swept.hi = btVector3(std::max(origin.x, end.x) + reach, std::max(origin.y, end.y) + reach,
+                               std::max(origin.z, end.z) + reach);
+        c.checked = changesBefore + changes.size();
+        c.result = result;
+        c.hit = hit;
+        casts.push_back(c);
+    }
+
     // The plane solver. Box2D's (x, y) are the world's (x, z); a turn by a in Box2D is a turn by -a about +y.
     struct PlaneContacts : b2ContactFilter, b2ContactListener {
         Impl* impl = nullptr;
@@ -477,12 +563,16 @@ void PhysicsWorld::FollowForCasts(Record& r) {
     r.castsBehind = false;
     Transform& t = r.go->transform;
     if (r.body) {
+        if (r.inWorld) impl_->Changed(r.body.get());
         btTransform bt;
         bt.setOrigin(ToBt(t.position()));
         bt.setRotation(ToBt(t.rotation()));
         r.body->setWorldTransform(bt);
         r.body->setInterpolationWorldTransform(bt);
-        if (r.inWorld) impl_->world.updateSingleAabb(r.body.get());
+        if (r.inWorld) {
+            impl_->world.updateSingleAabb(r.body.get());
+            impl_->Changed(r.body.get());
+        }
     }
 }
 
@@ -733,6 +823,7 @@ void PhysicsWorld::OnComponentAdded(Component* c) {
     }
     slot->builtKey = -1;  // rebuild the shape at the next sync
     slot->quickVersion = 0;
+    impl_->Forget();  // a remembered hit names the object's first collider and its body
 }
 
 void PhysicsWorld::OnComponentRemoved(Component* c) {
@@ -751,6 +842,7 @@ void PhysicsWorld::OnComponentRemoved(Component* c) {
     if (rb) r.rb = nullptr;
     r.builtKey = -1;
     r.quickVersion = 0;
+    impl_->Forget();
     if (r.colliders.empty() && !r.rb) {
         RemoveFromWorld(r);
         DestroyPlane(r);
@@ -761,6 +853,7 @@ void PhysicsWorld::OnComponentRemoved(Component* c) {
 
 void PhysicsWorld::RemoveFromWorld(Record& r) {
     if (r.inWorld && r.body) {
+        impl_->Forget();
         impl_->world.removeRigidBody(r.body.get());
         r.inWorld = false;
     }
@@ -768,6 +861,7 @@ void PhysicsWorld::RemoveFromWorld(Record& r) {
 
 void PhysicsWorld::AddToWorld(Record& r) {
     if (r.inWorld || !r.body) return;
+    impl_->Forget();
     impl_->world.addRigidBody(r.body.get());
     r.inWorld = true;
     r.dynamicInWorld = !r.body->isStaticOrKinematicObject();
@@ -912,7 +1006,9 @@ void PhysicsWorld::Sync(Record& r) {
             r.quickVersion = r.go->transform.version();
         }
     } remember{r};
+    if (r.inWorld && r.body) impl_->Changed(r.body.get());
     SyncChanged(r);
+    if (r.inWorld && r.body) impl_->Changed(r.body.get());
 }
 
 void PhysicsWorld::SyncChanged(Record& r) {
@@ -1082,7 +1178,10 @@ void PhysicsWorld::Step(float dt) {
     // Bullet has work only when it moves something: a body that is not plane-locked.
     bool bulletMoves = std::any_of(impl_->records.begin(), impl_->records.end(),
                                    [](const auto& kv) { return kv.second->inWorld && kv.second->dynamicInWorld; });
-    if (bulletMoves) impl_->world.stepSimulation(dt, n + 1, dt / n);
+    if (bulletMoves) {
+        impl_->world.stepSimulation(dt, n + 1, dt / n);
+        impl_->Forget();  // its bodies moved
+    }
     // A contact begins when a pair touches in this step and did not in the previous one, however often it
     // touched and parted between the sub-steps.
     impl_->touching = std::move(impl_->stepTouching);
@@ -1217,6 +1316,19 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     Vector3 dir = direction.normalized();
     if (dir.sqrMagnitude() == 0) return false;
     float length = std::isfinite(maxDistance) ? maxDistance : kFarAway;
+    if (auto* seen = impl_->Remembered(false, origin, dir, 0, length, layerMask)) {
+        if (seen->result) hit = seen->hit;
+        return seen->result;
+    }
+    RaycastHit found;
+    bool result = RaycastNow(origin, dir, found, length, layerMask);
+    impl_->Remember(false, origin, dir, 0, length, layerMask, result, found);
+    if (result) hit = found;
+    return result;
+}
+
+bool PhysicsWorld::RaycastNow(const Vector3& origin, const Vector3& dir, RaycastHit& hit, float length,
+                              unsigned layerMask) {
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
 
     struct AllHits : btCollisionWorld::RayResultCallback {
@@ -1249,6 +1361,19 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
     Vector3 dir = direction.normalized();
     if (dir.sqrMagnitude() == 0) return false;
     float length = std::isfinite(maxDistance) ? maxDistance : kFarAway;
+    if (auto* seen = impl_->Remembered(true, origin, dir, radius, length, layerMask)) {
+        if (seen->result) hit = seen->hit;
+        return seen->result;
+    }
+    RaycastHit found;
+    bool result = SphereCastNow(origin, radius, dir, found, length, layerMask);
+    impl_->Remember(true, origin, dir, radius, length, layerMask, result, found);
+    if (result) hit = found;
+    return result;
+}
+
+bool PhysicsWorld::SphereCastNow(const Vector3& origin, float radius, const Vector3& dir, RaycastHit& hit,
+                                 float length, unsigned layerMask) {
     btSphereShape sphere(radius);
     btTransform from, to;
     from.setIdentity();
