@@ -16,14 +16,17 @@ GameObject::~GameObject() {
     for (auto& c : components_) scene->Unregister(c.get());
     components_.clear();
     for (Transform* child : std::vector<Transform*>(transform.children())) child->parent_ = nullptr;
+    ++hierarchyChanges;
     transform.DetachFromParent();
 }
 
 bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform; t; t = t->parent()) {
-        if (!t->gameObject->active_) return false;
-    }
-    return true;
+    if (activeSeen_ == hierarchyChanges) return activeRemembered_;
+    bool active = true;
+    for (const Transform* t = &transform; t && active; t = t->parent()) active = t->gameObject->active_;
+    activeSeen_ = hierarchyChanges;
+    activeRemembered_ = active;
+    return active;
 }
 
 static void StopRoutinesBelow(GameObject* go) {
@@ -34,6 +37,7 @@ static void StopRoutinesBelow(GameObject* go) {
 void GameObject::SetActive(bool value) {
     if (active_ == value) return;
     active_ = value;
+    ++hierarchyChanges;
     // Deactivating an object ends the routines of its components and of its children's.
     if (!value) StopRoutinesBelow(this);
     transform.Touch();

@@ -89,14 +89,14 @@ std::vector<GameObject*> Scene::FindAllWithTag(const std::string& tag) const {
 void Scene::Register(Component* c) {
     c->creationIndex = nextIndex_++;
     components_.push_back(c);
-    orderDirty_ = allOrderDirty_ = true;
+    orderDirty_ = allOrderDirty_ = unstartedDirty_ = true;
     physics_->OnComponentAdded(c);
 }
 
 void Scene::Unregister(Component* c) {
     physics_->OnComponentRemoved(c);
     components_.erase(std::remove(components_.begin(), components_.end(), c), components_.end());
-    orderDirty_ = allOrderDirty_ = true;
+    orderDirty_ = allOrderDirty_ = unstartedDirty_ = true;
 }
 
 std::vector<Component*>& Scene::Ordered() {
@@ -138,8 +138,23 @@ std::vector<Component*>& Scene::AllOrdered() {
     return allOrdered_;
 }
 
+// A component that has woken and started has nothing more to do in the start-up passes: they walk only the rest,
+// which at rest is a few inactive ones instead of every component of the scene.
+std::vector<Component*>& Scene::Unstarted() {
+    if (unstartedDirty_) {
+        unstarted_.clear();
+        for (Component* c : AllOrdered()) {
+            if (!c->awoken || !c->started) unstarted_.push_back(c);
+        }
+        unstartedDirty_ = false;
+    } else {
+        std::erase_if(unstarted_, [](const Component* c) { return c->awoken && c->started; });
+    }
+    return unstarted_;
+}
+
 void Scene::RunAwake() {
-    snapshot_ = AllOrdered();
+    snapshot_ = Unstarted();
     for (Component* c : snapshot_) {
         if (!c->awoken && c->gameObject->activeInHierarchy()) {
             c->awoken = true;
@@ -149,13 +164,18 @@ void Scene::RunAwake() {
 }
 
 void Scene::RunStart() {
+    if (onlyInactiveWaiting_ && !unstartedDirty_ && startHierarchy_ == GameObject::hierarchyChanges) return;
     RunAwake();  // components added at run time wake before they start
-    snapshot_ = AllOrdered();
+    snapshot_ = Unstarted();
     for (Component* c : snapshot_) {
         if (c->started || c->gameObject->destroyed || !c->isActiveAndEnabled()) continue;
         c->started = true;
         c->Start();
     }
+    const std::vector<Component*>& left = Unstarted();
+    onlyInactiveWaiting_ = std::none_of(left.begin(), left.end(),
+                                        [](const Component* c) { return c->gameObject->activeInHierarchy(); });
+    startHierarchy_ = GameObject::hierarchyChanges;
 }
 
 void Scene::RunFixedUpdate() {

@@ -50,6 +50,7 @@ public:
 private:
     std::vector<Component*>& Ordered();     // components with per-frame work
     std::vector<Component*>& AllOrdered();  // every component
+    std::vector<Component*>& Unstarted();   // those still to wake or start, in the same order
     template <class Fn>
     void ForEachActive(Fn fn);
 
@@ -60,6 +61,12 @@ private:
     bool orderDirty_ = true;
     std::vector<Component*> allOrdered_;
     bool allOrderDirty_ = true;
+    std::vector<Component*> unstarted_;
+    bool unstartedDirty_ = true;
+    // After a start-up pass that left only components of inactive objects unstarted, nothing can wake or start
+    // until a component is added or an object's activity or parent changes.
+    bool onlyInactiveWaiting_ = false;
+    std::uint64_t startHierarchy_ = 0;
     std::uint64_t nextIndex_ = 1;
     bool pendingDestroy_ = false;
     std::unique_ptr<PhysicsWorld> physics_;

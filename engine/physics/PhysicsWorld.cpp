@@ -169,7 +169,7 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     SweptWorld world{&dispatcher, &broadphase, &solver, &config};
     std::unordered_map<GameObject*, std::unique_ptr<Record>> records;
-    std::vector<GameObject*> order;  // creation order of records, for deterministic sync
+    std::vector<Record*> order;  // creation order of records, for deterministic sync
     std::set<std::pair<const void*, const void*>> touching;      // pairs in contact during the last step
     std::set<std::pair<const void*, const void*>> stepTouching;  // pairs in contact in any sub-step of this one
     struct Event {
@@ -689,8 +689,8 @@ void PhysicsWorld::PlaneStep(float dt) {
     auto refresh = [&] {
         if (!impl_->moversChanged) return;
         movers.clear();
-        for (GameObject* go : impl_->order) {
-            Record& r = *impl_->records[go];
+        for (Record* each : impl_->order) {
+            Record& r = *each;
             if (r.plane && r.planeKind == b2_dynamicBody) movers.push_back(&r);
         }
         impl_->moversChanged = false;
@@ -700,8 +700,8 @@ void PhysicsWorld::PlaneStep(float dt) {
     // What the moving bodies can meet that does not move itself.
     auto& still = impl_->planeStill;
     still.clear();
-    for (GameObject* go : impl_->order) {
-        Record& r = *impl_->records[go];
+    for (Record* each : impl_->order) {
+        Record& r = *each;
         if (!r.plane || r.planeKind == b2_dynamicBody) continue;
         Impl::PlaneBox b{&r, {}, b2Vec2(0, 0), 0.0f, 0.0f};
         // Only what stands at the height of some moving body (a rail, not the board under the discs).
@@ -813,7 +813,7 @@ void PhysicsWorld::OnComponentAdded(Component* c) {
         slot = std::make_unique<Record>();
         slot->go = c->gameObject;
         slot->serial = impl_->nextSerial++;
-        impl_->order.push_back(c->gameObject);
+        impl_->order.push_back(slot.get());
     }
     if (col) slot->colliders.push_back(col);
     if (rb) {
@@ -846,7 +846,7 @@ void PhysicsWorld::OnComponentRemoved(Component* c) {
     if (r.colliders.empty() && !r.rb) {
         RemoveFromWorld(r);
         DestroyPlane(r);
-        impl_->order.erase(std::remove(impl_->order.begin(), impl_->order.end(), c->gameObject), impl_->order.end());
+        impl_->order.erase(std::remove(impl_->order.begin(), impl_->order.end(), &r), impl_->order.end());
         impl_->records.erase(it);
     }
 }
@@ -1160,10 +1160,7 @@ void PhysicsWorld::SyncChanged(Record& r) {
 }
 
 void PhysicsWorld::SyncAll() {
-    for (GameObject* go : impl_->order) {
-        auto it = impl_->records.find(go);
-        if (it != impl_->records.end()) Sync(*it->second);
-    }
+    for (size_t i = 0; i < impl_->order.size(); ++i) Sync(*impl_->order[i]);
 }
 
 void PhysicsWorld::SyncBody(Rigidbody* rb) {
@@ -1197,8 +1194,9 @@ void PhysicsWorld::Step(float dt) {
 }
 
 void PhysicsWorld::WriteBack() {
-    for (GameObject* go : impl_->order) {
-        Record& r = *impl_->records[go];
+    for (Record* each : impl_->order) {
+        Record& r = *each;
+        GameObject* go = r.go;
         if (!r.inWorld || !r.body || !r.dynamicInWorld) continue;
         const btTransform& t = r.body->getWorldTransform();
         go->transform.SetPosition(FromBt(t.getOrigin()));
