@@ -164,7 +164,11 @@ void Scene::RunAwake() {
 }
 
 void Scene::RunStart() {
-    if (onlyInactiveWaiting_ && !unstartedDirty_ && startHierarchy_ == GameObject::hierarchyChanges) return;
+    // Since the last pass no component was added and no object's activity or parent changed: the components of
+    // inactive objects still cannot wake or start, and the others left (disabled ones) only once enabled.
+    if (!unstartedDirty_ && startHierarchy_ == GameObject::hierarchyChanges &&
+        std::none_of(activeWaiting_.begin(), activeWaiting_.end(), [](const Component* c) { return c->enabled; }))
+        return;
     RunAwake();  // components added at run time wake before they start
     snapshot_ = Unstarted();
     for (Component* c : snapshot_) {
@@ -172,9 +176,10 @@ void Scene::RunStart() {
         c->started = true;
         c->Start();
     }
-    const std::vector<Component*>& left = Unstarted();
-    onlyInactiveWaiting_ = std::none_of(left.begin(), left.end(),
-                                        [](const Component* c) { return c->gameObject->activeInHierarchy(); });
+    activeWaiting_.clear();
+    for (Component* c : Unstarted()) {
+        if (c->gameObject->activeInHierarchy()) activeWaiting_.push_back(c);
+    }
     startHierarchy_ = GameObject::hierarchyChanges;
 }
 

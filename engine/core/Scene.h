@@ -63,9 +63,9 @@ private:
     bool allOrderDirty_ = true;
     std::vector<Component*> unstarted_;
     bool unstartedDirty_ = true;
-    // After a start-up pass that left only components of inactive objects unstarted, nothing can wake or start
-    // until a component is added or an object's activity or parent changes.
-    bool onlyInactiveWaiting_ = false;
+    // What the last start-up pass left: the hierarchy it saw, and the components still to start that lie in
+    // active objects (disabled ones).
+    std::vector<Component*> activeWaiting_;
     std::uint64_t startHierarchy_ = 0;
     std::uint64_t nextIndex_ = 1;
     bool pendingDestroy_ = false;

@@ -661,7 +661,9 @@ float PhysicsWorld::PlaneSubstepBound(float h, float travel) {
         float t = Meeting(a.box, box, a.velocity - velocity, travel + a.slack + slack, bound);
         return t >= bound ? bound : std::max(t, travel / speed);
     };
-    for (size_t i = 0; i < moving.size(); ++i) {
+    // No pair's limit is below travel / fastest: once the bound is there, the rest cannot shorten it.
+    const float floor = fastest > 0 ? travel / fastest : 0.0f;
+    for (size_t i = 0; i < moving.size() && bound > floor; ++i) {
         const Impl::PlaneBox& a = moving[i];
         if (a.speed <= 0) continue;
         for (const Impl::PlaneBox& b : impl_->planeStill) {
