@@ -3,6 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 
@@ -11,9 +12,9 @@ GameObject::GameObject(Scene* s, std::string n) : name(std::move(n)), scene(s) {
 GameObject::~GameObject() {
     // Components go first (they may still look at the transform), then the hierarchy links.
     for (auto& c : components_) c->OnDestroy();
-    // Unregistered while each is still what it is: the physics world forgets a collider or a body by its type,
-    // which a component's own destructor no longer has.
-    for (auto& c : components_) scene->Unregister(c.get());
+    // The physics world forgets a collider or a body by its type, which the component's own destructor (where it
+    // is unregistered) no longer has: it is told while each is still what it is.
+    for (auto& c : components_) scene->physics().OnComponentRemoved(c.get());
     components_.clear();
     for (Transform* child : std::vector<Transform*>(transform.children())) child->parent_ = nullptr;
     ++hierarchyChanges;
