@@ -24,8 +24,15 @@ float SegmentDistance(const Vector3& a, const Vector3& b, const Vector3& c) {
 }  // namespace
 
 int DiscContact::HoleOnPath(const Vector3& from, const Vector3& to) const {
+    // Every disc asks this every sub-step, nearly always far from every hole: a hole outside the path's box
+    // widened by the hole's radius (and a little, for rounding) cannot be on it.
+    const float reach = holeRadius + 1e-3f;
+    const float loX = std::min(from.x, to.x) - reach, hiX = std::max(from.x, to.x) + reach;
+    const float loZ = std::min(from.z, to.z) - reach, hiZ = std::max(from.z, to.z) + reach;
     for (size_t i = 0; i < holes.size(); ++i) {
-        if (SegmentDistance(from, to, holes[i]) < holeRadius) return static_cast<int>(i);
+        const Vector3& h = holes[i];
+        if (h.x < loX || h.x > hiX || h.z < loZ || h.z > hiZ) continue;
+        if (SegmentDistance(from, to, h) < holeRadius) return static_cast<int>(i);
     }
     return -1;
 }
