@@ -93,9 +93,11 @@ void Scene::Register(Component* c) {
     physics_->OnComponentAdded(c);
 }
 
+// Called from a component's destructor (the physics world has already been told, by its object's destructor).
 void Scene::Unregister(Component* c) {
-    physics_->OnComponentRemoved(c);
-    components_.erase(std::remove(components_.begin(), components_.end(), c), components_.end());
+    // From the back: a scene is torn down newest object first.
+    if (auto at = std::find(components_.rbegin(), components_.rend(), c); at != components_.rend())
+        components_.erase(std::next(at).base());
     orderDirty_ = allOrderDirty_ = unstartedDirty_ = true;
 }
 

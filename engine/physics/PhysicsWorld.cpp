@@ -848,7 +848,9 @@ void PhysicsWorld::OnComponentRemoved(Component* c) {
     if (r.colliders.empty() && !r.rb) {
         RemoveFromWorld(r);
         DestroyPlane(r);
-        impl_->order.erase(std::remove(impl_->order.begin(), impl_->order.end(), &r), impl_->order.end());
+        // From the back: a scene is torn down newest first.
+        auto& order = impl_->order;
+        if (auto at = std::find(order.rbegin(), order.rend(), &r); at != order.rend()) order.erase(std::next(at).base());
         impl_->records.erase(it);
     }
 }
