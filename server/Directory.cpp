@@ -3,11 +3,12 @@
 
 namespace carrom::server {
 
-void MemoryDirectory::Publish(const DirectoryRoom& room) {
+bool MemoryDirectory::Publish(const DirectoryRoom& room) {
     Unlist(room.name);
     rooms_[room.name] = room;
     if (room.listed && room.seated < room.capacity) byAge_.insert({room.createdMs, room.name});
     if (!room.code.empty()) codes_[room.code] = room.name;
+    return true;
 }
 
 void MemoryDirectory::Unlist(const std::string& room) {
@@ -15,13 +16,14 @@ void MemoryDirectory::Unlist(const std::string& room) {
     if (it != rooms_.end()) byAge_.erase({it->second.createdMs, room});
 }
 
-void MemoryDirectory::Remove(const std::string& room) {
+bool MemoryDirectory::Remove(const std::string& room) {
     auto it = rooms_.find(room);
-    if (it == rooms_.end()) return;
+    if (it == rooms_.end()) return true;
     Unlist(room);
     // The room's code goes with it: a stale code finds nothing.
     for (auto c = codes_.begin(); c != codes_.end();) c = c->second == room ? codes_.erase(c) : std::next(c);
     rooms_.erase(it);
+    return true;
 }
 
 std::optional<Claim> MemoryDirectory::ClaimRandom(std::string&) {

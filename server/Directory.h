@@ -2,6 +2,7 @@
 // node keeps it in memory; a cluster keeps it in Redis (RedisDirectory.h), so a join on any node finds a room on any.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -32,9 +33,15 @@ struct Claim {
 
 class Directory {
 public:
+    using ClaimDone = std::function<void(const std::optional<Claim>& claim, const std::string& error)>;
+    using RedeemDone = std::function<void(bool redeemed)>;
+    using CodeDone = std::function<void(CodeResult result, const Claim& claim, const std::string& error)>;
+    using ReserveDone = std::function<void(bool reserved)>;
+
     virtual ~Directory() = default;
-    virtual void Publish(const DirectoryRoom& room) = 0;
-    virtual void Remove(const std::string& room) = 0;
+    // False when the directory could not be told (it is away); the caller may try again.
+    virtual bool Publish(const DirectoryRoom& room) = 0;
+    virtual bool Remove(const std::string& room) = 0;
     // Claims a seat in the oldest listed room that has one free, on any node. A seat on the asking node is
     // counted as taken at once; one elsewhere is held for a while under a ticket. Empty: no open room (or, with
     // `error` set, the directory could not be asked).
@@ -48,6 +55,32 @@ public:
     virtual CodeResult ClaimByCode(const std::string& code, Claim& claim, std::string& error) = 0;
     // On the hosting node: turns a held seat into a taken one; false if the ticket is unknown or expired.
     virtual bool Redeem(const std::string& room, const std::string& ticket) = 0;
+    // The room service's forms: the answer comes to `done` on the caller's thread, at once here, or from Poll
+    // for a directory that works on a thread of its own (AsyncDirectory.h).
+    virtual void ClaimRandomThen(ClaimDone done) {
+        std::string error;
+        std::optional<Claim> claim = ClaimRandom(error);
+        done(claim, error);
+    }
+    virtual void RedeemThen(const std::string& room, const std::string& ticket, RedeemDone done) {
+        done(Redeem(room, ticket));
+    }
+    virtual void ClaimOlderThen(const std::string& own, ClaimDone done) {
+        std::string error;
+        std::optional<Claim> claim = ClaimOlder(own, error);
+        done(claim, error);
+    }
+    virtual void ReserveCodeThen(const std::string& code, const std::string& room, ReserveDone done) {
+        done(ReserveCode(code, room));
+    }
+    virtual void ClaimByCodeThen(const std::string& code, CodeDone done) {
+        Claim claim;
+        std::string error;
+        CodeResult result = ClaimByCode(code, claim, error);
+        done(result, claim, error);
+    }
+    // Runs the answers that have come in since the last call.
+    virtual void Poll() {}
     // Keeps this node's liveness fresh; called often.
     virtual void Tick(std::int64_t nowMs) = 0;
     // True once after the directory came back from an outage that may have lost what was published: the node
@@ -63,8 +96,8 @@ public:
 class MemoryDirectory : public Directory {
 public:
     explicit MemoryDirectory(std::string node) : node_(std::move(node)) {}
-    void Publish(const DirectoryRoom& room) override;
-    void Remove(const std::string& room) override;
+    bool Publish(const DirectoryRoom& room) override;
+    bool Remove(const std::string& room) override;
     std::optional<Claim> ClaimRandom(std::string& error) override;
     std::optional<Claim> ClaimOlder(const std::string& own, std::string& error) override;
     bool ReserveCode(const std::string& code, const std::string& room) override;

@@ -4,6 +4,7 @@
 
 #include <hiredis/hiredis.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/net/Client.h"
@@ -68,10 +69,9 @@ local now = now_ms()
 local room = redis.call('GET', 'carrom:code:' .. ARGV[4])
 if not room then return {'none'} end
 local free, node, addr = free_seats(room, now)
-if not free or free < 0 then
-  redis.call('DEL', 'carrom:code:' .. ARGV[4])
-  return {'none'}
-end
+-- A room not (yet, or any longer) in the directory: its code finds nothing. The code's key is left alone: the
+-- room's own node may still be publishing it, and removes it with the room.
+if not free or free < 0 then return {'none'} end
 if free <= 0 then return {'full'} end
 if node == ARGV[1] then
   redis.call('HINCRBY', 'carrom:room:' .. room, 'seated', 1)
@@ -123,7 +123,7 @@ struct Reply {
 RedisDirectory::RedisDirectory(std::string address, std::string node, std::string publicAddress, int nodeTtlMs,
                                int ticketTtlMs)
     : address_(std::move(address)), node_(std::move(node)), publicAddress_(std::move(publicAddress)),
-      nodeTtlMs_(nodeTtlMs), ticketTtlMs_(ticketTtlMs) {}
+      nodeTtlMs_(nodeTtlMs), ticketTtlMs_(ticketTtlMs), roomTtlMs_(std::max(3000, nodeTtlMs * 3)) {}
 
 RedisDirectory::~RedisDirectory() {
     if (redis_) redisFree(redis_);
@@ -167,6 +167,17 @@ void RedisDirectory::Renew() {
     if (!redis_) return;
     Reply r(redisCommand(redis_, "SET carrom:node:%s %s PX %d", node_.c_str(), publicAddress_.c_str(), nodeTtlMs_));
     lastRenewMs_ = NowMs();
+    if (!r.ok()) return;
+    // The rooms' entries, in one pipeline: thousands of rooms cost one round trip.
+    for (const auto& room : published_) {
+        std::string key = "carrom:room:" + room;
+        redisAppendCommand(redis_, "PEXPIRE %s %d", key.c_str(), roomTtlMs_);
+    }
+    for (std::size_t i = 0; i < published_.size(); ++i) {
+        void* reply = nullptr;
+        if (redisGetReply(redis_, &reply) != REDIS_OK) break;
+        freeReplyObject(reply);
+    }
 }
 
 void RedisDirectory::Tick(std::int64_t nowMs) {
@@ -184,22 +195,30 @@ void RedisDirectory::Leave() {
     Reply r(redisCommand(redis_, "DEL carrom:node:%s", node_.c_str()));
 }
 
-void RedisDirectory::Publish(const DirectoryRoom& room) {
-    if (!Ready()) return;
+bool RedisDirectory::Publish(const DirectoryRoom& room) {
+    if (!Ready()) return false;
+    published_.insert(room.name);
     std::string key = "carrom:room:" + room.name;
     Reply h(redisCommand(redis_, "HSET %s node %s cap %d seated %d", key.c_str(), node_.c_str(), room.capacity,
                          room.seated));
+    if (!h.ok()) return false;
+    Reply e(redisCommand(redis_, "PEXPIRE %s %d", key.c_str(), roomTtlMs_));
+    if (!e.ok()) return false;
     if (!room.code.empty()) Reply c(redisCommand(redis_, "HSET %s code %s", key.c_str(), room.code.c_str()));
     if (room.listed && room.seated < room.capacity) {
         Reply z(redisCommand(redis_, "ZADD carrom:open %lld %s", static_cast<long long>(room.createdMs), room.name.c_str()));
-    } else {
-        Reply z(redisCommand(redis_, "ZREM carrom:open %s", room.name.c_str()));
+        return z.ok();
     }
+    Reply z(redisCommand(redis_, "ZREM carrom:open %s", room.name.c_str()));
+    return z.ok();
 }
 
-void RedisDirectory::Remove(const std::string& room) {
-    if (!Ready()) return;
+bool RedisDirectory::Remove(const std::string& room) {
+    // No longer renewed either way: an entry this call cannot remove runs out by itself.
+    published_.erase(room);
+    if (!Ready()) return false;
     Reply z(redisCommand(redis_, "ZREM carrom:open %s", room.c_str()));
+    if (!z.ok()) return false;
     std::string key = "carrom:room:" + room, claims = "carrom:claims:" + room;
     // A private room's code goes with it (only if it still names this room).
     Reply code(redisCommand(redis_, "HGET %s code", key.c_str()));
@@ -210,6 +229,7 @@ void RedisDirectory::Remove(const std::string& room) {
             Reply del(redisCommand(redis_, "DEL %s", codeKey.c_str()));
     }
     Reply d(redisCommand(redis_, "DEL %s %s", key.c_str(), claims.c_str()));
+    return d.ok();
 }
 
 std::optional<Claim> RedisDirectory::ClaimRandom(std::string& error) { return ClaimBefore(nullptr, error); }

@@ -89,6 +89,7 @@ bool RoomService::OnConnect(ClientId id, std::int64_t nowMs) {
     nextDeadlineMs_ = std::min(nextDeadlineMs_, c.helloDeadlineMs);
     c.tokens = config_.messageBurst;
     c.tokensAtMs = nowMs;
+    c.stalledMsAtRefill = stalledMs_;
     clients_.emplace(id, std::move(c));
     return true;
 }
@@ -110,10 +111,14 @@ void RoomService::OnPacket(ClientId id, Channel channel, std::span<const std::ui
     if (it == clients_.end() || it->second.closing) return;
     ClientState& c = it->second;
     ++messagesIn_;
-    // The message budget: tokens refill at the message rate up to the burst; each message takes one.
-    c.tokens = std::min(config_.messageBurst,
-                        c.tokens + static_cast<double>(nowMs - c.tokensAtMs) * config_.messageRate / 1000.0);
+    // The message budget: tokens refill at the message rate up to the burst; each message takes one. While the
+    // server itself stood still, a client that kept to its rate queued more than a burst; that time refills
+    // without the cap, so the backlog is not held against it (once, and never more than it earned).
+    double refill = static_cast<double>(nowMs - c.tokensAtMs) * config_.messageRate / 1000.0;
+    double stallCredit = static_cast<double>(stalledMs_ - c.stalledMsAtRefill) * config_.messageRate / 1000.0;
+    c.tokens = std::min(c.tokens + refill, std::max(config_.messageBurst, c.tokens) + stallCredit);
     c.tokensAtMs = nowMs;
+    c.stalledMsAtRefill = stalledMs_;
     if (c.tokens < 1) return Kick(id, Reason::OverBudget, "over its message budget");
     c.tokens -= 1;
 
@@ -160,91 +165,58 @@ void RoomService::Handle(ClientId id, ClientState& c, const Message& message, st
                 c.nickname = m.nickname;
                 SendTo(id, Welcome{kProtocolVersion, config_.node});
             } else if constexpr (std::is_same_v<M, CreateRoom>) {
-                if (room) return SendTo(id, JoinFailed{1, static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
+                if (room || c.joining)
+                    return SendTo(id, JoinFailed{1, static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
                 const RoomOptions& o = m.options;
                 if (o.maxPlayers < 1 || o.maxPlayers > kMaxPlayersPerRoom || o.playerTtlMs < 0 ||
                     o.playerTtlMs > kMaxPlayerTtlMs)
                     return Kick(id, Reason::BadMessage, "bad message: room options out of bounds");
                 CreateRoomFor(id, c, o, nowMs);
             } else if constexpr (std::is_same_v<M, JoinRandom>) {
-                if (room) return SendTo(id, JoinFailed{0, static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
-                std::string error;
-                std::optional<Claim> claim = directory_.ClaimRandom(error);
-                if (!error.empty()) {
-                    log_("room directory: " + error);
-                    return SendTo(id, JoinFailed{0, static_cast<std::uint8_t>(Reason::DirectoryDown), "the room directory is not answering"});
-                }
-                if (!claim) return SendTo(id, JoinFailed{0, static_cast<std::uint8_t>(Reason::NoOpenRoom), "no open room"});
-                if (claim->node != config_.node) {
-                    return SendTo(id, Redirect{claim->address, claim->room, claim->ticket});
-                }
-                auto r = rooms_.find(claim->room);
-                if (r == rooms_.end() || r->second.seats.size() >= r->second.options.maxPlayers) {
-                    // The directory was behind this node: put it right and answer as if nothing was open.
-                    if (r == rooms_.end()) directory_.Remove(claim->room);
-                    else PublishRoom(r->second);
-                    return SendTo(id, JoinFailed{0, static_cast<std::uint8_t>(Reason::NoOpenRoom), "no open room"});
-                }
-                SeatClient(id, c, r->second, nowMs);
+                if (room || c.joining)
+                    return SendTo(id, JoinFailed{0, static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
+                // The directory answers later (it may be a Redis on another machine): the client waits, nobody else.
+                c.joining = true;
+                directory_.ClaimRandomThen(
+                    [this, id](const std::optional<Claim>& claim, const std::string& error) { Claimed(id, claim, error); });
             } else if constexpr (std::is_same_v<M, JoinOlderRoom>) {
-                const auto older = [&](Reason reason, const char* text) {
-                    SendTo(id, JoinFailed{static_cast<std::uint8_t>(JoinOp::Older), static_cast<std::uint8_t>(reason), text});
-                };
                 // Only a player alone in its own listed room moves: one in a match, or in a private room, stays.
-                if (!room || room->seats.size() != 1 || !room->options.visible || !room->options.open ||
+                if (!room || c.joining || room->seats.size() != 1 || !room->options.visible || !room->options.open ||
                     room->options.isPrivate)
-                    return older(Reason::NoOpenRoom, "no older open room");
-                std::string error;
-                std::optional<Claim> claim = directory_.ClaimOlder(room->name, error);
-                if (!error.empty()) {
-                    log_("room directory: " + error);
-                    return older(Reason::DirectoryDown, "the room directory is not answering");
-                }
-                if (!claim || claim->room == room->name) return older(Reason::NoOpenRoom, "no older open room");
-                auto r = claim->node == config_.node ? rooms_.find(claim->room) : rooms_.end();
-                if (claim->node == config_.node &&
-                    (r == rooms_.end() || r->second.seats.size() >= r->second.options.maxPlayers)) {
-                    if (r == rooms_.end()) directory_.Remove(claim->room);
-                    else PublishRoom(r->second);
-                    return older(Reason::NoOpenRoom, "no older open room");
-                }
-                log_(Describe(id) + " leaves room " + room->name + " for the older " + claim->room);
-                Depart(id, c, false, nowMs);  // its room closes: nobody else is in it
-                if (claim->node != config_.node) return SendTo(id, Redirect{claim->address, claim->room, claim->ticket});
-                SeatClient(id, c, r->second, nowMs);
+                    return SendTo(id, JoinFailed{static_cast<std::uint8_t>(JoinOp::Older),
+                                                 static_cast<std::uint8_t>(Reason::NoOpenRoom), "no older open room"});
+                c.joining = true;
+                directory_.ClaimOlderThen(room->name, [this, id](const std::optional<Claim>& claim, const std::string& error) {
+                    OlderClaimed(id, claim, error);
+                });
             } else if constexpr (std::is_same_v<M, JoinByCode>) {
-                const auto failed = [&](Reason reason, const char* text) {
-                    SendTo(id, JoinFailed{static_cast<std::uint8_t>(JoinOp::Code), static_cast<std::uint8_t>(reason), text});
-                };
-                if (room) return failed(Reason::InRoomAlready, "already in a room");
-                Claim claim;
-                std::string error;
-                switch (directory_.ClaimByCode(m.code, claim, error)) {
-                case CodeResult::NoSuchCode: return failed(Reason::NoSuchCode, "no room has this code");
-                case CodeResult::Full: return failed(Reason::RoomTaken, "the room is full");
-                case CodeResult::Error:
-                    log_("room directory: " + error);
-                    return failed(Reason::DirectoryDown, "the room directory is not answering");
-                case CodeResult::Claimed: break;
-                }
-                if (claim.node != config_.node) return SendTo(id, Redirect{claim.address, claim.room, claim.ticket});
-                auto r = rooms_.find(claim.room);
-                if (r == rooms_.end() || r->second.seats.size() >= r->second.options.maxPlayers) {
-                    if (r == rooms_.end()) directory_.Remove(claim.room);
-                    else PublishRoom(r->second);
-                    return failed(r == rooms_.end() ? Reason::NoSuchCode : Reason::RoomTaken,
-                                  r == rooms_.end() ? "no room has this code" : "the room is full");
-                }
-                SeatClient(id, c, r->second, nowMs);
+                if (room || c.joining)
+                    return SendTo(id, JoinFailed{static_cast<std::uint8_t>(JoinOp::Code),
+                                                 static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
+                c.joining = true;
+                directory_.ClaimByCodeThen(m.code, [this, id](CodeResult result, const Claim& claim, const std::string& error) {
+                    CodeClaimed(id, result, claim, error);
+                });
             } else if constexpr (std::is_same_v<M, JoinWithTicket>) {
-                if (room) return SendTo(id, JoinFailed{3, static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
+                if (room || c.joining)
+                    return SendTo(id, JoinFailed{3, static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
                 auto r = rooms_.find(m.room);
-                if (r == rooms_.end() || r->second.seats.size() >= r->second.options.maxPlayers ||
-                    !directory_.Redeem(m.room, m.ticket))
+                if (r == rooms_.end() || r->second.seats.size() >= r->second.options.maxPlayers)
                     return SendTo(id, JoinFailed{3, static_cast<std::uint8_t>(Reason::TicketInvalid), "the seat is no longer held"});
-                SeatClient(id, c, r->second, nowMs);
+                c.joining = true;
+                directory_.RedeemThen(m.room, m.ticket, [this, id, name = m.room](bool redeemed) {
+                    auto it = clients_.find(id);
+                    if (it == clients_.end() || it->second.closing) return;
+                    ClientState& cs = it->second;
+                    cs.joining = false;
+                    auto rr = rooms_.find(name);
+                    if (!redeemed || rr == rooms_.end() || rr->second.seats.size() >= rr->second.options.maxPlayers)
+                        return SendTo(id, JoinFailed{3, static_cast<std::uint8_t>(Reason::TicketInvalid), "the seat is no longer held"});
+                    SeatClient(id, cs, rr->second, 0);
+                });
             } else if constexpr (std::is_same_v<M, net::Rejoin>) {
-                if (room) return SendTo(id, JoinFailed{2, static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
+                if (room || c.joining)
+                    return SendTo(id, JoinFailed{2, static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
                 Rejoin(id, c, m, nowMs);
             } else if constexpr (std::is_same_v<M, LeaveRoom>) {
                 if (room) Depart(id, c, false, nowMs);
@@ -286,7 +258,9 @@ void RoomService::Handle(ClientId id, ClientState& c, const Message& message, st
                 room->releasedBy = c.actor;
             } else if constexpr (std::is_same_v<M, SendRpc>) {
                 if (!needRoom("SendRpc")) return;
-                SendRoom(*room, RpcFrom{c.actor, m.name, m.args}, c.actor);
+                // "To all" includes the sender (its game ran its own copy already and knows its echo by the actor).
+                bool toAll = m.target == static_cast<std::uint8_t>(RpcTarget::All);
+                SendRoom(*room, RpcFrom{c.actor, m.name, m.args}, toAll ? 0 : c.actor);
             } else if constexpr (std::is_same_v<M, PushPositions>) {
                 if (!needRoom("PushPositions")) return;
                 // Only the owner's updates count; another member's are stale after an ownership change.
@@ -302,6 +276,99 @@ void RoomService::Handle(ClientId id, ClientState& c, const Message& message, st
         message);
 }
 
+void RoomService::Claimed(ClientId id, const std::optional<Claim>& claim, const std::string& error) {
+    auto it = clients_.find(id);
+    if (claim && claim->node == config_.node && (it == clients_.end() || it->second.closing)) {
+        // The client went while its seat was claimed: tell the directory the room's real count again.
+        if (auto r = rooms_.find(claim->room); r != rooms_.end()) PublishRoom(r->second);
+        else directory_.Remove(claim->room);
+    }
+    if (it == clients_.end() || it->second.closing) return;
+    ClientState& c = it->second;
+    c.joining = false;
+    if (!error.empty()) {
+        log_("room directory: " + error);
+        return SendTo(id, JoinFailed{0, static_cast<std::uint8_t>(Reason::DirectoryDown), "the room directory is not answering"});
+    }
+    if (!claim) return SendTo(id, JoinFailed{0, static_cast<std::uint8_t>(Reason::NoOpenRoom), "no open room"});
+    if (claim->node != config_.node) return SendTo(id, Redirect{claim->address, claim->room, claim->ticket});
+    auto r = rooms_.find(claim->room);
+    if (r == rooms_.end() || r->second.seats.size() >= r->second.options.maxPlayers) {
+        // The directory was behind this node: put it right and answer as if nothing was open.
+        if (r == rooms_.end()) directory_.Remove(claim->room);
+        else PublishRoom(r->second);
+        return SendTo(id, JoinFailed{0, static_cast<std::uint8_t>(Reason::NoOpenRoom), "no open room"});
+    }
+    SeatClient(id, c, r->second, 0);
+}
+
+void RoomService::OlderClaimed(ClientId id, const std::optional<Claim>& claim, const std::string& error) {
+    auto it = clients_.find(id);
+    ClientState* c = it == clients_.end() || it->second.closing ? nullptr : &it->second;
+    if (c) c->joining = false;
+    const auto none = [&](Reason reason, const char* text) {
+        if (c) SendTo(id, JoinFailed{static_cast<std::uint8_t>(JoinOp::Older), static_cast<std::uint8_t>(reason), text});
+    };
+    // Still alone in its own room? Someone may have joined it, or it left, while the directory was asked.
+    const bool alone = c && c->roomRef && c->roomRef->seats.size() == 1;
+    if (claim && claim->node == config_.node && (!alone || claim->room == (c ? c->room : ""))) {
+        // The seat claimed here is not taken: the directory gets the room's real count again.
+        if (auto r = rooms_.find(claim->room); r != rooms_.end()) PublishRoom(r->second);
+        else directory_.Remove(claim->room);
+    }
+    if (!error.empty()) {
+        log_("room directory: " + error);
+        return none(Reason::DirectoryDown, "the room directory is not answering");
+    }
+    if (!claim || !alone || claim->room == c->room) return none(Reason::NoOpenRoom, "no older open room");
+    auto r = claim->node == config_.node ? rooms_.find(claim->room) : rooms_.end();
+    if (claim->node == config_.node && (r == rooms_.end() || r->second.seats.size() >= r->second.options.maxPlayers)) {
+        if (r == rooms_.end()) directory_.Remove(claim->room);
+        else PublishRoom(r->second);
+        return none(Reason::NoOpenRoom, "no older open room");
+    }
+    log_(Describe(id) + " leaves room " + c->room + " for the older " + claim->room);
+    Depart(id, *c, false, 0);  // its room closes: nobody else is in it
+    if (claim->node != config_.node) return SendTo(id, Redirect{claim->address, claim->room, claim->ticket});
+    SeatClient(id, *c, r->second, 0);
+}
+
+void RoomService::CodeClaimed(ClientId id, CodeResult result, const Claim& claim, const std::string& error) {
+    auto it = clients_.find(id);
+    ClientState* c = it == clients_.end() || it->second.closing ? nullptr : &it->second;
+    if (result == CodeResult::Claimed && claim.node == config_.node && !c) {
+        if (auto r = rooms_.find(claim.room); r != rooms_.end()) PublishRoom(r->second);
+    }
+    if (!c) return;
+    c->joining = false;
+    const auto failed = [&](Reason reason, const char* text) {
+        SendTo(id, JoinFailed{static_cast<std::uint8_t>(JoinOp::Code), static_cast<std::uint8_t>(reason), text});
+    };
+    switch (result) {
+    case CodeResult::NoSuchCode: return failed(Reason::NoSuchCode, "no room has this code");
+    case CodeResult::Full: return failed(Reason::RoomTaken, "the room is full");
+    case CodeResult::Error:
+        log_("room directory: " + error);
+        return failed(Reason::DirectoryDown, "the room directory is not answering");
+    case CodeResult::Claimed: break;
+    }
+    if (claim.node != config_.node) return SendTo(id, Redirect{claim.address, claim.room, claim.ticket});
+    auto r = rooms_.find(claim.room);
+    if (r == rooms_.end() || r->second.seats.size() >= r->second.options.maxPlayers) {
+        if (r == rooms_.end()) directory_.Remove(claim.room);
+        else PublishRoom(r->second);
+        return failed(r == rooms_.end() ? Reason::NoSuchCode : Reason::RoomTaken,
+                      r == rooms_.end() ? "no room has this code" : "the room is full");
+    }
+    SeatClient(id, *c, r->second, 0);
+}
+
+void RoomService::PollDirectory() { directory_.Poll(); }
+
+void RoomService::NoteStall(std::int64_t ms) {
+    if (ms > 0) stalledMs_ += ms;
+}
+
 void RoomService::PublishRoom(const Room& room) {
     DirectoryRoom d;
     d.name = room.name;
@@ -313,30 +380,45 @@ void RoomService::PublishRoom(const Room& room) {
     directory_.Publish(d);
 }
 
-void RoomService::CreateRoomFor(ClientId id, ClientState& c, const RoomOptions& options, std::int64_t nowMs) {
+void RoomService::CreateRoomFor(ClientId id, ClientState& c, const RoomOptions& options, std::int64_t nowMs,
+                                const std::string& code, std::string name) {
     if (rooms_.size() >= config_.maxRooms) {
         log_("refused a room to " + Describe(id) + ": the room limit is reached");
         return SendTo(id, JoinFailed{1, static_cast<std::uint8_t>(Reason::RoomsFull), "no more rooms on this server"});
     }
-    Room room;
-    room.name = config_.node + "-" + std::to_string(++roomCounter_);
-    room.options = options;
-    if (options.isPrivate) {
-        // A code nobody else's room has, on any node; a handful of tries among about 887 million codes.
-        for (int tries = 0; tries < 8 && room.code.empty(); ++tries) {
-            std::string code = RandomRoomCode();
-            if (directory_.ReserveCode(code, room.name)) room.code = code;
-        }
-        if (room.code.empty()) {
-            log_("refused a private room to " + Describe(id) + ": no code could be reserved");
-            return SendTo(id, JoinFailed{1, static_cast<std::uint8_t>(Reason::DirectoryDown), "no room code is free now"});
-        }
+    if (name.empty()) name = config_.node + "-" + std::to_string(++roomCounter_);
+    if (options.isPrivate && code.empty()) {
+        // A private room's code is first reserved in the directory (no other room has it, on any node).
+        c.joining = true;
+        return ReserveCodeFor(id, options, name, 0);
     }
+    Room room;
+    room.name = name;
+    room.options = options;
+    room.code = code;
     // Strictly increasing, so "oldest first" has no ties.
     room.createdMs = lastCreatedMs_ = std::max(nowMs, lastCreatedMs_ + 1);
     auto [it, fresh] = rooms_.emplace(room.name, std::move(room));
     log_("room " + it->first + " opened by " + Describe(id));
     SeatClient(id, c, it->second, nowMs);
+}
+
+void RoomService::ReserveCodeFor(ClientId id, const RoomOptions& options, const std::string& name, int tries) {
+    const std::string code = RandomRoomCode();
+    directory_.ReserveCodeThen(code, name, [this, id, options, name, code, tries](bool reserved) {
+        auto it = clients_.find(id);
+        if (it == clients_.end() || it->second.closing) return;
+        ClientState& c = it->second;
+        c.joining = false;
+        if (reserved) return CreateRoomFor(id, c, options, 0, code, name);
+        // Taken (one in about 887 million) or the directory away: a few more tries, then a clear answer.
+        if (tries < 7) {
+            c.joining = true;
+            return ReserveCodeFor(id, options, name, tries + 1);
+        }
+        log_("refused a private room to " + Describe(id) + ": no code could be reserved");
+        SendTo(id, JoinFailed{1, static_cast<std::uint8_t>(Reason::DirectoryDown), "no room code is free now"});
+    });
 }
 
 RoomService::Seat* RoomService::FindSeat(Room& room, std::uint8_t actor) {
@@ -407,6 +489,8 @@ void RoomService::Rejoin(ClientId id, ClientState& c, const net::Rejoin& m, std:
     seat->client = id;
     seat->active = true;
     seat->nickname = c.nickname;
+    // A new token at every rejoin: a token seen once (an old log, a replaced connection) cannot take the seat again.
+    seat->token = RandomToken();
     c.room = room.name;
     c.roomRef = &room;
     c.actor = seat->actor;
@@ -461,8 +545,8 @@ void RoomService::Depart(ClientId id, ClientState& c, bool keepSeat, std::int64_
 void RoomService::CloseIfEmpty(const std::string& name) {
     auto r = rooms_.find(name);
     if (r == rooms_.end()) return;
-    bool anyActive = std::any_of(r->second.seats.begin(), r->second.seats.end(), [](const auto& s) { return s.active; });
-    if (anyActive) return;
+    // A kept seat keeps the room: both players may drop at once (a router restarting) and both come back.
+    if (!r->second.seats.empty()) return;
     directory_.Remove(name);
     log_("room " + name + " closed");
     rooms_.erase(r);
@@ -499,6 +583,7 @@ void RoomService::Tick(std::int64_t nowMs) {
         }
         for (auto id : late) Kick(id, Reason::BadMessage, "no hello in time");
     }
+    directory_.Poll();
     directory_.Tick(nowMs);
     if (directory_.TakeResync()) {
         log_("room directory back: publishing " + std::to_string(rooms_.size()) + " rooms again");

@@ -343,8 +343,8 @@ TEST_F(OnlineLoopback, PracticeJoinBreakJudgeAndHandOverBothWays) {
 
     // Release to moving on the other screen (a figure, not a check).
     const Json fired = owner.Dump("fired.json"), moving = joiner.Dump("moving.json");
-    const long long latency = moving["state"]["PhotonControl"]["clock_ms"].get<long long>() -
-                              fired["state"]["PhotonControl"]["clock_ms"].get<long long>();
+    const long long latency = moving["state"]["PhotonControl"]["online_wall_clock_ms"].get<long long>() -
+                              fired["state"]["PhotonControl"]["online_wall_clock_ms"].get<long long>();
     std::printf("release to pieces moving on the other screen: %lld ms; largest gap at the hand-over: %g\n",
                 latency, gap);
 
@@ -623,36 +623,13 @@ TEST_F(OnlineLoopback, AHandOverToAPlayerWhoseLinkWasCutWaitsForItsReturn) {
                             "wait 1\n",
                         42);
     ASSERT_TRUE(BothEndedWell(owner, joiner));
-    const long long cutMs = joiner.Dump("cut.json")["state"]["PhotonControl"]["clock_ms"].get<long long>();
-    const long long handMs = owner.Dump("handing.json")["state"]["PhotonControl"]["clock_ms"].get<long long>();
+    const long long cutMs = joiner.Dump("cut.json")["state"]["PhotonControl"]["online_wall_clock_ms"].get<long long>();
+    const long long handMs = owner.Dump("handing.json")["state"]["PhotonControl"]["online_wall_clock_ms"].get<long long>();
     std::printf("the hand-over went %lld ms after the cut\n", handMs - cutMs);
     EXPECT_GT(handMs, cutMs) << "the hand-over must go while the link is cut";
     // The board sent again on the return is the owner's as it rests then (a settled piece may have moved by a
     // rounding step since the first send).
     EXPECT_LT(LargestGap(owner.Dump("handed.json"), joiner.Dump("taken.json")), 1e-4);
-}
-
-// The owner leaves for good while the joiner's link is cut, so the room closes: the joiner's rejoin is refused and
-// the match ends with "Your connection was lost", not with "Reconnected!" and a board nobody plays.
-TEST_F(OnlineLoopback, ARefusedRejoinEndsTheMatchWithYourConnectionWasLost) {
-    Game owner = Start("owner",
-                       OwnerOpening() +
-                           "await state.PhotonControl.practice_mode == false 60\n"
-                           "await state.PhotonControl.general_text == \"waiting for opponent to reconnect, please wait...\" 30\n"
-                           "quit\n",
-                       51);
-    ASSERT_TRUE(WaitForFile(owner, "practice.json", 60)) << owner.Log();
-    Game joiner = Start("joiner",
-                        JoinerOpening() +
-                            "net cut on\n"
-                            "wait 9\n"
-                            "net cut off\n"
-                            "await state.PhotonControl.OpponentDisconnectedMenu == true 30\n"
-                            "expect state.PhotonControl.photon_manager_status_text == \"Your connection was lost\"\n"
-                            "expect state.PhotonControl.general_text != Reconnected!\n"
-                            "expect state.PhotonControl.connected == false\n",
-                        52);
-    ASSERT_TRUE(BothEndedWell(owner, joiner));
 }
 
 // The link comes back slow after its cut (700 ms each way), so the rejoin takes longer than the second the reconnect
@@ -772,8 +749,8 @@ TEST_F(OnlineLoopback, AnOpponentWhoseTurnNeverComesBackLosesTheMatchAfterEighty
     ASSERT_TRUE(BothEndedWell(owner, joiner));
     // How long the wait took from the hand-over, by the wall clocks of the two dumps (a figure, not a check: the
     // script's own steps check it did not end before its time).
-    const long long waited = owner.Dump("left.json")["state"]["PhotonControl"]["clock_ms"].get<long long>() -
-                             owner.Dump("handed.json")["state"]["PhotonControl"]["clock_ms"].get<long long>();
+    const long long waited = owner.Dump("left.json")["state"]["PhotonControl"]["online_wall_clock_ms"].get<long long>() -
+                             owner.Dump("handed.json")["state"]["PhotonControl"]["online_wall_clock_ms"].get<long long>();
     std::printf("hand-over to \"Opponent has quit or lost connection\": %lld ms\n", waited);
 }
 

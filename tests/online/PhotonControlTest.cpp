@@ -455,6 +455,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RackStart>& param) { return std::string(param.param.name); });
 
 }  // namespace
+// The room refuses the rejoin (its seat is gone): the match ends with "Your connection was lost" at once, and the
+// reconnect loop that is waiting for the answer shows no "Reconnected!" and gives the striker back to nobody.
+TEST_F(PhotonControlTest, ARefusedRejoinEndsTheMatch) {
+    PhotonControl::PhotonGame = true;
+    PhotonControl::photonlock = true;
+    photon->continue_reconnect_attempt = true;
+    net::ClientEvent refused{net::ClientEvent::Kind::JoinFailed};
+    refused.op = net::JoinOp::Rejoin;
+    refused.reason = net::Reason::SeatLost;
+    refused.text = "the seat is gone";
+    photon->HandleEvent(refused);
+    EXPECT_TRUE(photon->OpponentDisconnectedMenu->activeSelf());
+    EXPECT_EQ(Text(photon->photon_manager_status_text), "Your connection was lost");
+    EXPECT_TRUE(PhotonControl::intentional_disconnect);
+    EXPECT_FALSE(photon->continue_reconnect_attempt);
+    Seconds(3);
+    EXPECT_NE(Text(photon->general_text), "Reconnected!");
+}
+
 // A typed room code as the service knows it: capitals, spaces and dashes dropped; anything else is no code.
 TEST(RoomCode, TypedCodesAreReadAsTheServiceKnowsThem) {
     struct Case {
