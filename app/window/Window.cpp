@@ -25,6 +25,7 @@ namespace carrom::window {
 namespace {
 
 Renderer* gOpenRenderer = nullptr;  // the running window's renderer, for screenshots
+const bool* gFrameDrawn = nullptr;   // whether the running window's frame drew a new picture
 std::function<void()> gDrawSkippedFrame;  // draws this frame after all when it was skipped as unchanged
 
 constexpr double kTargetFrame = 1.0 / 60.0;
@@ -79,6 +80,13 @@ bool TakeScreenshot(const std::string& file, std::string& error) {
     }
     for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the window is opaque, whatever alpha was left
     return WritePng(file, rgba, w, h, error);
+}
+
+bool ReadShownPicture(std::vector<unsigned char>& rgba, int& width, int& height, bool& fresh) {
+    if (!gOpenRenderer || !gFrameDrawn) return false;
+    fresh = *gFrameDrawn;
+    if (!fresh) return true;  // the shown picture stays; nothing new to read
+    return gOpenRenderer->ReadPicture(rgba, width, height);
 }
 
 int RunWindow(engine::Engine& engine, const app::Options& options, const FrameHooks& hooks, std::string& error) {
@@ -166,6 +174,7 @@ int RunWindow(engine::Engine& engine, const app::Options& options, const FrameHo
             renderer.Resolve(drawn);
         };
         gOpenRenderer = &renderer;
+        gFrameDrawn = &drawn;
         gDrawSkippedFrame = [&] {
             if (drawn) return;
             renderer.EndScene();
@@ -183,6 +192,7 @@ int RunWindow(engine::Engine& engine, const app::Options& options, const FrameHo
             engine.onDraw = previousDraw;
             engine::Application::urlHandler = previousUrl;
             gOpenRenderer = nullptr;
+            gFrameDrawn = nullptr;
             gDrawSkippedFrame = nullptr;
         }};
 

@@ -6,9 +6,13 @@
 //   --break  measure the playing view while the pieces move: two players, the rack turned, then a full-force
 //            break; the frames counted start at the striker's release (use about 90 of them: the pieces settle
 //            within two seconds)
+//   --repeats count the shown frames that repeat the one before (a frame that drew nothing new, or drew the same
+//            pixels), per second: with --break, how often motion judders (reading the pictures back costs time, so
+//            the frame rates of such a run are not the window's)
 //   --paced  keep the window's own frame pacing and its skipping of unchanged frames (as players get it) instead
 //            of drawing every frame in full as fast as possible
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -46,6 +50,21 @@ double ProcessorSeconds() {
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+long ResidentMegabytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * sysconf(_SC_PAGESIZE) / (1024 * 1024);
+}
+
+long PeakMegabytes() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024;
+}
+
 // The way into the playing view, as a player clicks it.
 const char* kIntoPlay = "click \"Play vs Computer\"\nclick White\nwait 2.6\n";
 
@@ -62,12 +81,13 @@ const char* kIntoBreak =
 
 int main(int argc, char** argv) {
     const Clock::time_point start = Clock::now();
-    bool play = false, breakShot = false, paced = false;
+    bool play = false, breakShot = false, paced = false, repeats = false;
     std::vector<const char*> rest;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--play") == 0) play = true;
         else if (std::strcmp(argv[i], "--break") == 0) play = breakShot = true;
         else if (std::strcmp(argv[i], "--paced") == 0) paced = true;
+        else if (std::strcmp(argv[i], "--repeats") == 0) repeats = true;
         else rest.push_back(argv[i]);
     }
     long frames = !rest.empty() ? std::atol(rest[0]) : 600;
@@ -107,6 +127,8 @@ int main(int argc, char** argv) {
     Clock::time_point last{}, measureStart{};
     double firstFrame = -1, cpuStart = 0;
     bool started = false;
+    long repeated = 0, compared = 0;
+    std::vector<unsigned char> shown, picture;
     carrom::window::FrameHooks hooks;
     hooks.paceFrames = paced;
     hooks.drawEveryFrame = !paced;  // unpaced: what every frame of a moving scene costs
@@ -118,6 +140,17 @@ int main(int argc, char** argv) {
         if (firstFrame < 0) firstFrame = std::chrono::duration<double, std::milli>(now - start).count();
         if (runner && !runner->Finished()) runner->AfterFrame();
         if (!measuring()) return;
+        if (repeats) {
+            int w = 0, h = 0;
+            bool fresh = false;
+            if (carrom::window::ReadShownPicture(picture, w, h, fresh)) {
+                if (!shown.empty()) {
+                    ++compared;
+                    if (!fresh || picture == shown) ++repeated;
+                }
+                if (fresh) shown.swap(picture);
+            }
+        }
         if (!started) {
             started = true;
             measureStart = now;
@@ -128,7 +161,12 @@ int main(int argc, char** argv) {
         }
         last = now;
     };
-    hooks.finished = [&] { return static_cast<long>(intervals.size()) + 1 >= frames; };
+    long residentOpen = 0;  // read while the window is still open
+    hooks.finished = [&] {
+        const bool done = static_cast<long>(intervals.size()) + 1 >= frames;
+        if (done) residentOpen = ResidentMegabytes();
+        return done;
+    };
     int status = carrom::window::RunWindow(engine, options, hooks, error);
     if (status != 0) {
         std::fprintf(stderr, "window_bench: %s\n", error.c_str());
@@ -154,5 +192,10 @@ int main(int argc, char** argv) {
     std::printf("frames per second: %.1f (median frame %.1f)\n", static_cast<double>(intervals.size()) / wall,
                 1000.0 / at(0.5));
     std::printf("processor use: %.0f %% of one core\n", 100.0 * cpu / wall);
+    if (repeats) {
+        std::printf("repeated frames: %ld of %ld (%.1f a second)\n", repeated, compared,
+                    static_cast<double>(repeated) / wall);
+    }
+    std::printf("resident memory with the window open: %ld MB (peak %ld MB)\n", residentOpen, PeakMegabytes());
     return 0;
 }
