@@ -948,6 +948,14 @@ void Renderer::DrawScene(engine::Scene& scene) {
         auto* mf = go->GetComponent<MeshFilter>();
         if (!mr || !mf || !mr->enabled) continue;
         glm::mat4 model = WorldMatrix(go->transform);
+        if (motion_ && !motion_->empty()) {  // drawn between the last two physics steps
+            for (const Transform* t = &go->transform; t; t = t->parent()) {
+                if (auto m = motion_->find(t); m != motion_->end()) {
+                    model = m->second * model;
+                    break;
+                }
+            }
+        }
         if (std::fabs(glm::determinant(glm::mat3(model))) < 1e-12f) continue;  // scaled to nothing
         Item item{mf, mr, model, glm::length(glm::vec3(model[3]) - camPos)};
         (mr->material.color.a < 0.999f ? seeThrough : opaque).push_back(item);

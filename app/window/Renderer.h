@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/window/ContactShade.h"
@@ -29,6 +30,10 @@ public:
     bool Init(int samples, std::string& error);
     // Starts a frame of this many drawable pixels: binds the off-screen picture and clears it.
     void BeginFrame(int drawableWidth, int drawableHeight);
+    // World corrections of moving bodies (and their children) for this frame's drawing (DrawnMotion); null: none.
+    void SetDrawnMotion(const std::unordered_map<const engine::Transform*, glm::mat4>* corrections) {
+        motion_ = corrections;
+    }
     // Draws every active, enabled mesh of the scene and the aim lines, seen from the main camera.
     void DrawScene(engine::Scene& scene);
     // Ends the scene's picture: scaled up to the window when it was drawn smaller; the interface draws next.
@@ -118,6 +123,7 @@ private:
     std::map<const engine::MeshFilter*, FilterMesh> filterMeshes_;  // checked by name and parameters on use
     std::map<std::string, GLuint> boardTextures_;
     std::set<std::string> unknownLogged_;
+    const std::unordered_map<const engine::Transform*, glm::mat4>* motion_ = nullptr;
     int drawCalls_ = 0;
     bool software_ = false;
     bool presented_ = false;

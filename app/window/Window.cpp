@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/window/DrawnMotion.h"
 #include "app/window/InputBridge.h"
 #include "app/window/Interface.h"
 #include "app/window/Renderer.h"
@@ -159,9 +160,14 @@ int RunWindow(engine::Engine& engine, const app::Options& options, const FrameHo
         // costs next to nothing (the scene is only kept this way on a software renderer).
         bool drawn = true, mustDraw = true;
         renderer.SetKeepUnchangedScene(!hooks.drawEveryFrame);
+        // Bodies drawn between the poses of the last two physics steps: smooth motion at any frame rate.
+        DrawnMotion motion;
+        motion.Attach(engine);
+        renderer.SetDrawnMotion(&motion.corrections());
         auto previousDraw = engine.onDraw;
         engine.onDraw = [&] {
             if (previousDraw) previousDraw();
+            motion.Frame(engine);
             renderer.BeginFrame(dw, dh);
             renderer.DrawScene(engine.scene());
             ui.Draw(engine.scene(), ww, wh);
@@ -190,6 +196,8 @@ int RunWindow(engine::Engine& engine, const app::Options& options, const FrameHo
         };
         Cleanup restore{[&] {
             engine.onDraw = previousDraw;
+            motion.Detach();
+            renderer.SetDrawnMotion(nullptr);
             engine::Application::urlHandler = previousUrl;
             gOpenRenderer = nullptr;
             gFrameDrawn = nullptr;

@@ -7,7 +7,7 @@
 //            break; the frames counted start at the striker's release (use about 90 of them: the pieces settle
 //            within two seconds)
 //   --repeats count the shown frames that repeat the one before (a frame that drew nothing new, or drew the same
-//            pixels), per second: with --break, how often motion judders (reading the pictures back costs time, so
+//            pixels) while any piece moves, per second of motion: with --break, how often motion judders (reading the pictures back costs time, so
 //            the frame rates of such a run are not the window's)
 //   --paced  keep the window's own frame pacing and its skipping of unchanged frames (as players get it) instead
 //            of drawing every frame in full as fast as possible
@@ -27,6 +27,7 @@
 #include "app/automation/ScriptRunner.h"
 #include "app/window/Window.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Render.h"
 #include "engine/services/Application.h"
 #include "engine/services/Random.h"
@@ -63,6 +64,16 @@ long PeakMegabytes() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss / 1024;
+}
+
+// Whether any body moves (the frames whose pictures should all differ).
+bool Moving(engine::Scene& scene) {
+    for (const auto& go : scene.objects()) {
+        if (go->destroyed || !go->activeInHierarchy()) continue;
+        auto* body = go->GetComponent<engine::Rigidbody>();
+        if (body && !body->isKinematic && body->velocity().magnitude() > 0.01f) return true;
+    }
+    return false;
 }
 
 // The way into the playing view, as a player clicks it.
@@ -128,6 +139,9 @@ int main(int argc, char** argv) {
     double firstFrame = -1, cpuStart = 0;
     bool started = false;
     long repeated = 0, compared = 0;
+    double motionSeconds = 0;
+    bool movingBefore = false;
+    Clock::time_point lastMoving{};
     std::vector<unsigned char> shown, picture;
     carrom::window::FrameHooks hooks;
     hooks.paceFrames = paced;
@@ -140,17 +154,22 @@ int main(int argc, char** argv) {
         if (firstFrame < 0) firstFrame = std::chrono::duration<double, std::milli>(now - start).count();
         if (runner && !runner->Finished()) runner->AfterFrame();
         if (!measuring()) return;
-        if (repeats) {
+        if (repeats && Moving(engine.scene())) {
+            motionSeconds += std::chrono::duration<double>(now - lastMoving).count() * (movingBefore ? 1 : 0);
             int w = 0, h = 0;
             bool fresh = false;
             if (carrom::window::ReadShownPicture(picture, w, h, fresh)) {
                 if (!shown.empty()) {
                     ++compared;
-                    if (!fresh || picture == shown) ++repeated;
+                    const bool same = !fresh || picture == shown;
+                    if (same) ++repeated;
+                    if (std::getenv("BENCH_TRACE")) std::fprintf(stderr, "%c", !fresh ? 's' : same ? '=' : '.');
                 }
                 if (fresh) shown.swap(picture);
             }
         }
+        movingBefore = repeats && Moving(engine.scene());
+        lastMoving = now;
         if (!started) {
             started = true;
             measureStart = now;
@@ -193,8 +212,8 @@ int main(int argc, char** argv) {
                 1000.0 / at(0.5));
     std::printf("processor use: %.0f %% of one core\n", 100.0 * cpu / wall);
     if (repeats) {
-        std::printf("repeated frames: %ld of %ld (%.1f a second)\n", repeated, compared,
-                    static_cast<double>(repeated) / wall);
+        std::printf("repeated frames while pieces move: %ld of %ld in %.2f s (%.1f a second)\n", repeated, compared,
+                    motionSeconds, motionSeconds > 0 ? static_cast<double>(repeated) / motionSeconds : 0.0);
     }
     std::printf("resident memory with the window open: %ld MB (peak %ld MB)\n", residentOpen, PeakMegabytes());
     return 0;
