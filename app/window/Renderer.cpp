@@ -372,7 +372,7 @@ out vec4 oColor;
 void main() { oColor = vColor; }
 )";
 
-// The smaller scene picture stretched over the window: one triangle that covers it, filtered.
+// A software renderer's scene picture stretched over the window: one triangle that covers it, filtered.
 const char* kScaleVertex = R"(#version 330 core
 out vec2 vUv;
 void main() {
@@ -382,11 +382,28 @@ void main() {
 }
 )";
 
+// On the way, an edge filter smooths the outlines that multisampling would on a graphics card: where the light
+// changes across a pixel it blends a few looks along the edge (through the filtered lookups between texels), and
+// leaves flat areas and fine detail as they are.
 const char* kScaleFragment = R"(#version 330 core
 in vec2 vUv;
 out vec4 oColor;
 uniform sampler2D uScene;
-void main() { oColor = vec4(texture(uScene, vUv).rgb, 1.0); }
+uniform vec2 uTexel;  // one texel of the scene picture, in its uv
+const vec3 kLuma = vec3(0.299, 0.587, 0.114);
+void main() {
+    // Four filtered looks half a texel off on the diagonals: each the mean of the four texels round a corner.
+    vec3 m = texture(uScene, vUv).rgb;
+    vec3 nw = texture(uScene, vUv + vec2(-0.5, -0.5) * uTexel).rgb;
+    vec3 ne = texture(uScene, vUv + vec2(0.5, -0.5) * uTexel).rgb;
+    vec3 sw = texture(uScene, vUv + vec2(-0.5, 0.5) * uTexel).rgb;
+    vec3 se = texture(uScene, vUv + vec2(0.5, 0.5) * uTexel).rgb;
+    float lNW = dot(nw, kLuma), lNE = dot(ne, kLuma), lSW = dot(sw, kLuma), lSE = dot(se, kLuma);
+    // Across an edge the corners disagree; on flat areas and gentle shading they do not, and the pixel stays.
+    float contrast = max(max(lNW, lNE), max(lSW, lSE)) - min(min(lNW, lNE), min(lSW, lSE));
+    float k = smoothstep(0.04, 0.16, contrast) * 0.6;
+    oColor = vec4(mix(m, (nw + ne + sw + se) * 0.25, k), 1.0);
+}
 )";
 
 // ---- GL helpers ----
@@ -454,8 +471,10 @@ glm::mat4 WorldMatrix(const engine::Transform& t) {
 glm::vec3 V(const engine::Vector3& v) { return {v.x, v.y, v.z}; }
 
 constexpr float kExposure = 0.6f;
-// The share of the window's width and height a software renderer draws the scene at.
-constexpr float kSoftwareRenderScale = 0.5f;
+// The most pixels a software renderer shades for the scene: its cost grows with them, so a larger window gets
+// the scene drawn smaller (and scaled up through the edge filter): the whole size up to 960x540, three quarters
+// of 1280x720 and half of 1920x1080.
+constexpr float kSoftwarePixelBudget = 960.0f * 540.0f;
 
 // How a material looks: 0 plain, 1 board picture, 2 wood, 3 floor planks, 4 net, 5 hole wall, 6 turned disc,
 // 7 clock face, 8 rug, 9 plaster, 10 backdrop.
@@ -550,8 +569,9 @@ bool Renderer::Init(int samples, std::string& error) {
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples_ = std::clamp(samples, 0, static_cast<int>(maxSamples));
     // A software renderer (Mesa's llvmpipe, as under Xvfb) pays for every pixel it shades: it gets no
-    // multisampling, a smaller shadow map, and the scene drawn at a smaller size and scaled up (the interface
-    // stays sharp), so that play keeps up with a 60 Hz display on a few cores.
+    // multisampling (four times the work) but an edge filter, a smaller shadow map, and in a large window the
+    // scene drawn smaller and scaled up (the interface stays sharp), so that play keeps up with a 60 Hz display
+    // on a few cores.
     const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     std::string renderer = name ? name : "";
     software_ = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
@@ -559,7 +579,6 @@ bool Renderer::Init(int samples, std::string& error) {
     if (software_) {
         samples_ = 0;
         shadowSize_ = 1024;
-        renderScale_ = kSoftwareRenderScale;
     }
     // One lit program per kind of material: the same source with KIND (and, on a software renderer, CHEAP, and
     // PER_VERTEX for the backdrop) defined after its first line.
@@ -573,7 +592,7 @@ bool Renderer::Init(int samples, std::string& error) {
     }
     if (!(shadowProgram_ = Link(kShadowVertex, kShadowFragment, error))) return false;
     if (!(lineProgram_ = Link(kLineVertex, kLineFragment, error))) return false;
-    if (renderScale_ < 1.0f && !(scaleProgram_ = Link(kScaleVertex, kScaleFragment, error))) return false;
+    if (software_ && !(scaleProgram_ = Link(kScaleVertex, kScaleFragment, error))) return false;
 
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
@@ -667,7 +686,8 @@ void Renderer::MakeTargets(int w, int h) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
     sceneWidth_ = w;
     sceneHeight_ = h;
-    if (renderScale_ < 1.0f) {
+    if (software_) {
+        renderScale_ = std::min(1.0f, std::sqrt(kSoftwarePixelBudget / (static_cast<float>(w) * static_cast<float>(h))));
         // The scene's own smaller picture with its depth; scaled up into the shown one before the interface.
         sceneWidth_ = std::max(1, static_cast<int>(std::lround(w * renderScale_)));
         sceneHeight_ = std::max(1, static_cast<int>(std::lround(h * renderScale_)));
@@ -704,6 +724,8 @@ void Renderer::EndScene() {
         glDisable(GL_BLEND);
         glUseProgram(scaleProgram_);
         glUniform1i(U(scaleProgram_, "uScene"), 0);
+        glUniform2f(U(scaleProgram_, "uTexel"), 1.0f / static_cast<float>(sceneWidth_),
+                    1.0f / static_cast<float>(sceneHeight_));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, smallColor_);
         glBindVertexArray(lineVao_);  // any vertex array: the triangle comes from the vertex ids

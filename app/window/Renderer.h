@@ -1,7 +1,8 @@
 // Our OpenGL 3.3 renderer of the scene's render model: lit meshes made in code with a soft shadow from the
 // directional light, point lights, the board's printed picture, and the aim line drawn on top. It draws into an
-// off-screen picture that stays readable after it is shown (screenshots); a software renderer draws the scene
-// smaller and scales it straight into the window's back buffer, readable until it is shown.
+// off-screen picture that stays readable after it is shown (screenshots); a software renderer draws the scene into
+// its own picture (smaller in a large window) and takes it through an edge filter straight into the window's back
+// buffer, readable until it is shown.
 #pragma once
 #include <epoxy/gl.h>
 
@@ -53,8 +54,9 @@ public:
 
     int drawCalls() const { return drawCalls_; }
     bool software() const { return software_; }
-    // The share of the window's size the scene is drawn at (1 on a graphics card; less on a software renderer,
-    // whose cost grows with the pixels shaded). The interface is always drawn at the full size.
+    // The share of the window's size the scene is drawn at (1 on a graphics card; on a software renderer, whose
+    // cost grows with the pixels shaded, less in a window larger than 960x540). The interface is always drawn at
+    // the full size.
     float renderScale() const { return renderScale_; }
     // Shadow-map passes drawn so far (the map is kept while nothing that casts a shadow moves).
     long shadowPasses() const { return shadowPasses_; }
@@ -97,7 +99,7 @@ private:
     int shadowSize_ = 2048;
     GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
     GLuint outFbo_ = 0, outColor_ = 0;
-    GLuint smallFbo_ = 0, smallColor_ = 0, smallDepth_ = 0;  // the scene drawn smaller (renderScale_ < 1)
+    GLuint smallFbo_ = 0, smallColor_ = 0, smallDepth_ = 0;  // a software renderer's scene picture (renderScale_)
     int width_ = 0, height_ = 0, samples_ = 4;
     int sceneWidth_ = 0, sceneHeight_ = 0;  // the size the scene is drawn at
     float renderScale_ = 1.0f;

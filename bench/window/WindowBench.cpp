@@ -210,7 +210,8 @@ int main(int argc, char** argv) {
                 intervals.back());
     std::printf("frames per second: %.1f (median frame %.1f)\n", static_cast<double>(intervals.size()) / wall,
                 1000.0 / at(0.5));
-    std::printf("processor use: %.0f %% of one core\n", 100.0 * cpu / wall);
+    std::printf("processor use: %.0f %% of one core, %.2f ms of processor time a frame\n", 100.0 * cpu / wall,
+                1000.0 * cpu / static_cast<double>(intervals.size()));
     if (repeats) {
         std::printf("repeated frames while pieces move: %ld of %ld in %.2f s (%.1f a second)\n", repeated, compared,
                     motionSeconds, motionSeconds > 0 ? static_cast<double>(repeated) / motionSeconds : 0.0);
