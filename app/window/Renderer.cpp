@@ -4,7 +4,11 @@
 // Sections: shaders | GL helpers | set-up and targets | caches | scene walk | passes | picture read-back
 #include "app/window/Renderer.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -548,7 +552,10 @@ Renderer::~Renderer() {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
     }
-    for (auto& [k, t] : boardTextures_) glDeleteTextures(1, &t);
+    for (auto& [k, board] : boardTextures_) {
+        if (board.full.valid()) board.full.wait();  // its thread ends before the renderer does
+        glDeleteTextures(1, &board.tex);
+    }
     FreeTargets();
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
@@ -837,35 +844,89 @@ const Renderer::GpuMesh& Renderer::MeshOf(const engine::MeshFilter& filter) {
     return *known.mesh;
 }
 
+namespace {
+
+constexpr int kBoardPictureSize = 2048;  // the printed board's texels across: sharp lines even up close
+constexpr int kFirstBoardPictureSize = 512;  // shown until the full picture is drawn (about a tenth of a second)
+
+// The picture's mipmap levels, each a box filter of the one before (drawn off the main thread with it).
+std::vector<Picture> MipLevels(Picture top) {
+    std::vector<Picture> levels;
+    levels.push_back(std::move(top));
+    while (levels.back().width > 1) {
+        const Picture& up = levels.back();
+        Picture down;
+        down.width = down.height = up.width / 2;
+        down.rgba.resize(static_cast<size_t>(down.width) * down.height * 4);
+        for (int y = 0; y < down.height; ++y) {
+            const std::uint8_t* r0 = &up.rgba[static_cast<size_t>(2 * y) * up.width * 4];
+            const std::uint8_t* r1 = r0 + static_cast<size_t>(up.width) * 4;
+            std::uint8_t* out = &down.rgba[static_cast<size_t>(y) * down.width * 4];
+            for (int x = 0; x < down.width * 4; ++x) {
+                const int c = x % 4, i = (x / 4) * 8 + c;
+                out[x] = static_cast<std::uint8_t>((r0[i] + r0[i + 4] + r1[i] + r1[i + 4] + 2) / 4);
+            }
+        }
+        levels.push_back(std::move(down));
+    }
+    return levels;
+}
+
+void UploadLevels(GLuint tex, const std::vector<Picture>& levels, bool anisotropic) {
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (size_t i = 0; i < levels.size(); ++i) {
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), GL_RGBA8, levels[i].width, levels[i].height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, levels[i].rgba.data());
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()) - 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (anisotropic) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 8.0f);
+}
+
+}  // namespace
+
+// The board's printed picture: a small one at once, the full one drawn on another thread and put in its place
+// when ready (PollBoardPictures), so that drawing 4 million texels is not on the way to the first frame.
 GLuint Renderer::BoardTexture(const std::map<std::string, float>& params, float r, float g, float b) {
     char tint[64];
     std::snprintf(tint, sizeof tint, "|%.3f,%.3f,%.3f", r, g, b);
     std::string key = ParamsKey("board", params) + tint;
     auto it = boardTextures_.find(key);
-    if (it != boardTextures_.end()) return it->second;
+    if (it != boardTextures_.end()) return it->second.tex;
     auto get = [&](const char* k, float d) {
         auto i = params.find(k);
         return i == params.end() ? d : i->second;
     };
-    BoardLayout layout = BoardLayout::ForBoard(get("half", 9.9f), get("holeRadius", 0.595f), get("holeCentre", 9.3f));
-    Picture pic = DrawBoardPicture(layout, {r, g, b}, 2048);
-    GLuint tex = 0;
-    glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pic.width, pic.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pic.rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // Anisotropic filtering keeps the far side of the board sharp; a software renderer pays several looks per pixel
-    // for it (a fifth of its frame), for a picture drawn at half size anyway.
-    if (!software_ && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 8.0f);
+    const BoardLayout layout =
+        BoardLayout::ForBoard(get("half", 9.9f), get("holeRadius", 0.595f), get("holeCentre", 9.3f));
+    const Rgb wood{r, g, b};
+    BoardPicture& board = boardTextures_[key];
+    glGenTextures(1, &board.tex);
+    UploadLevels(board.tex, MipLevels(DrawBoardPicture(layout, wood, kFirstBoardPictureSize)), Anisotropic());
+    board.full = std::async(std::launch::async,
+                            [layout, wood] {
+                                // Behind the frames being drawn meanwhile (its drawing threads inherit this).
+                                setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+                                return MipLevels(DrawBoardPicture(layout, wood, kBoardPictureSize)); });
+    return board.tex;
+}
+
+// Anisotropic filtering keeps the far side of the board sharp; a software renderer pays several looks per pixel
+// for it (a fifth of its frame), for a picture drawn smaller anyway.
+bool Renderer::Anisotropic() const {
+    return !software_ && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
+}
+
+void Renderer::PollBoardPictures() {
+    for (auto& [key, board] : boardTextures_) {
+        if (!board.full.valid() || board.full.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
+        UploadLevels(board.tex, board.full.get(), Anisotropic());
+        sceneValid_ = false;  // a kept scene picture shows the small one
     }
-    boardTextures_[key] = tex;
-    return tex;
 }
 
 // ---- scene walk ----
@@ -915,6 +976,7 @@ void Renderer::UpdateContactShade(const std::map<std::string, float>& params, co
 
 void Renderer::DrawScene(engine::Scene& scene) {
     using namespace engine;
+    PollBoardPictures();
     Camera* camera = Camera::main();
     if (!camera || camera->gameObject->scene != &scene) {
         camera = nullptr;

@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include <future>
 #include <map>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "app/window/ContactShade.h"
+#include "app/window/Pictures.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Render.h"
 
@@ -71,6 +73,8 @@ private:
     // frame's draws skip building the cache's key.
     const GpuMesh& MeshOf(const engine::MeshFilter& filter);
     GLuint BoardTexture(const std::map<std::string, float>& params, float r, float g, float b);
+    void PollBoardPictures();  // a board picture drawn in full since the last frame takes the small one's place
+    bool Anisotropic() const;
     void UpdateContactShade(const std::map<std::string, float>& params, const glm::mat4& model,
                             const std::vector<glm::vec4>& discs);
     void MakeTargets(int width, int height);
@@ -123,7 +127,11 @@ private:
         long usedFrame = 0;
     };
     std::map<const engine::MeshFilter*, FilterMesh> filterMeshes_;  // checked by name and parameters on use
-    std::map<std::string, GLuint> boardTextures_;
+    struct BoardPicture {
+        GLuint tex = 0;
+        std::future<std::vector<Picture>> full;  // the full-size picture's levels, until they are uploaded
+    };
+    std::map<std::string, BoardPicture> boardTextures_;
     std::set<std::string> unknownLogged_;
     const std::unordered_map<const engine::Transform*, glm::mat4>* motion_ = nullptr;
     int drawCalls_ = 0;

@@ -141,9 +141,16 @@ int RunWindow(engine::Engine& engine, const app::Options& options, const FrameHo
         if (!renderer.Init(4, error)) return 1;
         Interface ui;
         if (!ui.Init(window, context, error)) return 1;
+        // Sound opens once the first frame is shown: opening the device (or finding there is none) can take a
+        // tenth of a second, and the first frame, a menu, plays nothing.
         Sound sound;
-        std::string why;
-        if (!sound.Start(why)) engine::Debug::Log("sound: none (" + why + "); playing silently");
+        bool soundStarted = false;
+        auto startSound = [&] {
+            if (soundStarted) return;
+            soundStarted = true;
+            std::string why;
+            if (!sound.Start(why)) engine::Debug::Log("sound: none (" + why + "); playing silently");
+        };
 
         InputBridge input;
         int ww = options.width, wh = options.height, dw = ww, dh = wh;
@@ -253,6 +260,7 @@ int RunWindow(engine::Engine& engine, const app::Options& options, const FrameHo
                 SDL_GL_SwapWindow(window);
             }
             ++frames;
+            startSound();
 
             if (engine::Application::quitRequested) break;
             if (hooks.finished && hooks.finished()) break;

@@ -21,8 +21,9 @@ run() {  # CORES LABEL ARGS...
     fps=$(echo "$out" | sed -n 's/^frames per second: \([0-9.]*\).*/\1/p')
     first=$(echo "$out" | sed -n 's/^start to first drawn frame: \([0-9.]*\).*/\1/p')
     rss=$(echo "$out" | sed -n 's/^resident memory with the window open: \([0-9]*\).*/\1/p')
+    cpu=$(echo "$out" | sed -n 's/.*core, \([0-9.]*\) ms of processor time a frame.*/\1/p')
     rep=$(echo "$out" | sed -n "s/^repeated frames while pieces move: \\(.*\\)/\\1/p")
-    echo "$label | cores $cores | fps $fps | first frame ${first} ms | rss ${rss} MB${rep:+ | repeats $rep} | load $load"
+    echo "$label | cores $cores | fps $fps | cpu ${cpu} ms/frame | first frame ${first} ms | rss ${rss} MB${rep:+ | repeats $rep} | load $load"
 }
 r=0
 while [ $r -lt "$ROUNDS" ]; do
