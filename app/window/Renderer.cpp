@@ -95,8 +95,8 @@ vec3 litColor(vec3 albedo, vec3 base, vec3 n, vec3 v, vec3 world, float sunLit, 
     if (uSunOn == 1) {
         vec3 l = -normalize(uSunDir);
         float d = max(dot(n, l), 0.0);
-#ifdef CHEAP
-        float s = 0.0;
+#if defined(CHEAP) && KIND != 6
+        float s = 0.0;  // no highlights but on the pieces (a small share of the pixels): their gloss and rings
 #else
         vec3 h = normalize(l + v);
         float s = d > 0.0 ? pow(max(dot(n, h), 0.0), shininess) * specGain : 0.0;
@@ -510,14 +510,14 @@ float GlowFor(const std::string& material) {
 
 bool IsDisc(const std::string& mesh) { return mesh == "piece" || mesh == "striker"; }
 
-// The round shapes as a software renderer draws them: cut coarser. The scene there is drawn at half size, where a
-// disc is some ten pixels across, and each tiny triangle costs it set-up on the main thread and a block of pixels
-// shaded; at that size twelve sides and a bevelled edge differ from the round disc by a fraction of a pixel, and a
-// disc's shadow is a soft blot a few texels across. Meshes with nothing to cut coarser come back as they are.
+// The round shapes as a software renderer draws them: cut coarser. The scene there is drawn at up to 960x540,
+// where a disc is some fifteen pixels across, and each tiny triangle costs it set-up on the main thread and a block
+// of pixels shaded; at that size 24 sides and a two-step bevel differ from the round disc by a fraction of a pixel
+// (twelve sides showed as corners), and a disc's shadow is a soft blot a few texels across. Meshes with nothing to cut coarser come back as they are.
 std::map<std::string, float> SoftwareDetail(const std::string& mesh, std::map<std::string, float> params) {
     if (IsDisc(mesh)) {
-        params["segments"] = 12;
-        params["edgeSteps"] = 1;
+        params["segments"] = 24;
+        params["edgeSteps"] = 2;
     } else if (mesh == "striker_cover") {
         params["segments"] = 16;
     } else if (mesh == "hole") {
