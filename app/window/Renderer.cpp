@@ -4,6 +4,7 @@
 // Sections: shaders | GL helpers | set-up and targets | caches | scene walk | passes | picture read-back
 #include "app/window/Renderer.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -389,15 +390,18 @@ void main() {
 // On the way, an edge filter smooths the outlines that multisampling would on a graphics card: where the light
 // changes across a pixel it blends a few looks along the edge (through the filtered lookups between texels), and
 // leaves flat areas and fine detail as they are.
-const char* kScaleFragment = R"(#version 330 core
+const char* kScaleFragment = R"(
 in vec2 vUv;
 out vec4 oColor;
 uniform sampler2D uScene;
 uniform vec2 uTexel;  // one texel of the scene picture, in its uv
 const vec3 kLuma = vec3(0.299, 0.587, 0.114);
 void main() {
-    // Four filtered looks half a texel off on the diagonals: each the mean of the four texels round a corner.
     vec3 m = texture(uScene, vUv).rgb;
+#ifndef EDGE_FILTER
+    oColor = vec4(m, 1.0);
+#else
+    // Four filtered looks half a texel off on the diagonals: each the mean of the four texels round a corner.
     vec3 nw = texture(uScene, vUv + vec2(-0.5, -0.5) * uTexel).rgb;
     vec3 ne = texture(uScene, vUv + vec2(0.5, -0.5) * uTexel).rgb;
     vec3 sw = texture(uScene, vUv + vec2(-0.5, 0.5) * uTexel).rgb;
@@ -407,6 +411,7 @@ void main() {
     float contrast = max(max(lNW, lNE), max(lSW, lSE)) - min(min(lNW, lNE), min(lSW, lSE));
     float k = smoothstep(0.04, 0.16, contrast) * 0.6;
     oColor = vec4(mix(m, (nw + ne + sw + se) * 0.25, k), 1.0);
+#endif
 }
 )";
 
@@ -476,9 +481,19 @@ glm::vec3 V(const engine::Vector3& v) { return {v.x, v.y, v.z}; }
 
 constexpr float kExposure = 0.6f;
 // The most pixels a software renderer shades for the scene: its cost grows with them, so a larger window gets
-// the scene drawn smaller (and scaled up through the edge filter): the whole size up to 960x540, three quarters
-// of 1280x720 and half of 1920x1080.
+// the scene drawn smaller (and scaled up through the edge filter): with four processors or more, the whole size up
+// to 960x540, three quarters of 1280x720 and half of 1920x1080; with fewer, half of 1280x720.
 constexpr float kSoftwarePixelBudget = 960.0f * 540.0f;
+constexpr float kFewCoresPixelBudget = 640.0f * 360.0f;
+constexpr int kFewCores = 3;
+
+// The processors this process may run on (taskset, a container's share), as the software renderer's threads do.
+int UsableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return std::max(1, CPU_COUNT(&set));
+}
 
 // How a material looks: 0 plain, 1 board picture, 2 wood, 3 floor planks, 4 net, 5 hole wall, 6 turned disc,
 // 7 clock face, 8 rug, 9 plaster, 10 backdrop.
@@ -599,7 +614,12 @@ bool Renderer::Init(int samples, std::string& error) {
     }
     if (!(shadowProgram_ = Link(kShadowVertex, kShadowFragment, error))) return false;
     if (!(lineProgram_ = Link(kLineVertex, kLineFragment, error))) return false;
-    if (software_ && !(scaleProgram_ = Link(kScaleVertex, kScaleFragment, error))) return false;
+    if (software_) {
+        // The edge filter costs a few looks per pixel of the window: with fewer processors the frame goes without.
+        const std::string scale = std::string("#version 330 core\n") +
+                                  (UsableProcessors() > kFewCores ? "#define EDGE_FILTER 1\n" : "") + kScaleFragment;
+        if (!(scaleProgram_ = Link(kScaleVertex, scale.c_str(), error))) return false;
+    }
 
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
@@ -694,7 +714,8 @@ void Renderer::MakeTargets(int w, int h) {
     sceneWidth_ = w;
     sceneHeight_ = h;
     if (software_) {
-        renderScale_ = std::min(1.0f, std::sqrt(kSoftwarePixelBudget / (static_cast<float>(w) * static_cast<float>(h))));
+        const float budget = UsableProcessors() <= kFewCores ? kFewCoresPixelBudget : kSoftwarePixelBudget;
+        renderScale_ = std::min(1.0f, std::sqrt(budget / (static_cast<float>(w) * static_cast<float>(h))));
         // The scene's own smaller picture with its depth; scaled up into the shown one before the interface.
         sceneWidth_ = std::max(1, static_cast<int>(std::lround(w * renderScale_)));
         sceneHeight_ = std::max(1, static_cast<int>(std::lround(h * renderScale_)));
