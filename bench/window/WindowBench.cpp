@@ -8,7 +8,8 @@
 //            within two seconds)
 //   --repeats count the shown frames that repeat the one before (a frame that drew nothing new, or drew the same
 //            pixels) while any piece moves, per second of motion: with --break, how often motion judders (reading the pictures back costs time, so
-//            the frame rates of such a run are not the window's)
+//            the frame rates of such a run are not the window's; BENCH_TRACE=1 prints each compared frame: . new,
+//            = the same pixels, s nothing drawn)
 //   --paced  keep the window's own frame pacing and its skipping of unchanged frames (as players get it) instead
 //            of drawing every frame in full as fast as possible
 #include <sys/resource.h>
