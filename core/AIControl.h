@@ -12,6 +12,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/UI.h"
+#include "opponent/ShotForce.h"
 #include "opponent/ShotMemory.h"
 
 namespace carrom {
@@ -75,6 +76,8 @@ public:
     float straightweighting = 0, reboundweighting = 0, canonreboundweighting = 0, bankcanonweighting = 0,
           doublereboundweighting = 0, cornerreboundweighting = 0;
     std::shared_ptr<Version_info> versioninfo = std::make_shared<Version_info>();
+    // The board's physics quantities the force of a shot is kept within (set by the scene).
+    BoardFeel feel;
 
     // The start-up values of the component in the running scene, for the state dump.
     static void DumpSceneValues(Json& out);
@@ -153,6 +156,10 @@ public:
     // The shot played when no candidate is left (ShotMemory::Fallback): places the striker; gives the aim point
     // and the force.
     void FallbackShot(Vector3& aim, float& impulse);
+    // The force for the chosen shot `planned` struck at `aim` (its aim point after the difficulty blur): the
+    // force calculation for straight and canon shots, 350 for the others, either kept within what the planned
+    // path needs on this board (ShotForce.h).
+    float ChosenShotForce(const ShotOptions& planned, const Vector3& aim) const;
     // From the fifth own piece on, except while the queen stands covered after the computer's own pocketing
     // and fewer than nine pieces are in: the corner and double rebounds are searched.
     bool AdvancedStage() const;

@@ -396,7 +396,19 @@ void BuildStandardScene(Scene& s) {
     BuildPresentation(s);
 
     GameObject* controller = Make(s, "AIController", nullptr, Vector3::zero());
-    controller->AddComponent<AIControl>()->executionOrder = kOrderOpponent;
+    AIControl* ai = controller->AddComponent<AIControl>();
+    ai->executionOrder = kOrderOpponent;
+    // What the computer's force limits are computed from: the board's own physics quantities (colliders'
+    // bounciness combines by product).
+    ai->feel.slideDeceleration = kSlidingFriction * kGravity;
+    ai->feel.drag = kPieceDrag;
+    ai->feel.discRestitution = kDiscBounciness * kDiscBounciness;
+    ai->feel.railRestitution = kDiscBounciness * kRailBounciness;
+    ai->feel.strikerMass = kStrikerMass;
+    ai->feel.pieceMass = kPieceMass;
+    ai->feel.strikerRadius = kStrikerDiameter / 2;
+    ai->feel.pieceRadius = kPieceDiameter / 2;
+    ai->feel.holeRadius = kHoleRadius;
     controller->AddComponent<Rules>();
     Make(s, "PhotonController", nullptr, Vector3::zero())->AddComponent<PhotonControl>();
 

@@ -170,6 +170,12 @@ int main(int argc, char** argv) {
         {"human_pocket_rate", Ratio(r.humanOwnPocketed, r.shots.human)},
         {"human_scoring_shot_share", Ratio(r.humanScoringShots, r.shots.human)},
         {"human_foul_rate", Ratio(r.humanFouls, r.shots.human)},
+        // A shot's net result: own pieces in, less one for a foul and one for each of the opponent's pieces.
+        {"computer_net_per_shot",
+         Ratio(r.computerOwnPocketed - r.computerFouls - r.computerOpponentPocketed, r.shots.computer)},
+        {"human_net_per_shot", Ratio(r.humanOwnPocketed - r.humanFouls - r.humanOpponentPocketed, r.shots.human)},
+        {"computer_opponent_pieces_pocketed", r.computerOpponentPocketed},
+        {"computer_fouls", r.computerFouls},
         {"ended_boards_only",
          {{"shots", side(r.endedShots)},
           {"computer_pocket_rate", Ratio(r.endedComputerOwnPocketed, r.endedShots.computer)},

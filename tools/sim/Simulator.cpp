@@ -283,9 +283,11 @@ private:
         }
         inFlight_ = false;
         lastFire_ = sim_;
-        int own = 0;
-        for (GameObject* g : seenPocketed_)
+        int own = 0, theirs = 0;
+        for (GameObject* g : seenPocketed_) {
             if (opt_.freestyle ? IsPieceTag(g->tag) : g->tag == shooterColour_) ++own;
+            else if (!opt_.freestyle && (g->tag == "white" || g->tag == "black")) ++theirs;
+        }
         if (shooterIsHuman_) {
             ++board_.shots.human;
             board_.humanScoring += own > 0;
@@ -299,11 +301,13 @@ private:
             res_.humanOwnPocketed += own;
             res_.humanScoringShots += own > 0;
             res_.humanFouls += Rules::fouled;
+            res_.humanOpponentPocketed += theirs;
         } else {
             ++res_.shots.computer;
             res_.computerOwnPocketed += own;
             res_.computerScoringShots += own > 0;
             res_.computerFouls += Rules::fouled;
+            res_.computerOpponentPocketed += theirs;
         }
         if (opt_.trace) Trace(own);
         // A won game shows its menu and resets the match at once (players, scores and the winner flag cleared),

@@ -41,6 +41,8 @@ struct SimResults {
     SideCount shots, boardsWon, gamesWon;
     long computerOwnPocketed = 0, computerScoringShots = 0, computerFouls = 0;
     long humanOwnPocketed = 0, humanScoringShots = 0, humanFouls = 0;
+    // Standard rules: the opponent's pieces each side's shots sent in (freestyle has no opponent's pieces).
+    long computerOpponentPocketed = 0, humanOpponentPocketed = 0;
     // The same counts over the boards that ended (a stuck, capped board repeats one failing shot for hundreds of
     // turns and would swamp the rates).
     SideCount endedShots;
