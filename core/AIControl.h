@@ -125,6 +125,8 @@ public:
     bool moved = false;
     int fired = 0;
     float shotforce = 0, force = 0;
+    // The shot struck this turn as chosen and blurred (null for a break or a shot without a candidate).
+    std::shared_ptr<ShotOptions> played;
     std::vector<GameObject*> allothergeeties;
     std::vector<path_debug> piecesinway, piecesinwayofdisc, piecesinwayofcanon, pieces_in_way;
     // Scene references, found by name when the component wakes (each may be absent).
@@ -149,9 +151,11 @@ public:
     void SearchCandidatePositions();  // Shotselection at each position of `list`
     // Index of the first candidate with the highest score, or -1 when there is none.
     static int BestCandidate(const std::vector<std::shared_ptr<ShotOptions>>& options);
-    // The candidate to play: the best one, unless the same shot has already been struck on this board without
-    // moving its target (the board would repeat it for ever); then the best one not yet tried, or -1 when every
-    // candidate has been tried.
+    // The candidate to play: the first of the highest score, unless that same shot (same target, striker point
+    // and aim, the target where it lay) has already been struck on this board without moving its target. Plain
+    // "first highest" would then strike it again on the unchanged board, and again, for ever: the board would
+    // never end. So the best candidate not yet tried is played instead, or -1 when every candidate has been tried
+    // (the shot without a candidate then varies, ShotMemory::Fallback).
     int ChooseCandidate(const std::vector<std::shared_ptr<ShotOptions>>& options) { return memory_.Choose(options); }
     // The shot played when no candidate is left (ShotMemory::Fallback): places the striker; gives the aim point
     // and the force.

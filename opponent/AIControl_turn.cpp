@@ -147,6 +147,7 @@ void AIControl::TakeTurn() {
     Transform& t = playerdisc->transform;
     memory_.NoteBoard(allgeeties);
 
+    played.reset();
     float fireForce = 150;
     Vector3 fireAim(0, 0, 0);
     if (breakshot) {
@@ -201,6 +202,7 @@ void AIControl::TakeTurn() {
                 chosen->target_vector.z *= 1 + r;
             }
             shotforce = ChosenShotForce(planned, chosen->target_vector);
+            played = chosen;
             TriggerShot(chosen);
             fired = 1;
             shot_selection_in_progress = false;

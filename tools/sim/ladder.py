@@ -58,7 +58,7 @@ def main():
         results = list(pool.map(run, runs))
 
     print(f"{'set':16} {'boards':>6} {'won':>5} {'win %':>6} {'95 % interval':>14} {'fouls/shot':>10} "
-          f"{'net/shot':>8} {'own/shot':>8} {'stalled':>7} {'breaks':>6} {'worst ms':>8}")
+          f"{'net/shot':>8} {'kept/shot':>9} {'own/shot':>8} {'stalled':>7} {'breaks':>6} {'worst ms':>8}")
     for name in sets:
         rs = [r for n, r in results if n == name]
         boards = sum(r["boards"] for r in rs)
@@ -67,12 +67,13 @@ def main():
         fouls = sum(r["computer_foul_rate"] * r["shots"]["computer"] for r in rs)
         net = sum(r["computer_net_per_shot"] * r["shots"]["computer"] for r in rs)
         own = sum(r["computer_pocket_rate"] * r["shots"]["computer"] for r in rs)
+        kept = sum(r.get("computer_kept_per_shot", float("nan")) * r["shots"]["computer"] for r in rs)
         stalled = sum(len(r["stalled_boards"]) for r in rs)
         breaks = sum(len(r["invariant_breaks"]) for r in rs)
         worst = max(r["decision_ms"]["worst"] for r in rs)
         lo, hi = wilson(won, boards)
         print(f"{name:16} {boards:6d} {won:5d} {100 * won / max(boards, 1):6.1f} {100 * lo:6.1f}-{100 * hi:5.1f} "
-              f"{fouls / max(shots, 1):10.3f} {net / max(shots, 1):8.3f} {own / max(shots, 1):8.3f} {stalled:7d} "
+              f"{fouls / max(shots, 1):10.3f} {net / max(shots, 1):8.3f} {kept / max(shots, 1):9.3f} {own / max(shots, 1):8.3f} {stalled:7d} "
               f"{breaks:6d} {worst:8.2f}")
 
 
