@@ -107,7 +107,15 @@ ForceBounds PlanForceBounds(const BoardFeel& f, const ShotOptions& o) {
                                                                      RailLoss(f, strikerLeg.rails))
                        : kCap;
 
-    // Most: forwards from the first contact. The striker leaves it with its kept share along the line of
+    // Most, for the piece: it must reach the hole's near edge no faster than the hole can catch it (rail losses
+    // left out: it arrives at most this fast).
+    if (f.catchSpeed > 0 && cos1 >= 0.05f && (!canon || cos2 >= 0.05f)) {
+        float fastest = SpeedToCover(f, std::max(0.0f, pieceLeg.length - f.holeRadius), f.catchSpeed);
+        if (canon) fastest = SpeedToCover(f, canonLeg.length, fastest / (pieceGives * cos2));
+        b.most = std::min(b.most, ms * SpeedToCover(f, strikerLeg.length, fastest / (strikerGives * cos1)));
+    }
+
+    // Most, for the striker: forwards from the first contact. The striker leaves it with its kept share along the line of
     // centres and its whole share across it; if that line runs over the pocket, it must stop a striker's radius
     // short of the hole.
     const Vector3 across = Unit(in - n1 * Vector3::Dot(in, n1));
@@ -121,7 +129,7 @@ ForceBounds PlanForceBounds(const BoardFeel& f, const ShotOptions& o) {
         const float room = along - std::sqrt(f.holeRadius * f.holeRadius - off * off) - f.strikerRadius;
         const float contactMost = room > 0 ? SpeedToCover(f, room, 0) / afterSpeed : 0.0f;
         // No rail loss on the way in: the striker arrives at most this fast.
-        b.most = std::min(kCap, ms * SpeedToCover(f, strikerLeg.length, contactMost));
+        b.most = std::min(b.most, ms * SpeedToCover(f, strikerLeg.length, contactMost));
     }
     b.least = std::min(b.least, kCap);
     return b;

@@ -18,6 +18,7 @@ struct BoardFeel {
     float strikerMass = 0, pieceMass = 0;
     float strikerRadius = 0, pieceRadius = 0;
     float holeRadius = 0;         // a disc whose centre passes within this of a pocket's centre falls in
+    float catchSpeed = 0;         // unless it crosses the hole faster than this (0: no such limit)
     float ghostOffset = 0;        // the search's ghost point: this far behind the piece's centre
     bool Known() const { return slideDeceleration > 0 && strikerMass > 0 && pieceMass > 0; }
 };
@@ -28,7 +29,8 @@ float SpeedToCover(const BoardFeel& f, float distance, float speedEnd);  // star
 
 struct ForceBounds {
     float least = 0;    // the piece reaches past the pocket's near edge by a hole's diameter
-    float most = 400;   // the striker stops a striker's radius short of the pocket after the contact
+    float most = 400;   // the piece reaches the hole slowly enough to sink into it, and the striker stops a
+                        // striker's radius short of the pocket after the contact
 };
 
 // The limits for the planned shot `o` (before any aim blur). Straight and rail kinds use the target's ghost

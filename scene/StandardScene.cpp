@@ -409,6 +409,9 @@ void BuildStandardScene(Scene& s) {
     ai->feel.strikerRadius = kStrikerDiameter / 2;
     ai->feel.pieceRadius = kPieceDiameter / 2;
     ai->feel.holeRadius = kHoleRadius;
+    // A disc sinks once it has dropped the rattle depth over a hole; crossing the hole's width takes longer than
+    // that drop only below this speed.
+    ai->feel.catchSpeed = 2 * kHoleRadius / std::sqrt(2 * kRattleDepth / kGravity);
     controller->AddComponent<Rules>();
     Make(s, "PhotonController", nullptr, Vector3::zero())->AddComponent<PhotonControl>();
 
