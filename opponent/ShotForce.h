@@ -18,7 +18,7 @@ struct BoardFeel {
     float strikerMass = 0, pieceMass = 0;
     float strikerRadius = 0, pieceRadius = 0;
     float holeRadius = 0;         // a disc whose centre passes within this of a pocket's centre falls in
-    float catchSpeed = 0;         // unless it crosses the hole faster than this (0: no such limit)
+    float catchSpeed = 0;         // surely, when it crosses the hole no faster than this (0: no such limit)
     float ghostOffset = 0;        // the search's ghost point: this far behind the piece's centre
     bool Known() const { return slideDeceleration > 0 && strikerMass > 0 && pieceMass > 0; }
 };

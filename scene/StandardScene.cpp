@@ -409,8 +409,9 @@ void BuildStandardScene(Scene& s) {
     ai->feel.strikerRadius = kStrikerDiameter / 2;
     ai->feel.pieceRadius = kPieceDiameter / 2;
     ai->feel.holeRadius = kHoleRadius;
-    // A disc sinks once it has dropped the rattle depth over a hole; crossing the hole's width takes longer than
-    // that drop only below this speed.
+    // A disc sinks once it has dropped the rattle depth over a hole, and one that crosses the hole before that
+    // rides out; crossing its full width takes longer than that drop only below this speed. (Into a corner hole
+    // the rails often throw a faster disc back over it, but not always: below this speed it never needs them.)
     ai->feel.catchSpeed = 2 * kHoleRadius / std::sqrt(2 * kRattleDepth / kGravity);
     controller->AddComponent<Rules>();
     Make(s, "PhotonController", nullptr, Vector3::zero())->AddComponent<PhotonControl>();

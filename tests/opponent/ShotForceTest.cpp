@@ -104,8 +104,12 @@ TEST_P(LinedUpShot, PocketsThePieceAndKeepsTheStrikerOut) {
     EXPECT_GT(strikerY, -0.3f) << "the striker followed the piece in (force " << force << ")";
 }
 
-INSTANTIATE_TEST_SUITE_P(Along, LinedUpShot, ::testing::Values(LinedUp{0.3f}, LinedUp{0.45f}, LinedUp{0.6f},
-                                                               LinedUp{0.75f}, LinedUp{0.85f}));
+INSTANTIATE_TEST_SUITE_P(Along, LinedUpShot,
+                         ::testing::Values(LinedUp{0.3f}, LinedUp{0.45f}, LinedUp{0.6f}, LinedUp{0.75f},
+                                           LinedUp{0.85f}),
+                         [](const ::testing::TestParamInfo<LinedUp>& i) {
+                             return "At" + std::to_string(static_cast<int>(i.param.t * 100)) + "Percent";
+                         });
 
 }  // namespace
 }  // namespace carrom::testing
