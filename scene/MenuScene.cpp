@@ -5,6 +5,7 @@
 //
 // Sections: theme | building blocks | the menus built | main menu | start menus | in-game | board ends | overlays |
 // wiring
+#include "scene/SceneConstants.h"
 #include "scene/MenuScene.h"
 
 #include "core/AIControl.h"
@@ -595,7 +596,9 @@ void BuildMenus(Scene& s) {
     // Screens over other menus: a canvas drawn after "Canvas".
     b.overlay = s.CreateObject("MenuCanvas");
     b.overlay->layer = Layers::UI;
-    b.overlay->AddComponent<Canvas>()->sortingOrder = 10;
+    auto* overlayCanvas = b.overlay->AddComponent<Canvas>();
+    overlayCanvas->sortingOrder = 10;
+    overlayCanvas->referenceResolution.x = kOverlayWidth;
 
     GameObject* controller = s.CreateObject("MenuController");
     b.quit = controller->AddComponent<Quit>();

@@ -208,7 +208,7 @@ void BuildCamera(Scene& s) {
 void BuildCanvas(Scene& s, Push* push) {
     GameObject* canvas = Make(s, "Canvas", nullptr, Vector3::zero());
     canvas->layer = Layers::UI;
-    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<Canvas>()->referenceResolution.x = kInterfaceWidth;
     auto rect = [](GameObject* go, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos, Vector2 size) {
         auto* r = go->AddComponent<RectTransform>();
         r->anchorMin = anchorMin;
