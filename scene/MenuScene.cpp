@@ -17,6 +17,7 @@
 #include "engine/services/Application.h"
 #include "engine/ui/UI.h"
 #include "menus/BackKey.h"
+#include "menus/Control_Reminder_Background_Controller.h"
 #include "menus/Controlreminderscript.h"
 #include "menus/MenuWatchman.h"
 #include "menus/Quit.h"
@@ -139,6 +140,13 @@ namespace {
 
 // A Quit action bound to a button: "Quit.Method".
 #define QUIT_ACTION(q, Method) "Quit." #Method, [q] { q->Method(); }
+
+template <typename T>
+T* FindComponentInScene(Scene& s) {
+    for (const auto& go : s.objects())
+        if (auto* c = go->GetComponent<T>()) return c;
+    return nullptr;
+}
 
 GameObject* Hidden(GameObject* go) {
     go->SetActive(false);
@@ -627,6 +635,14 @@ void BuildMenus(Scene& s) {
     BuildControlsScreen(s, b);
     BuildOnlineHelp(s, b);
     mirror->toggles = b.reminderToggles;
+    // The control hint is put away under every menu and dialog over the board.
+    if (auto* hints = FindComponentInScene<Control_Reminder_Background_Controller>(s)) {
+        for (GameObject* panel : {b.main, b.colour, b.names, b.pause, b.quitMenu, b.more, b.rules, b.controls, b.help,
+                                  b.rate, b.reload, b.nextBoard, b.nextGame, b.gameOver})
+            if (panel) hints->covering_panels.push_back(panel);
+        for (const char* name : {"nextboardmenu_quitmenu", "nextgamemenu__quitmenu"})
+            if (GameObject* panel = s.FindAny(name)) hints->covering_panels.push_back(panel);
+    }
 
     // The menu controller's references.
     q->main = q->main_ = b.main;
