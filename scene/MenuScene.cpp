@@ -359,7 +359,7 @@ void BuildHud(Scene& s, Built& b) {
     // Whose side is whose, under the turn markers.
     auto* sides = ingame->AddComponent<SideLabels>();
     auto side = [&](const char* n, Vector2 anchor, float x) {
-        auto* t = Ui(s, n, ingame, anchor, {x, -106}, {150, 26})->AddComponent<Text>();
+        auto* t = Ui(s, n, ingame, anchor, {x, -106}, {130, 26})->AddComponent<Text>();  // inside the window
         t->fontSize = 19;
         t->raycastTarget = false;
         return t;
@@ -635,10 +635,10 @@ void BuildMenus(Scene& s) {
     BuildControlsScreen(s, b);
     BuildOnlineHelp(s, b);
     mirror->toggles = b.reminderToggles;
-    // The control hint is put away under every menu and dialog over the board.
+    // The control hint is put away under every menu and dialog over a game (the start menus have no hint).
     if (auto* hints = FindComponentInScene<Control_Reminder_Background_Controller>(s)) {
-        for (GameObject* panel : {b.main, b.colour, b.names, b.pause, b.quitMenu, b.more, b.rules, b.controls, b.help,
-                                  b.rate, b.reload, b.nextBoard, b.nextGame, b.gameOver})
+        for (GameObject* panel : {b.pause, b.quitMenu, b.rules, b.controls, b.help, b.reload, b.nextBoard, b.nextGame,
+                                  b.gameOver})
             if (panel) hints->covering_panels.push_back(panel);
         for (const char* name : {"nextboardmenu_quitmenu", "nextgamemenu__quitmenu"})
             if (GameObject* panel = s.FindAny(name)) hints->covering_panels.push_back(panel);

@@ -115,6 +115,13 @@ void Interface::ProcessEvent(const SDL_Event& e) {
     ImGui_ImplSDL2_ProcessEvent(&e);
     // Keys for an open list, kept from the event itself: a press and release within one frame still counts.
     if (e.type == SDL_KEYDOWN) keysDown_.push_back(e.key.keysym.sym);
+    // The pointer as the window's events give it, the same the game gets: the back end reads the desktop's global
+    // pointer state, which a warped or synthetic pointer (and some desktops) leave stale.
+    if (e.type == SDL_MOUSEMOTION) pointer_ = ImVec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
+        pointer_ = ImVec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+    if (e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) pointerKnown_ = true;
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_LEAVE) pointerKnown_ = false;
 }
 
 // ---- pointer ownership ----
@@ -425,6 +432,7 @@ void Interface::Draw(Scene& scene, int sw, int sh) {
     screenHeight_ = sh;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    if (pointerKnown_) ImGui::GetIO().MousePos = pointer_;
     ImGui::NewFrame();
     keys_.swap(keysDown_);
     keysDown_.clear();

@@ -3,6 +3,7 @@
 // (Button::Press, Slider::SetValue, Toggle::SetIsOn, Dropdown::SetValue, InputField::SetText).
 #pragma once
 #include <SDL.h>
+#include <imgui.h>
 
 #include <cstdint>
 #include <functional>
@@ -70,6 +71,8 @@ private:
     int listRow_ = 0;
     bool listOpen_ = false, listWasOpen_ = false;  // this frame, and the frame before (what input goes by)
     std::vector<SDL_Keycode> keysDown_, keys_;  // pressed since the last frame was built; those of this frame
+    ImVec2 pointer_{0, 0};       // from the window's pointer events
+    bool pointerKnown_ = false;  // an event gave it and the pointer has not left the window since
     bool changed_ = true;
     std::uint64_t lastLook_ = 0;
     std::vector<std::function<void()>> calls_;
