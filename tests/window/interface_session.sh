@@ -5,7 +5,7 @@
 #  2. the rack turn ends on the first release away from the handle, and the game says so; a striker that lies on
 #     a piece is named in the hint line, not only by the board's red tint;
 #  3. the queen-cover marker is a picture of the queen, not a blank square;
-#  4. the control hint is put away under the pause menu;
+#  4. the control hint is put away under the pause menu and the quit dialog;
 #  5. the quit dialog's Save and Quit keeps the match, and the resume offer shows the saved board behind it;
 #  6. at a portrait and a small window shape every control of the main menu and the playing view lies wholly
 #     inside the window and no two overlap, and the clicks that start a game reach their buttons.
@@ -17,6 +17,9 @@ OUT=$3
 TOOLS="Xvfb xdotool import convert compare python3"
 . "$(dirname "$0")/session_common.sh"
 
+# A check that failed: said, and the session goes on to the next one; it fails at the end.
+MISSED=0
+miss() { echo "FAIL: $*"; MISSED=$((MISSED + 1)); }
 stop_xvfb() { [ -n "$XPID" ] && kill "$XPID" 2>/dev/null; wait "$XPID" 2>/dev/null; XPID=""; }
 shot() { import -window root "$OUT/$1.png" || fail "cannot take the screenshot $1"; }
 # The red, green and blue of a patch, and tests on them.
@@ -42,13 +45,13 @@ pick_every_row() {  # NAME X Y BOTTOM ROWS
         xdotool mousemove "$x" "$row"; sleep 0.3
         shot "list-$name-hover-$i"
         is_lit_row "$OUT/list-$name-hover-$i.png" "8x6+$((x + 150))+$((row - 3))" ||
-            fail "row $i of the $name list is not highlighted under the pointer"
+            miss "row $i of the $name list is not highlighted under the pointer"
         xdotool click 1; sleep 0.5         # pick
         click_at "$x" "$y"                  # open again: the picked row is the list's current one
         xdotool mousemove "$x" "$y"; sleep 0.3
         shot "list-$name-picked-$i"
         is_lit_row "$OUT/list-$name-picked-$i.png" "8x6+$((x + 150))+$((row - 3))" ||
-            fail "a click on row $i of the $name list did not pick it"
+            miss "a click on row $i of the $name list did not pick it"
         key Escape                          # closes the list, and only the list
         i=$((i + 1))
     done
@@ -58,7 +61,7 @@ pick_every_row gametype 435 518 541 2
 pick_every_row board 845 286 309 2
 shot menu-after-lists
 BACK=$(changed "$OUT/list-board-picked-1.png" "$OUT/menu-after-lists.png" 400x120+635+312)
-[ "$BACK" -gt 2000 ] || fail "Escape did not close the open list ($BACK pixels changed)"
+[ "$BACK" -gt 2000 ] || miss "Escape did not close the open list ($BACK pixels changed)"
 # The keyboard: Up and Return in the game-type list pick Standard back (Freestyle is current after the clicks).
 click_at 435 518
 key Up
@@ -66,12 +69,16 @@ key Return
 click_at 435 518
 xdotool mousemove 435 518; sleep 0.3
 shot list-gametype-keys
-is_lit_row "$OUT/list-gametype-keys.png" "8x6+585+559" || fail "Up and Return in an open list did not pick the row"
+is_lit_row "$OUT/list-gametype-keys.png" "8x6+585+559" || miss "Up and Return in an open list did not pick the row"
 key Escape
-kill -0 "$GPID" 2>/dev/null || fail "Escape in an open list reached the game (it ended)"
-close_game
+if kill -0 "$GPID" 2>/dev/null; then
+    close_game
+else
+    miss "Escape in an open list reached the game (it ended)"
+    wait "$GPID"; GPID=""
+fi
 stop_xvfb
-echo "lists: every row took its click, the keys worked"
+echo "lists checked"
 
 # ---- 2-5. a game: the rack turn, the striker on a piece, the queen covered, the pause menu, the way out ----
 cat >"$OUT/game.txt" <<EOF
@@ -98,7 +105,7 @@ xdotool mousemove 640 451; sleep 0.2; xdotool click 1; sleep 0.6
 shot rack-ended
 NOTE=$(changed "$OUT/rack.png" "$OUT/rack-ended.png" 640x44+320+672)
 echo "pixels of the notice after the tap that ended the rack turn: $NOTE"
-[ "$NOTE" -gt 1500 ] || fail "nothing says the rack turn ended ($NOTE pixels changed at the notice)"
+[ "$NOTE" -gt 1500 ] || miss "nothing says the rack turn ended ($NOTE pixels changed at the notice)"
 # Two shots from the left of the baseline straight up (the striker dragged there, a tap for strike mode, a pull
 # back and the release). While the first rolls the script drops a white piece into a far hole (white plays on);
 # while the second rolls, the queen and another white piece (white covers the queen), and it lays a piece where
@@ -120,22 +127,25 @@ shoot
 shot queen-covered
 set -- $(patch "$OUT/queen-covered.png" 16x16+62+134)
 echo "queen-cover marker: $*"
-[ "$1" -gt 120 ] && [ "$1" -gt $(($2 + 50)) ] || fail "the queen-cover marker is not the queen's red picture ($*)"
+[ "$1" -gt 120 ] && [ "$1" -gt $(($2 + 50)) ] || miss "the queen-cover marker is not the queen's red picture ($*)"
 # The striker is back on its baseline, on the piece laid there: the board is tinted red and the hint line says
 # why, in one short centred line (the placement hint's two long lines reach far to the left).
 LEFT=$(ink "$OUT/queen-covered.png" 90x40+330+638)
 MIDDLE=$(ink "$OUT/queen-covered.png" 200x40+540+638)
 echo "hint ink while the striker lies on a piece: $LEFT at the left, $MIDDLE in the middle (per mille)"
-[ "$MIDDLE" -gt 5 ] && [ "$LEFT" -lt 3 ] || fail "the hint does not say the striker lies on a piece"
-# The pause menu puts the hint away: its bar beside the panel is gone.
+[ "$MIDDLE" -gt 5 ] && [ "$LEFT" -lt 3 ] || miss "the hint does not say the striker lies on a piece"
+# The pause menu (opened with Escape) and the quit dialog over it put the hint away: its bar beside the panels is
+# gone.
 shot before-pause
-click_at 1200 185  # "Menu"
+key Escape
 shot paused
-HINT=$(changed "$OUT/before-pause.png" "$OUT/paused.png" 100x60+220+630)
-echo "pixels changed beside the pause menu where the hint bar was: $HINT"
-[ "$HINT" -gt 1500 ] || fail "the hint bar stays under the pause menu"
 click_at 640 596  # "Quit Game"
 shot quit-dialog
+for screen in paused quit-dialog; do
+    HINT=$(changed "$OUT/before-pause.png" "$OUT/$screen.png" 100x60+220+630)
+    echo "pixels changed beside the $screen panel where the hint bar was: $HINT"
+    [ "$HINT" -gt 1500 ] || miss "the hint bar stays under the $screen panel"
+done
 click_at 795 400  # "Save and Quit"
 i=0
 while kill -0 "$GPID" 2>/dev/null; do
@@ -143,16 +153,16 @@ while kill -0 "$GPID" 2>/dev/null; do
 done
 wait "$GPID"; RC=$?; GPID=""
 [ "$RC" -eq 0 ] || fail "the game exited with status $RC after Save and Quit"
-[ -s "$DATA/PlayerInfo.dat" ] || fail "Save and Quit lost the match (no saved match)"
+[ -s "$DATA/PlayerInfo.dat" ] || miss "Save and Quit lost the match (no saved match)"
 stop_xvfb
-echo "game: rack turn told, striker on a piece told, queen-cover picture, hint away, match kept"
+echo "game checked"
 
 # The next start offers the match, with the saved board behind the offer: the queen is not on the centre spot.
 printf 'wait 3\ndump %s\nwait 3000\n' "$OUT/offer.json" >"$OUT/offer.txt"
 start_game --script "$OUT/offer.txt"
 sleep 1
 shot resume-offer
-python3 - "$OUT/offer.json" <<'EOF' || fail "the resume offer does not show the saved board"
+python3 - "$OUT/offer.json" <<'EOF' || miss "the resume offer does not show the saved board"
 import json, sys
 d = json.load(open(sys.argv[1]))
 offer = [u for u in d["ui"] if u["path"].endswith("reloadgamemenu")]
@@ -210,9 +220,10 @@ print(int(W / 2 - 205 * s), int(H / 2 - 170 * s), int(W / 2 - 140 * s), int(H / 
         i=$((i + 1)); [ $i -gt 80 ] && fail "at $shape the clicks did not start a game"; sleep 0.1
     done
     shot "game-$shape"
-    check_layout "$OUT/menu-$shape.json" "$W" "$H" || fail "the main menu's layout at $shape"
-    check_layout "$OUT/game-$shape.json" "$W" "$H" || fail "the playing view's layout at $shape"
+    check_layout "$OUT/menu-$shape.json" "$W" "$H" || miss "the main menu's layout at $shape"
+    check_layout "$OUT/game-$shape.json" "$W" "$H" || miss "the playing view's layout at $shape"
     close_game
     stop_xvfb
 done
+[ "$MISSED" -eq 0 ] || { echo "$MISSED checks failed (screenshots in $OUT)"; exit 1; }
 echo "interface session passed (screenshots in $OUT)"
