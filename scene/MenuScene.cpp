@@ -211,7 +211,7 @@ const char* const kOnlineHelpText =
 // ---- the menus built (what the builders below fill in and the wiring joins up) ----
 struct Built {
     Quit* quit = nullptr;
-    GameObject *canvas = nullptr, *overlay = nullptr;
+    GameObject *canvas = nullptr, *overlay = nullptr, *wide = nullptr;
     GameObject *main = nullptr, *colour = nullptr, *names = nullptr, *pause = nullptr, *quitMenu = nullptr;
     GameObject *more = nullptr, *rules = nullptr, *controls = nullptr, *help = nullptr, *rate = nullptr;
     GameObject *reload = nullptr, *nextBoard = nullptr, *nextGame = nullptr, *gameOver = nullptr;
@@ -514,7 +514,7 @@ void BuildRatePrompt(Scene& s, Built& b) {
 
 // A wide overlay screen: text in the middle, controls in the side columns (outside any menu beneath).
 GameObject* Screen(Scene& s, Built& b, const std::string& name, const std::string& title) {
-    return Hidden(Framed(s, name, b.overlay, {1180, 640}, title));
+    return Hidden(Framed(s, name, b.wide, {1180, 640}, title));
 }
 
 void CloseButton(Scene& s, GameObject* screen, const std::string& name, const std::string& action,
@@ -610,7 +610,13 @@ void BuildMenus(Scene& s) {
     b.overlay->layer = Layers::UI;
     auto* overlayCanvas = b.overlay->AddComponent<Canvas>();
     overlayCanvas->sortingOrder = 10;
-    overlayCanvas->referenceResolution.x = kOverlayWidth;
+    overlayCanvas->referenceResolution.x = kInterfaceWidth;
+    // The wide screens (rules, controls, online help) on one of their own, which a narrow window scales further.
+    b.wide = s.CreateObject("WideMenuCanvas");
+    b.wide->layer = Layers::UI;
+    auto* wideCanvas = b.wide->AddComponent<Canvas>();
+    wideCanvas->sortingOrder = 10;
+    wideCanvas->referenceResolution.x = kOverlayWidth;
 
     GameObject* controller = s.CreateObject("MenuController");
     b.quit = controller->AddComponent<Quit>();
