@@ -8,7 +8,8 @@
 #  4. the control hint is put away under the pause menu and the quit dialog;
 #  5. the quit dialog's Save and Quit keeps the match, and the resume offer shows the saved board behind it;
 #  6. at a portrait and a small window shape every control of the main menu and the playing view lies wholly
-#     inside the window and no two overlap, and the clicks that start a game reach their buttons.
+#     inside the window and no two overlap, and the clicks that start a game reach their buttons;
+#  7. two devices that go online join under different Guest names.
 # usage: interface_session.sh CARROM CLOSE-WINDOW-HELPER OUT-FOLDER     (exit 77: the tools are missing, skipped)
 set -u
 CARROM=$1
@@ -216,14 +217,41 @@ print(int(W / 2 - 205 * s), int(H / 2 - 170 * s), int(W / 2 - 140 * s), int(H / 
     click_at "$1" "$2"  # "Play vs Computer"
     click_at "$3" "$4"  # "White"
     i=0
-    until [ -f "$OUT/game-$shape.json" ]; do
-        i=$((i + 1)); [ $i -gt 80 ] && fail "at $shape the clicks did not start a game"; sleep 0.1
-    done
+    until [ -f "$OUT/game-$shape.json" ] || [ $i -gt 80 ]; do i=$((i + 1)); sleep 0.1; done
     shot "game-$shape"
     check_layout "$OUT/menu-$shape.json" "$W" "$H" || miss "the main menu's layout at $shape"
-    check_layout "$OUT/game-$shape.json" "$W" "$H" || miss "the playing view's layout at $shape"
+    if [ -f "$OUT/game-$shape.json" ]; then
+        check_layout "$OUT/game-$shape.json" "$W" "$H" || miss "the playing view's layout at $shape"
+    else
+        miss "at $shape the clicks did not start a game"
+    fi
     close_game
     stop_xvfb
 done
+# ---- 7. two devices going online get different Guest names ----
+# Two games with their own data folders on two screens; Online clicked on each; each says the name it joins as.
+DATA2=$(mktemp -d)
+start_game
+D1=$DISPLAY P1=$GPID X1=$XPID
+LOG1=$OUT/carrom.log
+mv "$LOG1" "$OUT/first.log"; LOG1=$OUT/first.log
+start_xvfb
+D2=$DISPLAY X2=$XPID
+"$CARROM" --data-dir "$DATA2" >"$OUT/second.log" 2>&1 &
+P2=$!
+timeout 20 xdotool search --sync --name '^Carrom$' >/dev/null 2>&1 || fail "no second window appeared"
+sleep 3
+for d in "$D1" "$D2"; do DISPLAY=$d; export DISPLAY; click_at 401 430; done  # "Online"
+sleep 2
+N1=$(grep -o 'as Guest[0-9]*' "$OUT/first.log" | head -1)
+N2=$(grep -o 'as Guest[0-9]*' "$OUT/second.log" | head -1)
+echo "the two devices join $N1 and $N2"
+[ -n "$N1" ] && [ -n "$N2" ] || miss "a device did not say the name it joins as"
+[ "$N1" != "$N2" ] || miss "both devices join under the same name ($N1)"
+kill "$P1" "$P2" 2>/dev/null; wait "$P1" "$P2" 2>/dev/null
+GPID=""
+kill "$X1" "$X2" 2>/dev/null; XPID=""
+rm -rf "$DATA2"
+
 [ "$MISSED" -eq 0 ] || { echo "$MISSED checks failed (screenshots in $OUT)"; exit 1; }
 echo "interface session passed (screenshots in $OUT)"
