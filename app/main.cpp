@@ -8,6 +8,7 @@
 #include "app/automation/ScriptRunner.h"
 #include "app/automation/StateDump.h"
 #include "app/window/Window.h"
+#include "core/records/RecordFile.h"
 #include "core/records/RecordWriter.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Render.h"
@@ -19,6 +20,7 @@
 using namespace carrom;
 
 int main(int argc, char** argv) {
+    TreatFileSizeLimitAsFullDisk();  // before the first line of a log redirected to a file
     app::Options options;
     std::string error;
     if (!app::ParseOptions(argc, argv, options, error)) {

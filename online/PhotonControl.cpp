@@ -164,9 +164,11 @@ void PhotonControl::DumpComponent(Json& o) {
     o["striker_is_mine"] = c && c->InRoom() && c->IsMine(kStrikerObjectId);
     o["dropped_by_faults"] = c ? c->droppedByFaults() : 0;
     o["reconnect_requests"] = c ? c->reconnectRequests() : 0;
-    // Wall-clock milliseconds, so that dumps of two games can be set against each other (latency figures).
-    o["clock_ms"] = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::system_clock::now().time_since_epoch()).count();
+    // Wall-clock milliseconds, so that dumps of two online games can be set against each other (latency figures);
+    // only while there is a link, so that an offline run's dump is the same every time.
+    if (c)
+        o["online_wall_clock_ms"] = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::system_clock::now().time_since_epoch()).count();
     if (PhotonControl* p = Instance()) {
         o["stop_counter"] = p->stop_counter;
         o["shadowcounter"] = p->shadowcounter;

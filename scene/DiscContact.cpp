@@ -6,6 +6,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/DiscFriction.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "scene/SceneConstants.h"
@@ -23,8 +24,15 @@ float SegmentDistance(const Vector3& a, const Vector3& b, const Vector3& c) {
 }  // namespace
 
 int DiscContact::HoleOnPath(const Vector3& from, const Vector3& to) const {
+    // Every disc asks this every sub-step, nearly always far from every hole: a hole outside the path's box
+    // widened by the hole's radius (and a little, for rounding) cannot be on it.
+    const float reach = holeRadius + 1e-3f;
+    const float loX = std::min(from.x, to.x) - reach, hiX = std::max(from.x, to.x) + reach;
+    const float loZ = std::min(from.z, to.z) - reach, hiZ = std::max(from.z, to.z) + reach;
     for (size_t i = 0; i < holes.size(); ++i) {
-        if (SegmentDistance(from, to, holes[i]) < holeRadius) return static_cast<int>(i);
+        const Vector3& h = holes[i];
+        if (h.x < loX || h.x > hiX || h.z < loZ || h.z > hiZ) continue;
+        if (SegmentDistance(from, to, h) < holeRadius) return static_cast<int>(i);
     }
     return -1;
 }
@@ -168,15 +176,16 @@ void DiscContact::FixedUpdate() {
     }
     if (std::fabs(p.y - restY) > 1e-4f) transform().SetPosition(Vector3(p.x, restY, p.z));
 
-    // Coulomb friction: a constant deceleration against the sliding direction, stopping at rest.
+    // Coulomb friction shared between the slide and the spin, as for a flat disc on the board: both slow together
+    // and stop together; a disc that only slides slows by mu*g, one that only spins by (4/3) mu*g/R.
     Vector3 v = rb->velocity();
     Vector3 flat(v.x, 0, v.z);
-    float speed = flat.magnitude();
-    float dv = kSlidingFriction * kGravity * Time::fixedDeltaTime;
-    if (speed > 0) rb->SetVelocity(speed <= dv ? Vector3::zero() : flat * ((speed - dv) / speed));
-    Vector3 w = rb->angularVelocity();
-    float spin = std::fabs(w.y), dw = kSpinFriction * Time::fixedDeltaTime;
-    if (spin > 0) rb->SetAngularVelocity(Vector3(0, spin <= dw ? 0 : w.y - std::copysign(dw, w.y), 0));
+    float speed = flat.magnitude(), spin = rb->angularVelocity().y;
+    if (speed == 0 && spin == 0) return;
+    float slowed = speed, turned = spin;
+    StepDiscFriction(slowed, turned, radius, kSlidingFriction * kGravity, Time::fixedDeltaTime);
+    if (speed > 0) rb->SetVelocity(slowed == 0 ? Vector3::zero() : flat * (slowed / speed));
+    if (turned != spin) rb->SetAngularVelocity(Vector3(0, turned, 0));
 }
 
 }  // namespace carrom::scene

@@ -33,12 +33,13 @@ inline constexpr float kStrikerY = kSurfaceY + kStrikerThickness / 2;
 inline constexpr float kStrikerHomeZ = -7.1f;       // on the near baseline, between -7.2 and -7.0
 inline constexpr float kQueenHomeX = 0.0f, kQueenHomeZ = 0.0f;  // the queen's home point (its original_location)
 
-// Sliding on a powdered board: Coulomb friction as a deceleration, plus a little drag.
+// Sliding and spinning on a powdered board: one Coulomb friction shared by the slide and the spin of a flat disc
+// (engine/physics/DiscFriction.h), plus a little drag.
 inline constexpr float kGravity = 9.81f * 26.7f;    // 9.81 m/s^2 in board units
 inline constexpr float kSlidingFriction = 0.13f;    // board-to-disc friction coefficient
-inline constexpr float kSpinFriction = 6.0f;        // spin lost per second (rad/s per s)
 inline constexpr float kPieceDrag = 0.1f;
-inline constexpr float kPieceAngularDrag = 2.0f;
+inline constexpr float kPieceAngularDrag = kPieceDrag;  // the same air drag on the spin: the board's friction,
+                                                        // shared with the slide, does the rest
 inline constexpr float kDiscBounciness = 0.9f;      // disc on disc: 0.81 combined
 inline constexpr float kDiscFriction = 0.3f;
 inline constexpr float kRailBounciness = 1.0f;      // disc on rail: 0.9 combined

@@ -397,7 +397,23 @@ void BuildStandardScene(Scene& s) {
     BuildPresentation(s);
 
     GameObject* controller = Make(s, "AIController", nullptr, Vector3::zero());
-    controller->AddComponent<AIControl>()->executionOrder = kOrderOpponent;
+    AIControl* ai = controller->AddComponent<AIControl>();
+    ai->executionOrder = kOrderOpponent;
+    // What the computer's force limits are computed from: the board's own physics quantities (colliders'
+    // bounciness combines by product).
+    ai->feel.slideDeceleration = kSlidingFriction * kGravity;
+    ai->feel.drag = kPieceDrag;
+    ai->feel.discRestitution = kDiscBounciness * kDiscBounciness;
+    ai->feel.railRestitution = kDiscBounciness * kRailBounciness;
+    ai->feel.strikerMass = kStrikerMass;
+    ai->feel.pieceMass = kPieceMass;
+    ai->feel.strikerRadius = kStrikerDiameter / 2;
+    ai->feel.pieceRadius = kPieceDiameter / 2;
+    ai->feel.holeRadius = kHoleRadius;
+    // A disc sinks once it has dropped the rattle depth over a hole, and one that crosses the hole before that
+    // rides out; crossing its full width takes longer than that drop only below this speed. (Into a corner hole
+    // the rails often throw a faster disc back over it, but not always: below this speed it never needs them.)
+    ai->feel.catchSpeed = 2 * kHoleRadius / std::sqrt(2 * kRattleDepth / kGravity);
     controller->AddComponent<Rules>();
     Make(s, "PhotonController", nullptr, Vector3::zero())->AddComponent<PhotonControl>();
 

@@ -3,17 +3,19 @@
 
 namespace carrom::server {
 
-void MemoryDirectory::Publish(const DirectoryRoom& room) {
+bool MemoryDirectory::Publish(const DirectoryRoom& room) {
     Remove(room.name);
     rooms_[room.name] = room;
     if (room.listed && room.seated < room.capacity) byAge_.insert({room.createdMs, room.name});
+    return true;
 }
 
-void MemoryDirectory::Remove(const std::string& room) {
+bool MemoryDirectory::Remove(const std::string& room) {
     auto it = rooms_.find(room);
-    if (it == rooms_.end()) return;
+    if (it == rooms_.end()) return true;
     byAge_.erase({it->second.createdMs, room});
     rooms_.erase(it);
+    return true;
 }
 
 std::optional<Claim> MemoryDirectory::ClaimRandom(std::string&) {

@@ -2,6 +2,7 @@
 // node keeps it in memory; a cluster keeps it in Redis (RedisDirectory.h), so a join on any node finds a room on any.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -28,15 +29,31 @@ struct Claim {
 
 class Directory {
 public:
+    using ClaimDone = std::function<void(const std::optional<Claim>& claim, const std::string& error)>;
+    using RedeemDone = std::function<void(bool redeemed)>;
+
     virtual ~Directory() = default;
-    virtual void Publish(const DirectoryRoom& room) = 0;
-    virtual void Remove(const std::string& room) = 0;
+    // False when the directory could not be told (it is away); the caller may try again.
+    virtual bool Publish(const DirectoryRoom& room) = 0;
+    virtual bool Remove(const std::string& room) = 0;
     // Claims a seat in the oldest listed room that has one free, on any node. A seat on the asking node is
     // counted as taken at once; one elsewhere is held for a while under a ticket. Empty: no open room (or, with
     // `error` set, the directory could not be asked).
     virtual std::optional<Claim> ClaimRandom(std::string& error) = 0;
     // On the hosting node: turns a held seat into a taken one; false if the ticket is unknown or expired.
     virtual bool Redeem(const std::string& room, const std::string& ticket) = 0;
+    // The room service's forms: the answer comes to `done` on the caller's thread, at once here, or from Poll
+    // for a directory that works on a thread of its own (AsyncDirectory.h).
+    virtual void ClaimRandomThen(ClaimDone done) {
+        std::string error;
+        std::optional<Claim> claim = ClaimRandom(error);
+        done(claim, error);
+    }
+    virtual void RedeemThen(const std::string& room, const std::string& ticket, RedeemDone done) {
+        done(Redeem(room, ticket));
+    }
+    // Runs the answers that have come in since the last call.
+    virtual void Poll() {}
     // Keeps this node's liveness fresh; called often.
     virtual void Tick(std::int64_t nowMs) = 0;
     // True once after the directory came back from an outage that may have lost what was published: the node
@@ -52,8 +69,8 @@ public:
 class MemoryDirectory : public Directory {
 public:
     explicit MemoryDirectory(std::string node) : node_(std::move(node)) {}
-    void Publish(const DirectoryRoom& room) override;
-    void Remove(const std::string& room) override;
+    bool Publish(const DirectoryRoom& room) override;
+    bool Remove(const std::string& room) override;
     std::optional<Claim> ClaimRandom(std::string& error) override;
     bool Redeem(const std::string& room, const std::string& ticket) override { return false; }
     void Tick(std::int64_t nowMs) override {}

@@ -4,6 +4,7 @@
 
 #include <hiredis/hiredis.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/net/Client.h"
@@ -98,7 +99,7 @@ struct Reply {
 RedisDirectory::RedisDirectory(std::string address, std::string node, std::string publicAddress, int nodeTtlMs,
                                int ticketTtlMs)
     : address_(std::move(address)), node_(std::move(node)), publicAddress_(std::move(publicAddress)),
-      nodeTtlMs_(nodeTtlMs), ticketTtlMs_(ticketTtlMs) {}
+      nodeTtlMs_(nodeTtlMs), ticketTtlMs_(ticketTtlMs), roomTtlMs_(std::max(3000, nodeTtlMs * 3)) {}
 
 RedisDirectory::~RedisDirectory() {
     if (redis_) redisFree(redis_);
@@ -142,6 +143,17 @@ void RedisDirectory::Renew() {
     if (!redis_) return;
     Reply r(redisCommand(redis_, "SET carrom:node:%s %s PX %d", node_.c_str(), publicAddress_.c_str(), nodeTtlMs_));
     lastRenewMs_ = NowMs();
+    if (!r.ok()) return;
+    // The rooms' entries, in one pipeline: thousands of rooms cost one round trip.
+    for (const auto& room : published_) {
+        std::string key = "carrom:room:" + room;
+        redisAppendCommand(redis_, "PEXPIRE %s %d", key.c_str(), roomTtlMs_);
+    }
+    for (std::size_t i = 0; i < published_.size(); ++i) {
+        void* reply = nullptr;
+        if (redisGetReply(redis_, &reply) != REDIS_OK) break;
+        freeReplyObject(reply);
+    }
 }
 
 void RedisDirectory::Tick(std::int64_t nowMs) {
@@ -159,23 +171,32 @@ void RedisDirectory::Leave() {
     Reply r(redisCommand(redis_, "DEL carrom:node:%s", node_.c_str()));
 }
 
-void RedisDirectory::Publish(const DirectoryRoom& room) {
-    if (!Ready()) return;
+bool RedisDirectory::Publish(const DirectoryRoom& room) {
+    if (!Ready()) return false;
+    published_.insert(room.name);
     std::string key = "carrom:room:" + room.name;
     Reply h(redisCommand(redis_, "HSET %s node %s cap %d seated %d", key.c_str(), node_.c_str(), room.capacity,
                          room.seated));
+    if (!h.ok()) return false;
+    Reply e(redisCommand(redis_, "PEXPIRE %s %d", key.c_str(), roomTtlMs_));
+    if (!e.ok()) return false;
     if (room.listed && room.seated < room.capacity) {
         Reply z(redisCommand(redis_, "ZADD carrom:open %lld %s", static_cast<long long>(room.createdMs), room.name.c_str()));
-    } else {
-        Reply z(redisCommand(redis_, "ZREM carrom:open %s", room.name.c_str()));
+        return z.ok();
     }
+    Reply z(redisCommand(redis_, "ZREM carrom:open %s", room.name.c_str()));
+    return z.ok();
 }
 
-void RedisDirectory::Remove(const std::string& room) {
-    if (!Ready()) return;
+bool RedisDirectory::Remove(const std::string& room) {
+    // No longer renewed either way: an entry this call cannot remove runs out by itself.
+    published_.erase(room);
+    if (!Ready()) return false;
     Reply z(redisCommand(redis_, "ZREM carrom:open %s", room.c_str()));
+    if (!z.ok()) return false;
     std::string key = "carrom:room:" + room, claims = "carrom:claims:" + room;
     Reply d(redisCommand(redis_, "DEL %s %s", key.c_str(), claims.c_str()));
+    return d.ok();
 }
 
 std::optional<Claim> RedisDirectory::ClaimRandom(std::string& error) {

@@ -1,11 +1,13 @@
 // The cluster's room directory in Redis. Keys (all under "carrom:"):
 //   node:<id>        the node's public HOST:PORT, with an expiry the node renews: its liveness
 //   open             sorted set of listed rooms, scored by creation time (oldest first)
-//   room:<name>      hash: node, cap(acity), seated
+//   room:<name>      hash: node, cap(acity), seated; with an expiry the node renews with its liveness, so the
+//                    rooms of a node that died, or that it could not remove, go by themselves
 //   claims:<name>    sorted set of tickets holding a seat for a client on its way, scored by expiry time
 // Seat claims run as Lua scripts, so two nodes can never seat three players in one room.
 #pragma once
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "server/Directory.h"
@@ -21,8 +23,8 @@ public:
     ~RedisDirectory() override;
 
     bool Connect(std::string& error);
-    void Publish(const DirectoryRoom& room) override;
-    void Remove(const std::string& room) override;
+    bool Publish(const DirectoryRoom& room) override;
+    bool Remove(const std::string& room) override;
     std::optional<Claim> ClaimRandom(std::string& error) override;
     bool Redeem(const std::string& room, const std::string& ticket) override;
     void Tick(std::int64_t nowMs) override;
@@ -36,6 +38,8 @@ private:
 
     std::string address_, node_, publicAddress_;
     int nodeTtlMs_, ticketTtlMs_;
+    int roomTtlMs_;                   // a room entry lasts this long unless renewed
+    std::set<std::string> published_;  // this node's rooms in Redis: their expiry is renewed with the liveness
     redisContext* redis_ = nullptr;
     std::int64_t lastRenewMs_ = 0;
     std::int64_t lastReconnectMs_ = 0;

@@ -76,6 +76,7 @@ bool RoomService::OnConnect(ClientId id, std::int64_t nowMs) {
     nextDeadlineMs_ = std::min(nextDeadlineMs_, c.helloDeadlineMs);
     c.tokens = config_.messageBurst;
     c.tokensAtMs = nowMs;
+    c.stalledMsAtRefill = stalledMs_;
     clients_.emplace(id, std::move(c));
     return true;
 }
@@ -97,10 +98,14 @@ void RoomService::OnPacket(ClientId id, Channel channel, std::span<const std::ui
     if (it == clients_.end() || it->second.closing) return;
     ClientState& c = it->second;
     ++messagesIn_;
-    // The message budget: tokens refill at the message rate up to the burst; each message takes one.
-    c.tokens = std::min(config_.messageBurst,
-                        c.tokens + static_cast<double>(nowMs - c.tokensAtMs) * config_.messageRate / 1000.0);
+    // The message budget: tokens refill at the message rate up to the burst; each message takes one. While the
+    // server itself stood still, a client that kept to its rate queued more than a burst; that time refills
+    // without the cap, so the backlog is not held against it (once, and never more than it earned).
+    double refill = static_cast<double>(nowMs - c.tokensAtMs) * config_.messageRate / 1000.0;
+    double stallCredit = static_cast<double>(stalledMs_ - c.stalledMsAtRefill) * config_.messageRate / 1000.0;
+    c.tokens = std::min(c.tokens + refill, std::max(config_.messageBurst, c.tokens) + stallCredit);
     c.tokensAtMs = nowMs;
+    c.stalledMsAtRefill = stalledMs_;
     if (c.tokens < 1) return Kick(id, Reason::OverBudget, "over its message budget");
     c.tokens -= 1;
 
@@ -147,41 +152,40 @@ void RoomService::Handle(ClientId id, ClientState& c, const Message& message, st
                 c.nickname = m.nickname;
                 SendTo(id, Welcome{kProtocolVersion, config_.node});
             } else if constexpr (std::is_same_v<M, CreateRoom>) {
-                if (room) return SendTo(id, JoinFailed{1, static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
+                if (room || c.joining)
+                    return SendTo(id, JoinFailed{1, static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
                 const RoomOptions& o = m.options;
                 if (o.maxPlayers < 1 || o.maxPlayers > kMaxPlayersPerRoom || o.playerTtlMs < 0 ||
                     o.playerTtlMs > kMaxPlayerTtlMs)
                     return Kick(id, Reason::BadMessage, "bad message: room options out of bounds");
                 CreateRoomFor(id, c, o, nowMs);
             } else if constexpr (std::is_same_v<M, JoinRandom>) {
-                if (room) return SendTo(id, JoinFailed{0, static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
-                std::string error;
-                std::optional<Claim> claim = directory_.ClaimRandom(error);
-                if (!error.empty()) {
-                    log_("room directory: " + error);
-                    return SendTo(id, JoinFailed{0, static_cast<std::uint8_t>(Reason::DirectoryDown), "the room directory is not answering"});
-                }
-                if (!claim) return SendTo(id, JoinFailed{0, static_cast<std::uint8_t>(Reason::NoOpenRoom), "no open room"});
-                if (claim->node != config_.node) {
-                    return SendTo(id, Redirect{claim->address, claim->room, claim->ticket});
-                }
-                auto r = rooms_.find(claim->room);
-                if (r == rooms_.end() || r->second.seats.size() >= r->second.options.maxPlayers) {
-                    // The directory was behind this node: put it right and answer as if nothing was open.
-                    if (r == rooms_.end()) directory_.Remove(claim->room);
-                    else PublishRoom(r->second);
-                    return SendTo(id, JoinFailed{0, static_cast<std::uint8_t>(Reason::NoOpenRoom), "no open room"});
-                }
-                SeatClient(id, c, r->second, nowMs);
+                if (room || c.joining)
+                    return SendTo(id, JoinFailed{0, static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
+                // The directory answers later (it may be a Redis on another machine): the client waits, nobody else.
+                c.joining = true;
+                directory_.ClaimRandomThen(
+                    [this, id](const std::optional<Claim>& claim, const std::string& error) { Claimed(id, claim, error); });
             } else if constexpr (std::is_same_v<M, JoinWithTicket>) {
-                if (room) return SendTo(id, JoinFailed{3, static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
+                if (room || c.joining)
+                    return SendTo(id, JoinFailed{3, static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
                 auto r = rooms_.find(m.room);
-                if (r == rooms_.end() || r->second.seats.size() >= r->second.options.maxPlayers ||
-                    !directory_.Redeem(m.room, m.ticket))
+                if (r == rooms_.end() || r->second.seats.size() >= r->second.options.maxPlayers)
                     return SendTo(id, JoinFailed{3, static_cast<std::uint8_t>(Reason::TicketInvalid), "the seat is no longer held"});
-                SeatClient(id, c, r->second, nowMs);
+                c.joining = true;
+                directory_.RedeemThen(m.room, m.ticket, [this, id, name = m.room](bool redeemed) {
+                    auto it = clients_.find(id);
+                    if (it == clients_.end() || it->second.closing) return;
+                    ClientState& cs = it->second;
+                    cs.joining = false;
+                    auto rr = rooms_.find(name);
+                    if (!redeemed || rr == rooms_.end() || rr->second.seats.size() >= rr->second.options.maxPlayers)
+                        return SendTo(id, JoinFailed{3, static_cast<std::uint8_t>(Reason::TicketInvalid), "the seat is no longer held"});
+                    SeatClient(id, cs, rr->second, 0);
+                });
             } else if constexpr (std::is_same_v<M, net::Rejoin>) {
-                if (room) return SendTo(id, JoinFailed{2, static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
+                if (room || c.joining)
+                    return SendTo(id, JoinFailed{2, static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
                 Rejoin(id, c, m, nowMs);
             } else if constexpr (std::is_same_v<M, LeaveRoom>) {
                 if (room) Depart(id, c, false, nowMs);
@@ -208,7 +212,9 @@ void RoomService::Handle(ClientId id, ClientState& c, const Message& message, st
                 SendRoom(*room, ObjectOwner{{m.id, c.actor}}, 0);
             } else if constexpr (std::is_same_v<M, SendRpc>) {
                 if (!needRoom("SendRpc")) return;
-                SendRoom(*room, RpcFrom{c.actor, m.name, m.args}, c.actor);
+                // "To all" includes the sender (its game ran its own copy already and knows its echo by the actor).
+                bool toAll = m.target == static_cast<std::uint8_t>(RpcTarget::All);
+                SendRoom(*room, RpcFrom{c.actor, m.name, m.args}, toAll ? 0 : c.actor);
             } else if constexpr (std::is_same_v<M, PushPositions>) {
                 if (!needRoom("PushPositions")) return;
                 // Only the owner's updates count; another member's are stale after an ownership change.
@@ -222,6 +228,38 @@ void RoomService::Handle(ClientId id, ClientState& c, const Message& message, st
             }
         },
         message);
+}
+
+void RoomService::Claimed(ClientId id, const std::optional<Claim>& claim, const std::string& error) {
+    auto it = clients_.find(id);
+    if (claim && claim->node == config_.node && (it == clients_.end() || it->second.closing)) {
+        // The client went while its seat was claimed: tell the directory the room's real count again.
+        if (auto r = rooms_.find(claim->room); r != rooms_.end()) PublishRoom(r->second);
+        else directory_.Remove(claim->room);
+    }
+    if (it == clients_.end() || it->second.closing) return;
+    ClientState& c = it->second;
+    c.joining = false;
+    if (!error.empty()) {
+        log_("room directory: " + error);
+        return SendTo(id, JoinFailed{0, static_cast<std::uint8_t>(Reason::DirectoryDown), "the room directory is not answering"});
+    }
+    if (!claim) return SendTo(id, JoinFailed{0, static_cast<std::uint8_t>(Reason::NoOpenRoom), "no open room"});
+    if (claim->node != config_.node) return SendTo(id, Redirect{claim->address, claim->room, claim->ticket});
+    auto r = rooms_.find(claim->room);
+    if (r == rooms_.end() || r->second.seats.size() >= r->second.options.maxPlayers) {
+        // The directory was behind this node: put it right and answer as if nothing was open.
+        if (r == rooms_.end()) directory_.Remove(claim->room);
+        else PublishRoom(r->second);
+        return SendTo(id, JoinFailed{0, static_cast<std::uint8_t>(Reason::NoOpenRoom), "no open room"});
+    }
+    SeatClient(id, c, r->second, 0);
+}
+
+void RoomService::PollDirectory() { directory_.Poll(); }
+
+void RoomService::NoteStall(std::int64_t ms) {
+    if (ms > 0) stalledMs_ += ms;
 }
 
 void RoomService::PublishRoom(const Room& room) {
@@ -316,6 +354,8 @@ void RoomService::Rejoin(ClientId id, ClientState& c, const net::Rejoin& m, std:
     seat->client = id;
     seat->active = true;
     seat->nickname = c.nickname;
+    // A new token at every rejoin: a token seen once (an old log, a replaced connection) cannot take the seat again.
+    seat->token = RandomToken();
     c.room = room.name;
     c.roomRef = &room;
     c.actor = seat->actor;
@@ -370,8 +410,8 @@ void RoomService::Depart(ClientId id, ClientState& c, bool keepSeat, std::int64_
 void RoomService::CloseIfEmpty(const std::string& name) {
     auto r = rooms_.find(name);
     if (r == rooms_.end()) return;
-    bool anyActive = std::any_of(r->second.seats.begin(), r->second.seats.end(), [](const auto& s) { return s.active; });
-    if (anyActive) return;
+    // A kept seat keeps the room: both players may drop at once (a router restarting) and both come back.
+    if (!r->second.seats.empty()) return;
     directory_.Remove(name);
     log_("room " + name + " closed");
     rooms_.erase(r);
@@ -408,6 +448,7 @@ void RoomService::Tick(std::int64_t nowMs) {
         }
         for (auto id : late) Kick(id, Reason::BadMessage, "no hello in time");
     }
+    directory_.Poll();
     directory_.Tick(nowMs);
     if (directory_.TakeResync()) {
         log_("room directory back: publishing " + std::to_string(rooms_.size()) + " rooms again");

@@ -56,6 +56,11 @@ public:
     void OnDisconnect(ClientId client, std::int64_t nowMs);
     // Time-to-live of kept seats, hello deadlines, directory liveness.
     void Tick(std::int64_t nowMs);
+    // Finishes the joins whose directory answer has come; cheap when none has.
+    void PollDirectory();
+    // The front end did not read its sockets for this long (stopped, starved of the processor, a long round):
+    // messages sent meanwhile arrive together, and are not charged as a burst.
+    void NoteStall(std::int64_t ms);
     // Tells every client the server is going away and closes them.
     void Shutdown();
 
@@ -95,13 +100,15 @@ private:
         bool closing = false;
         std::string nickname;
         std::string room;
-        // The room named by `room` while the client holds an active seat there (a room closes only when no seat
-        // is active, so this never outlives it); saves a lookup by name for every message.
+        // The room named by `room` while the client holds an active seat there (a room closes only when it has no
+        // seat at all, so this never outlives it); saves a lookup by name for every message.
         Room* roomRef = nullptr;
         std::uint8_t actor = 0;
         std::int64_t helloDeadlineMs = 0;
+        bool joining = false;  // a join waits for the directory's answer
         double tokens = 0;
         std::int64_t tokensAtMs = 0;
+        std::int64_t stalledMsAtRefill = 0;  // the server's stalled time at the last refill
     };
 
     void Handle(ClientId id, ClientState& c, const net::Message& m, std::int64_t nowMs);
@@ -114,6 +121,7 @@ private:
 
     void CreateRoomFor(ClientId id, ClientState& c, const net::RoomOptions& options, std::int64_t nowMs);
     void SeatClient(ClientId id, ClientState& c, Room& room, std::int64_t nowMs);
+    void Claimed(ClientId id, const std::optional<Claim>& claim, const std::string& error);
     void Rejoin(ClientId id, ClientState& c, const net::Rejoin& m, std::int64_t nowMs);
     // The player leaves the room: kept as inactive for the time-to-live, or freed.
     void Depart(ClientId id, ClientState& c, bool keepSeat, std::int64_t nowMs);
@@ -134,6 +142,7 @@ private:
     // No kept seat can expire and no hello deadline can pass before this: Tick scans only from then on.
     std::int64_t nextDeadlineMs_ = INT64_MAX;
     std::int64_t lastCreatedMs_ = 0;
+    std::int64_t stalledMs_ = 0;  // all the time the server stood still, as NoteStall told it
     std::uint64_t messagesIn_ = 0, messagesOut_ = 0, refused_ = 0;
     std::vector<std::uint8_t> scratch_;  // the message being sent, encoded
 };

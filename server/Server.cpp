@@ -11,6 +11,7 @@
 #include <ctime>
 
 #include "engine/net/Enet.h"
+#include "server/AsyncDirectory.h"
 #include "server/DatagramBatch.h"
 #include "server/RedisDirectory.h"
 
@@ -87,7 +88,8 @@ bool Server::Start(std::string& error) {
         auto redis = std::make_unique<RedisDirectory>(config_.redis, config_.service.node, config_.publicAddress,
                                                       config_.nodeTtlMs);
         if (!redis->Connect(error)) return false;
-        directory_ = std::move(redis);
+        // Its own thread: the relay never waits for Redis (a Redis that hangs holds up joins only).
+        directory_ = std::make_unique<AsyncDirectory>(std::move(redis), std::max(10, config_.nodeTtlMs / 3));
     } else {
         directory_ = std::make_unique<MemoryDirectory>(config_.service.node);
     }
@@ -109,6 +111,12 @@ bool Server::Start(std::string& error) {
             ports_.clear();
             return false;
         }
+        // ENet's own limits: a packet over the protocol's is refused before it is put together (ENet's default
+        // would reassemble 32 MB first), a client cannot park more than a little unread data here, and one
+        // address takes only so many of the host's peers, handshakes included.
+        host->maximumPacketSize = net::kMaxPacketBytes;
+        host->maximumWaitingData = 256 * net::kMaxPacketBytes;
+        host->duplicatePeers = config_.maxPerAddress ? config_.maxPerAddress : std::size_t{ENET_PROTOCOL_MAXIMUM_PEER_ID};
         // Room for a burst while this thread is busy or not scheduled (the system may cap it lower).
         enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 4 << 20);
         enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, 4 << 20);
@@ -181,6 +189,17 @@ bool Server::HandleEvent(ENetEvent& ev, std::int64_t now) {
     return ev.type == ENET_EVENT_TYPE_RECEIVE;
 }
 
+void Server::LimitHandshakes(ENetHost* host) {
+    // A handshake lives on ENet's defaults (up to 30 s) until its peer connects: a flood of them, never
+    // acknowledged, would hold every seat that long. The scan runs ten times a second, so a half-open connection
+    // lasts at most the handshake timeout and a tenth of a second.
+    auto limit = static_cast<enet_uint32>(config_.handshakeTimeoutMs);
+    for (ENetPeer* peer = host->peers; peer < host->peers + host->peerCount; ++peer) {
+        if (peer->state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT && peer->timeoutMaximum != limit)
+            enet_peer_timeout(peer, ENET_PEER_TIMEOUT_LIMIT, limit / 2, limit);
+    }
+}
+
 void Server::ServiceOnce(int timeoutMs) {
     if (hosts_.empty()) return;
     int spacingUs = config_.minRoundUs >= 0 ? config_.minRoundUs
@@ -200,9 +219,12 @@ void Server::ServiceOnce(int timeoutMs) {
         fds[i] = {hosts_[i]->socket, POLLIN, 0};
         readAhead |= batch::Pending(hosts_[i]->socket) > 0;
     }
-    ::poll(fds.data(), fds.size(), readAhead ? 0 : std::max(0, timeoutMs));
+    int waitMs = readAhead ? 0 : std::max(0, timeoutMs);
+    ::poll(fds.data(), fds.size(), waitMs);
     auto start = std::chrono::steady_clock::now();
     std::int64_t now = NowMs();
+    // Far longer between the end of the last round and now than the wait allows: the server stood still.
+    if (lastRoundEndMs_ != 0 && now - lastRoundEndMs_ > waitMs + kStallMs) service_->NoteStall(now - lastRoundEndMs_);
     bool any = false;  // a message arrived in this round
     for (std::size_t i = 0; i < hosts_.size(); ++i) {
         ENetHost* host = hosts_[i];
@@ -223,6 +245,11 @@ void Server::ServiceOnce(int timeoutMs) {
             if (::poll(&more, 1, 0) <= 0) break;
         }
     }
+    service_->PollDirectory();
+    if (now - lastHandshakeScanMs_ >= 100) {
+        lastHandshakeScanMs_ = now;
+        for (ENetHost* host : hosts_) LimitHandshakes(host);
+    }
     if (now - lastTickMs_ >= 50) {
         lastTickMs_ = now;
         service_->Tick(now);
@@ -231,6 +258,9 @@ void Server::ServiceOnce(int timeoutMs) {
     for (ENetHost* host : dirty_) enet_host_flush(host);
     dirty_.clear();
     FlushSockets();
+    lastRoundEndMs_ = NowMs();
+    // A long round holds up what arrives meanwhile just as well.
+    if (lastRoundEndMs_ - now > kStallMs) service_->NoteStall(lastRoundEndMs_ - now);
     if (any) {
         // Every message handled in this round was relayed by now: the round's length bounds its time here.
         auto micros = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);

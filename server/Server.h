@@ -24,6 +24,11 @@ struct ServerConfig {
     std::uint16_t port = net::kDefaultPort;    // the first host's port; 0 picks free ports
     std::size_t hosts = 0;                     // 0: as many as max clients needs
     int peerTimeoutMs = 5000;                  // a silent client counts as dropped after about this long
+    // A handshake that is not finished in this long is dropped: half-open connections cannot hold the seats.
+    int handshakeTimeoutMs = 3000;
+    // Connections (finished or not) from one address on one host; 0: no limit. Households and campuses share
+    // addresses, so not 1 or 2; a flood from one address takes no more than this.
+    std::size_t maxPerAddress = 64;
     ServiceConfig service;
     std::string redis;                         // HOST:PORT of the cluster's Redis; empty: a single server
     std::string publicAddress;                 // HOST:PORT clients reach this node at (cluster)
@@ -85,17 +90,22 @@ private:
     // One ENet event into the room service; true for a received message.
     bool HandleEvent(_ENetEvent& ev, std::int64_t now);
     static std::int64_t NowMs();
+    // Gives the host's unfinished handshakes the short timeout.
+    void LimitHandshakes(_ENetHost* host);
 
     ServerConfig config_;
     std::vector<_ENetHost*> hosts_;
     std::vector<std::uint16_t> ports_;
     std::vector<std::int64_t> lastServiceMs_;  // per host
+    std::int64_t lastHandshakeScanMs_ = 0;
     std::vector<_ENetHost*> dirty_;            // hosts with packets queued this round
     std::unordered_map<ClientId, _ENetPeer*> peers_;
     std::unique_ptr<Directory> directory_;
     std::unique_ptr<RoomService> service_;
     ClientId nextClient_ = 1;
     std::int64_t lastTickMs_ = 0;
+    std::int64_t lastRoundEndMs_ = 0;
+    static constexpr std::int64_t kStallMs = 100;  // a pause in reading this long counts as a stall
     std::chrono::steady_clock::time_point lastRound_{};
     LatencyHistogram relay_;
     std::uint64_t lastIn_ = 0, lastOut_ = 0;

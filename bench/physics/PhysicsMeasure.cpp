@@ -3,7 +3,7 @@
 // drop rates by power band, how lively a full-force striker is, rest at the judgement, restitution as played and
 // the physics cost per step. Prints one JSON object; counts add up across runs with different seeds.
 // Usage: physics_measure [SHOTS] [SEED] [PARTS: any of s(hard shots) v(aried shots) l(ined-up) h(ead-on) r(uns)
-// c(ost), default all]
+// t(hrow of a spinning striker) c(ost), default all]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -418,6 +418,49 @@ void HeadOn(Engine& e, int trials) {
     std::printf("\n  ],\n");
 }
 
+// A spinning striker hits a piece head-on: how far off the line of centres the piece leaves (the throw of the
+// contact's friction), for a striker that spins at the contact and for one that starts spinning a run's length
+// away and loses part of its spin to the board on the way (the spin left at the contact is shown).
+void Throw(Engine& e) {
+    std::printf("  \"throw_head_on\": [");
+    bool first = true;
+    const float touch = kPieceR + kStrikerDiameter / 2;
+    for (float approach : {0.3f, 7.0f}) {
+        for (float speed : {50.0f, 150.0f}) {
+            for (float spin : {0.0f, 10.0f, 30.0f, 66.0f}) {
+                Fresh(e);
+                HidePieces();
+                GameObject* s = AIControl::playerdisc;
+                GameObject* p = AIControl::WhiteGeeties[0];
+                Release(s);
+                Release(p);
+                Place(p, 0, 2);
+                Place(s, 0, 2 - touch - approach);
+                auto* rs = s->GetComponent<Rigidbody>();
+                auto* rp = p->GetComponent<Rigidbody>();
+                rs->SetVelocity(Vector3(0, 0, speed));
+                rs->SetAngularVelocity(Vector3(0, spin, 0));
+                float spinAtContact = -1, throwDeg = 0;
+                for (int step = 0; step < 50; ++step) {
+                    float before = rs->angularVelocity().y;
+                    e.Frame(kDt);
+                    Vector3 v = rp->velocity();
+                    if (Flat(v) > 0) {
+                        spinAtContact = before;
+                        throwDeg = std::atan2(v.x, v.z) * 180.0f / 3.14159265f;
+                        break;
+                    }
+                }
+                std::printf("%s\n    {\"approach\": %.1f, \"speed\": %.0f, \"spin\": %.0f, \"spin_before_contact_step\": %.1f, "
+                            "\"throw_deg\": %.2f}",
+                            first ? "" : ",", approach, speed, spin, spinAtContact, throwDeg);
+                first = false;
+            }
+        }
+    }
+    std::printf("\n  ],\n");
+}
+
 // A full-force striker straight up an empty board from the baseline: how far it goes (in runs of the length from
 // the baseline to the far rail), when it stops, and how much speed a rail leaves it.
 void Runs(Engine& e) {
@@ -538,7 +581,7 @@ void BreakCost(Engine& e) {
 int main(int argc, char** argv) {
     int shots = argc > 1 ? std::atoi(argv[1]) : 200;
     unsigned seed = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 7;
-    std::string parts = argc > 3 ? argv[3] : "svlhrc";
+    std::string parts = argc > 3 ? argv[3] : "svlhrtc";
     if (shots <= 0) {
         std::fprintf(stderr, "usage: physics_measure [SHOTS > 0] [SEED] [PARTS]\n");
         return 2;
@@ -565,6 +608,7 @@ int main(int argc, char** argv) {
     if (parts.find('l') != std::string::npos) LinedUp(e, std::max(1, shots / 4));
     if (parts.find('h') != std::string::npos) HeadOn(e, std::max(10, shots / 10));
     if (parts.find('r') != std::string::npos) Runs(e);
+    if (parts.find('t') != std::string::npos) Throw(e);
     if (parts.find('c') != std::string::npos) {
         Cost(e, 30.0f, false);
         Cost(e, 150.0f, false);

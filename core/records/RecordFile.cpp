@@ -44,8 +44,20 @@ private:
 
 }  // namespace
 
+void TreatFileSizeLimitAsFullDisk() {
+    static const bool done = [] {
+        struct sigaction current {};
+        if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+            !(current.sa_flags & SA_SIGINFO))
+            ::signal(SIGXFSZ, SIG_IGN);
+        return true;
+    }();
+    (void)done;
+}
+
 Result<void> WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     if (path.filename().empty()) return Error{std::nullopt, "no file name in '" + path.string() + "'"};
+    TreatFileSizeLimitAsFullDisk();
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     // A fresh name per attempt; O_EXCL refuses to reuse anything already there.
     static thread_local std::mt19937_64 random{std::random_device{}()};

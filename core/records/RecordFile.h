@@ -32,6 +32,12 @@ inline constexpr std::uintmax_t kMaxRecordFileBytes = 16u << 20;
 // The limits the game reads its files with (the fuzzers use the same).
 inline engine::nrbf::ReaderLimits GameReaderLimits() { return {}; }
 
+// Under a file-size limit (ulimit -f) a write past it raises SIGXFSZ, whose default ends the process: a program
+// would die where a full disk only fails the save. This ignores the signal (unless the program handles it
+// itself), so such a write fails with EFBIG and the save is reported as failing like any other. Programs call it
+// at start, before any output to a file; the writes below call it too.
+void TreatFileSizeLimitAsFullDisk();
+
 // Writes bytes to path through a temporary file in the same folder (".NAME.tmp-PID-N"): write, flush, fsync,
 // rename over the old file, fsync the folder. A failure at any step leaves the old file as it was and removes the
 // temporary.

@@ -3,6 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 
@@ -11,16 +12,22 @@ GameObject::GameObject(Scene* s, std::string n) : name(std::move(n)), scene(s) {
 GameObject::~GameObject() {
     // Components go first (they may still look at the transform), then the hierarchy links.
     for (auto& c : components_) c->OnDestroy();
+    // The physics world forgets a collider or a body by its type, which the component's own destructor (where it
+    // is unregistered) no longer has: it is told while each is still what it is.
+    for (auto& c : components_) scene->physics().OnComponentRemoved(c.get());
     components_.clear();
     for (Transform* child : std::vector<Transform*>(transform.children())) child->parent_ = nullptr;
+    ++hierarchyChanges;
     transform.DetachFromParent();
 }
 
 bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = &transform; t; t = t->parent()) {
-        if (!t->gameObject->active_) return false;
-    }
-    return true;
+    if (activeSeen_ == hierarchyChanges) return activeRemembered_;
+    bool active = true;
+    for (const Transform* t = &transform; t && active; t = t->parent()) active = t->gameObject->active_;
+    activeSeen_ = hierarchyChanges;
+    activeRemembered_ = active;
+    return active;
 }
 
 static void StopRoutinesBelow(GameObject* go) {
@@ -31,6 +38,7 @@ static void StopRoutinesBelow(GameObject* go) {
 void GameObject::SetActive(bool value) {
     if (active_ == value) return;
     active_ = value;
+    ++hierarchyChanges;
     // Deactivating an object ends the routines of its components and of its children's.
     if (!value) StopRoutinesBelow(this);
     transform.Touch();

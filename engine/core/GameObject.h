@@ -1,5 +1,6 @@
 // A named object of the scene: tag, layer, active flag, transform and components.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -83,9 +84,15 @@ public:
 
     bool destroyed = false;
 
+    // Counts changes of any object's activity or parent, so that each object can remember activeInHierarchy
+    // (every hook of every frame asks it) until the next one.
+    static inline std::uint64_t hierarchyChanges = 1;
+
 private:
     void Attach(std::unique_ptr<Component> c);
     bool active_ = true;
+    mutable std::uint64_t activeSeen_ = 0;  // the hierarchyChanges activeInHierarchy was last worked out at
+    mutable bool activeRemembered_ = false;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

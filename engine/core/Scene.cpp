@@ -89,14 +89,16 @@ std::vector<GameObject*> Scene::FindAllWithTag(const std::string& tag) const {
 void Scene::Register(Component* c) {
     c->creationIndex = nextIndex_++;
     components_.push_back(c);
-    orderDirty_ = allOrderDirty_ = true;
+    orderDirty_ = allOrderDirty_ = unstartedDirty_ = true;
     physics_->OnComponentAdded(c);
 }
 
+// Called from a component's destructor (the physics world has already been told, by its object's destructor).
 void Scene::Unregister(Component* c) {
-    physics_->OnComponentRemoved(c);
-    components_.erase(std::remove(components_.begin(), components_.end(), c), components_.end());
-    orderDirty_ = allOrderDirty_ = true;
+    // From the back: a scene is torn down newest object first.
+    if (auto at = std::find(components_.rbegin(), components_.rend(), c); at != components_.rend())
+        components_.erase(std::next(at).base());
+    orderDirty_ = allOrderDirty_ = unstartedDirty_ = true;
 }
 
 std::vector<Component*>& Scene::Ordered() {
@@ -138,8 +140,23 @@ std::vector<Component*>& Scene::AllOrdered() {
     return allOrdered_;
 }
 
+// A component that has woken and started has nothing more to do in the start-up passes: they walk only the rest,
+// which at rest is a few inactive ones instead of every component of the scene.
+std::vector<Component*>& Scene::Unstarted() {
+    if (unstartedDirty_) {
+        unstarted_.clear();
+        for (Component* c : AllOrdered()) {
+            if (!c->awoken || !c->started) unstarted_.push_back(c);
+        }
+        unstartedDirty_ = false;
+    } else {
+        std::erase_if(unstarted_, [](const Component* c) { return c->awoken && c->started; });
+    }
+    return unstarted_;
+}
+
 void Scene::RunAwake() {
-    snapshot_ = AllOrdered();
+    snapshot_ = Unstarted();
     for (Component* c : snapshot_) {
         if (!c->awoken && c->gameObject->activeInHierarchy()) {
             c->awoken = true;
@@ -149,13 +166,23 @@ void Scene::RunAwake() {
 }
 
 void Scene::RunStart() {
+    // Since the last pass no component was added and no object's activity or parent changed: the components of
+    // inactive objects still cannot wake or start, and the others left (disabled ones) only once enabled.
+    if (!unstartedDirty_ && startHierarchy_ == GameObject::hierarchyChanges &&
+        std::none_of(activeWaiting_.begin(), activeWaiting_.end(), [](const Component* c) { return c->enabled; }))
+        return;
     RunAwake();  // components added at run time wake before they start
-    snapshot_ = AllOrdered();
+    snapshot_ = Unstarted();
     for (Component* c : snapshot_) {
         if (c->started || c->gameObject->destroyed || !c->isActiveAndEnabled()) continue;
         c->started = true;
         c->Start();
     }
+    activeWaiting_.clear();
+    for (Component* c : Unstarted()) {
+        if (c->gameObject->activeInHierarchy()) activeWaiting_.push_back(c);
+    }
+    startHierarchy_ = GameObject::hierarchyChanges;
 }
 
 void Scene::RunFixedUpdate() {

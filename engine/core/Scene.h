@@ -50,6 +50,7 @@ public:
 private:
     std::vector<Component*>& Ordered();     // components with per-frame work
     std::vector<Component*>& AllOrdered();  // every component
+    std::vector<Component*>& Unstarted();   // those still to wake or start, in the same order
     template <class Fn>
     void ForEachActive(Fn fn);
 
@@ -60,6 +61,12 @@ private:
     bool orderDirty_ = true;
     std::vector<Component*> allOrdered_;
     bool allOrderDirty_ = true;
+    std::vector<Component*> unstarted_;
+    bool unstartedDirty_ = true;
+    // What the last start-up pass left: the hierarchy it saw, and the components still to start that lie in
+    // active objects (disabled ones).
+    std::vector<Component*> activeWaiting_;
+    std::uint64_t startHierarchy_ = 0;
     std::uint64_t nextIndex_ = 1;
     bool pendingDestroy_ = false;
     std::unique_ptr<PhysicsWorld> physics_;

@@ -64,6 +64,7 @@ void Transform::DetachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+    ++GameObject::hierarchyChanges;
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -72,6 +73,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Quaternion r = rotation();
     DetachFromParent();
     parent_ = newParent;
+    ++GameObject::hierarchyChanges;
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         SetPosition(p);

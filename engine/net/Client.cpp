@@ -379,7 +379,8 @@ void Client::Handle(const Message& message) {
                 e.objectId = m.object.id;
                 Emit(std::move(e));
             } else if constexpr (std::is_same_v<M, RpcFrom>) {
-                if (rpcHandler_) rpcHandler_(m.actor, m.name, m.args);
+                // A call of ours "to all" comes back from the room too: it ran here when it was sent.
+                if (rpcHandler_ && m.actor != actor_) rpcHandler_(m.actor, m.name, m.args);
             } else if constexpr (std::is_same_v<M, PositionsFrom>) {
                 std::int64_t now = NowMs();
                 for (const auto& s : m.objects) {

@@ -64,6 +64,22 @@ struct PhysicsWorld::Record {
         bool operator==(const Signature&) const = default;
     } signature;
     bool configured = false;
+    // What a sync last read that is cheap to read again: while it and the transform's version (which changes with
+    // the object's, or an ancestor's, pose, scale, parent or activation) stay the same, a sync would do nothing.
+    struct Quick {
+        bool destroyed = false, rigidbody = false, kinematic = false, gravity = false, ccd = false;
+        int layer = 0;
+        float mass = 0, drag = 0, angularDrag = 0, sweptRadius = 0;
+        unsigned constraints = 0;
+        bool operator==(const Quick&) const = default;
+    } quick;
+    struct QuickCollider {
+        bool enabled = false, trigger = false;
+        float friction = 0, bounciness = 0, key = 0;
+        bool operator==(const QuickCollider&) const = default;
+    };
+    std::vector<QuickCollider> quickColliders;
+    std::uint64_t quickVersion = 0;  // 0: no sync yet
 
     // Its footprint in the plane solver, when it has one (a plane-locked body, or a static or kinematic one that
     // such bodies can meet).
@@ -153,7 +169,7 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     SweptWorld world{&dispatcher, &broadphase, &solver, &config};
     std::unordered_map<GameObject*, std::unique_ptr<Record>> records;
-    std::vector<GameObject*> order;  // creation order of records, for deterministic sync
+    std::vector<Record*> order;  // creation order of records, for deterministic sync
     std::set<std::pair<const void*, const void*>> touching;      // pairs in contact during the last step
     std::set<std::pair<const void*, const void*>> stepTouching;  // pairs in contact in any sub-step of this one
     struct Event {
@@ -167,6 +183,92 @@ struct PhysicsWorld::Impl {
     std::set<std::pair<Collider*, Collider*>> ignored;
     btSphereShape probeShape{0.5f};
     btCollisionObject probe;
+
+    // Casts are remembered while nothing they could meet changes: the pockets sweep the same space below
+    // themselves every step, and casts of the same step often repeat. Every change to an object in Bullet's world
+    // leaves its bounds before and after in a list, and a remembered cast holds while no later entry reaches into
+    // the space it swept. Adding or removing an object forgets every cast (candidates tie-break on the world's
+    // order of objects).
+    struct Bounds {
+        btVector3 lo, hi;
+    };
+    std::vector<Bounds> changes;
+    std::uint64_t changesBefore = 0;  // entries dropped from the front of the list
+    struct RememberedCast {
+        bool sphere = false;
+        Vector3 origin, direction;
+        float radius = 0, length = 0;
+        unsigned mask = 0;
+        Bounds swept;
+        std::uint64_t checked = 0;  // changes up to here do not reach it
+        bool result = false;
+        RaycastHit hit;
+    };
+    std::vector<RememberedCast> casts;
+    static constexpr size_t kRememberedCasts = 16, kChangesKept = 4096;
+
+    void Forget() {
+        casts.clear();
+        changesBefore += changes.size();
+        changes.clear();
+    }
+    void Changed(const btCollisionObject* o) {
+        if (casts.empty()) return;  // nothing to check against, and the next cast starts afresh
+        const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+        if (!proxy) return;
+        if (changes.size() >= kChangesKept) return Forget();
+        changes.push_back({proxy->m_aabbMin, proxy->m_aabbMax});
+    }
+    RememberedCast* Remembered(bool sphere, const Vector3& origin, const Vector3& direction, float radius,
+                               float length, unsigned mask) {
+        for (RememberedCast& c : casts) {
+            if (c.sphere != sphere || !(c.origin == origin) || !(c.direction == direction) || c.radius != radius ||
+                c.length != length || c.mask != mask)
+                continue;
+            for (size_t i = static_cast<size_t>(c.checked - changesBefore); i < changes.size(); ++i) {
+                const Bounds& b = changes[i];
+                bool apart = b.hi.x() < c.swept.lo.x() || b.lo.x() > c.swept.hi.x() || b.hi.y() < c.swept.lo.y() ||
+                             b.lo.y() > c.swept.hi.y() || b.hi.z() < c.swept.lo.z() || b.lo.z() > c.swept.hi.z();
+                if (!apart) return nullptr;
+            }
+            c.checked = changesBefore + changes.size();
+            return &c;
+        }
+        return nullptr;
+    }
+    void Remember(bool sphere, const Vector3& origin, const Vector3& direction, float radius, float length,
+                  unsigned mask, bool result, const RaycastHit& hit) {
+        if (casts.empty()) {  // nothing was watching the changes so far
+            changesBefore += changes.size();
+            changes.clear();
+        }
+        for (size_t i = 0; i < casts.size(); ++i) {
+            const RememberedCast& c = casts[i];
+            if (c.sphere == sphere && c.origin == origin && c.direction == direction && c.radius == radius &&
+                c.length == length && c.mask == mask) {
+                casts.erase(casts.begin() + static_cast<long>(i));
+                break;
+            }
+        }
+        if (casts.size() >= kRememberedCasts) casts.erase(casts.begin());
+        RememberedCast c;
+        c.sphere = sphere;
+        c.origin = origin;
+        c.direction = direction;
+        c.radius = radius;
+        c.length = length;
+        c.mask = mask;
+        Vector3 end = origin + direction * length;
+        const float reach = radius + 0.1f;  // the shape, and more than Bullet's margins
+        c.swept.lo = btVector3(std::min(origin.x, end.x) - reach, std::min(origin.y, end.y) - reach,
+                               std::min(origin.z, end.z) - reach);
+        c.swept.hi = btVector3(std::max(origin.x, end.x) + reach, std::max(origin.y, end.y) + reach,
+                               std::max(origin.z, end.z) + reach);
+        c.checked = changesBefore + changes.size();
+        c.result = result;
+        c.hit = hit;
+        casts.push_back(c);
+    }
 
     // The plane solver. Box2D's (x, y) are the world's (x, z); a turn by a in Box2D is a turn by -a about +y.
     struct PlaneContacts : b2ContactFilter, b2ContactListener {
@@ -461,12 +563,16 @@ void PhysicsWorld::FollowForCasts(Record& r) {
     r.castsBehind = false;
     Transform& t = r.go->transform;
     if (r.body) {
+        if (r.inWorld) impl_->Changed(r.body.get());
         btTransform bt;
         bt.setOrigin(ToBt(t.position()));
         bt.setRotation(ToBt(t.rotation()));
         r.body->setWorldTransform(bt);
         r.body->setInterpolationWorldTransform(bt);
-        if (r.inWorld) impl_->world.updateSingleAabb(r.body.get());
+        if (r.inWorld) {
+            impl_->world.updateSingleAabb(r.body.get());
+            impl_->Changed(r.body.get());
+        }
     }
 }
 
@@ -555,7 +661,9 @@ float PhysicsWorld::PlaneSubstepBound(float h, float travel) {
         float t = Meeting(a.box, box, a.velocity - velocity, travel + a.slack + slack, bound);
         return t >= bound ? bound : std::max(t, travel / speed);
     };
-    for (size_t i = 0; i < moving.size(); ++i) {
+    // No pair's limit is below travel / fastest: once the bound is there, the rest cannot shorten it.
+    const float floor = fastest > 0 ? travel / fastest : 0.0f;
+    for (size_t i = 0; i < moving.size() && bound > floor; ++i) {
         const Impl::PlaneBox& a = moving[i];
         if (a.speed <= 0) continue;
         for (const Impl::PlaneBox& b : impl_->planeStill) {
@@ -583,8 +691,8 @@ void PhysicsWorld::PlaneStep(float dt) {
     auto refresh = [&] {
         if (!impl_->moversChanged) return;
         movers.clear();
-        for (GameObject* go : impl_->order) {
-            Record& r = *impl_->records[go];
+        for (Record* each : impl_->order) {
+            Record& r = *each;
             if (r.plane && r.planeKind == b2_dynamicBody) movers.push_back(&r);
         }
         impl_->moversChanged = false;
@@ -594,8 +702,8 @@ void PhysicsWorld::PlaneStep(float dt) {
     // What the moving bodies can meet that does not move itself.
     auto& still = impl_->planeStill;
     still.clear();
-    for (GameObject* go : impl_->order) {
-        Record& r = *impl_->records[go];
+    for (Record* each : impl_->order) {
+        Record& r = *each;
         if (!r.plane || r.planeKind == b2_dynamicBody) continue;
         Impl::PlaneBox b{&r, {}, b2Vec2(0, 0), 0.0f, 0.0f};
         // Only what stands at the height of some moving body (a rail, not the board under the discs).
@@ -707,7 +815,7 @@ void PhysicsWorld::OnComponentAdded(Component* c) {
         slot = std::make_unique<Record>();
         slot->go = c->gameObject;
         slot->serial = impl_->nextSerial++;
-        impl_->order.push_back(c->gameObject);
+        impl_->order.push_back(slot.get());
     }
     if (col) slot->colliders.push_back(col);
     if (rb) {
@@ -716,6 +824,8 @@ void PhysicsWorld::OnComponentAdded(Component* c) {
         rb->handle = slot.get();
     }
     slot->builtKey = -1;  // rebuild the shape at the next sync
+    slot->quickVersion = 0;
+    impl_->Forget();  // a remembered hit names the object's first collider and its body
 }
 
 void PhysicsWorld::OnComponentRemoved(Component* c) {
@@ -733,16 +843,21 @@ void PhysicsWorld::OnComponentRemoved(Component* c) {
     }
     if (rb) r.rb = nullptr;
     r.builtKey = -1;
+    r.quickVersion = 0;
+    impl_->Forget();
     if (r.colliders.empty() && !r.rb) {
         RemoveFromWorld(r);
         DestroyPlane(r);
-        impl_->order.erase(std::remove(impl_->order.begin(), impl_->order.end(), c->gameObject), impl_->order.end());
+        // From the back: a scene is torn down newest first.
+        auto& order = impl_->order;
+        if (auto at = std::find(order.rbegin(), order.rend(), &r); at != order.rend()) order.erase(std::next(at).base());
         impl_->records.erase(it);
     }
 }
 
 void PhysicsWorld::RemoveFromWorld(Record& r) {
     if (r.inWorld && r.body) {
+        impl_->Forget();
         impl_->world.removeRigidBody(r.body.get());
         r.inWorld = false;
     }
@@ -750,6 +865,7 @@ void PhysicsWorld::RemoveFromWorld(Record& r) {
 
 void PhysicsWorld::AddToWorld(Record& r) {
     if (r.inWorld || !r.body) return;
+    impl_->Forget();
     impl_->world.addRigidBody(r.body.get());
     r.inWorld = true;
     r.dynamicInWorld = !r.body->isStaticOrKinematicObject();
@@ -848,7 +964,58 @@ void PhysicsWorld::BuildShape(Record& r) {
     (void)wasIn;
 }
 
+namespace {
+PhysicsWorld::Record::Quick QuickOf(const GameObject* go, const Rigidbody* rb) {
+    PhysicsWorld::Record::Quick q;
+    q.destroyed = go->destroyed;
+    q.layer = go->layer;
+    if (rb) {
+        q.rigidbody = true;
+        q.kinematic = rb->isKinematic;
+        q.gravity = rb->useGravity;
+        q.ccd = rb->continuousCollision;
+        q.mass = rb->mass;
+        q.drag = rb->drag;
+        q.angularDrag = rb->angularDrag;
+        q.sweptRadius = rb->sweptRadius;
+        q.constraints = rb->constraints;
+    }
+    return q;
+}
+
+PhysicsWorld::Record::QuickCollider QuickOf(const Collider* c) {
+    return {c->enabled, c->isTrigger, c->friction, c->bounciness, c->ShapeKey()};
+}
+}  // namespace
+
+bool PhysicsWorld::Unchanged(const Record& r) const {
+    if (r.quickVersion != r.go->transform.version() || r.quickColliders.size() != r.colliders.size()) return false;
+    if (r.rb && r.rb->pendingForce_.sqrMagnitude() > 0) return false;  // a force is applied at every sync
+    if (!(QuickOf(r.go, r.rb) == r.quick)) return false;
+    for (size_t i = 0; i < r.colliders.size(); ++i) {
+        if (!(QuickOf(r.colliders[i]) == r.quickColliders[i])) return false;
+    }
+    return true;
+}
+
 void PhysicsWorld::Sync(Record& r) {
+    // Most objects, most of the time, are as they were at the last sync (every cast syncs the whole world).
+    if (Unchanged(r)) return;
+    struct Remember {
+        Record& r;
+        ~Remember() {
+            r.quick = QuickOf(r.go, r.rb);
+            r.quickColliders.resize(r.colliders.size());
+            for (size_t i = 0; i < r.colliders.size(); ++i) r.quickColliders[i] = QuickOf(r.colliders[i]);
+            r.quickVersion = r.go->transform.version();
+        }
+    } remember{r};
+    if (r.inWorld && r.body) impl_->Changed(r.body.get());
+    SyncChanged(r);
+    if (r.inWorld && r.body) impl_->Changed(r.body.get());
+}
+
+void PhysicsWorld::SyncChanged(Record& r) {
     GameObject* go = r.go;
     bool anyEnabled = std::any_of(r.colliders.begin(), r.colliders.end(), [](Collider* c) { return c->enabled; });
     bool alive = !go->destroyed && go->activeInHierarchy() && anyEnabled;
@@ -997,10 +1164,7 @@ void PhysicsWorld::Sync(Record& r) {
 }
 
 void PhysicsWorld::SyncAll() {
-    for (GameObject* go : impl_->order) {
-        auto it = impl_->records.find(go);
-        if (it != impl_->records.end()) Sync(*it->second);
-    }
+    for (size_t i = 0; i < impl_->order.size(); ++i) Sync(*impl_->order[i]);
 }
 
 void PhysicsWorld::SyncBody(Rigidbody* rb) {
@@ -1015,7 +1179,10 @@ void PhysicsWorld::Step(float dt) {
     // Bullet has work only when it moves something: a body that is not plane-locked.
     bool bulletMoves = std::any_of(impl_->records.begin(), impl_->records.end(),
                                    [](const auto& kv) { return kv.second->inWorld && kv.second->dynamicInWorld; });
-    if (bulletMoves) impl_->world.stepSimulation(dt, n + 1, dt / n);
+    if (bulletMoves) {
+        impl_->world.stepSimulation(dt, n + 1, dt / n);
+        impl_->Forget();  // its bodies moved
+    }
     // A contact begins when a pair touches in this step and did not in the previous one, however often it
     // touched and parted between the sub-steps.
     impl_->touching = std::move(impl_->stepTouching);
@@ -1031,8 +1198,9 @@ void PhysicsWorld::Step(float dt) {
 }
 
 void PhysicsWorld::WriteBack() {
-    for (GameObject* go : impl_->order) {
-        Record& r = *impl_->records[go];
+    for (Record* each : impl_->order) {
+        Record& r = *each;
+        GameObject* go = r.go;
         if (!r.inWorld || !r.body || !r.dynamicInWorld) continue;
         const btTransform& t = r.body->getWorldTransform();
         go->transform.SetPosition(FromBt(t.getOrigin()));
@@ -1150,6 +1318,19 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
     Vector3 dir = direction.normalized();
     if (dir.sqrMagnitude() == 0) return false;
     float length = std::isfinite(maxDistance) ? maxDistance : kFarAway;
+    if (auto* seen = impl_->Remembered(false, origin, dir, 0, length, layerMask)) {
+        if (seen->result) hit = seen->hit;
+        return seen->result;
+    }
+    RaycastHit found;
+    bool result = RaycastNow(origin, dir, found, length, layerMask);
+    impl_->Remember(false, origin, dir, 0, length, layerMask, result, found);
+    if (result) hit = found;
+    return result;
+}
+
+bool PhysicsWorld::RaycastNow(const Vector3& origin, const Vector3& dir, RaycastHit& hit, float length,
+                              unsigned layerMask) {
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
 
     struct AllHits : btCollisionWorld::RayResultCallback {
@@ -1182,6 +1363,19 @@ bool PhysicsWorld::SphereCast(const Vector3& origin, float radius, const Vector3
     Vector3 dir = direction.normalized();
     if (dir.sqrMagnitude() == 0) return false;
     float length = std::isfinite(maxDistance) ? maxDistance : kFarAway;
+    if (auto* seen = impl_->Remembered(true, origin, dir, radius, length, layerMask)) {
+        if (seen->result) hit = seen->hit;
+        return seen->result;
+    }
+    RaycastHit found;
+    bool result = SphereCastNow(origin, radius, dir, found, length, layerMask);
+    impl_->Remember(true, origin, dir, radius, length, layerMask, result, found);
+    if (result) hit = found;
+    return result;
+}
+
+bool PhysicsWorld::SphereCastNow(const Vector3& origin, float radius, const Vector3& dir, RaycastHit& hit,
+                                 float length, unsigned layerMask) {
     btSphereShape sphere(radius);
     btTransform from, to;
     from.setIdentity();

@@ -82,6 +82,8 @@ public:
 
 private:
     void Sync(Record& r);
+    void SyncChanged(Record& r);
+    bool Unchanged(const Record& r) const;
     void BuildShape(Record& r);
     void AddToWorld(Record& r);
     void RemoveFromWorld(Record& r);
@@ -108,6 +110,9 @@ public:
 
 private:
     // The nearest hit of a cast that the cast's shape (a sphere of probeRadius at start) does not overlap.
+    bool RaycastNow(const Vector3& origin, const Vector3& dir, RaycastHit& hit, float length, unsigned layerMask);
+    bool SphereCastNow(const Vector3& origin, float radius, const Vector3& dir, RaycastHit& hit, float length,
+                       unsigned layerMask);
     bool PickCastHit(std::vector<CastCandidate>& hits, const Vector3& start, float probeRadius, float overlapDepth,
                      float length, RaycastHit& hit);
 

@@ -64,6 +64,12 @@ int main(int argc, char** argv) {
         ->capture_default_str()->check(CLI::Range(-1, 20000));
     app.add_option("--peer-timeout-ms", config.peerTimeoutMs, "a silent client counts as dropped after this long")
         ->capture_default_str()->check(CLI::Range(200, 120000));
+    app.add_option("--handshake-timeout-ms", config.handshakeTimeoutMs,
+                   "a connection whose handshake is not finished in this long is dropped")
+        ->capture_default_str()->check(CLI::Range(200, 60000));
+    app.add_option("--max-per-address", config.maxPerAddress,
+                   "connections from one address on one port, handshakes included (0: no limit)")
+        ->capture_default_str()->check(CLI::Range(0, 4095));
     app.add_option("--message-rate", config.service.messageRate, "messages a second one client may send")
         ->capture_default_str()->check(CLI::Range(1.0, 100000.0));
     app.add_option("--message-burst", config.service.messageBurst, "messages one client may send at once")

@@ -2,6 +2,10 @@
 // solver.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <string>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
@@ -105,6 +109,57 @@ TEST(Physics, CastsSeeObjectsMovedWithoutAStepAndHonourLayers) {
     ASSERT_TRUE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit, Physics::Infinity, Layers::AllLayers));
     EXPECT_EQ(hit.gameObject->name, "ignored");
     EXPECT_FALSE(Physics::Raycast(Vector3::zero(), Vector3::forward(), hit, 3.0f));
+}
+
+// The same cast asked again (as the pockets do every step) answers for the world as it is now: after each kind of
+// change to what it can meet, and after changes elsewhere that leave its answer as it was.
+TEST(Physics, ARepeatedCastSeesEveryChangeToWhatItMeets) {
+    Engine e([](Scene& s) {
+        Box(s, "floor", {0, -0.5f, 0}, {20, 1, 20});
+        Box(s, "target", {0, 2, 0}, {1, 1, 1});
+        Box(s, "elsewhere", {8, 2, 8}, {1, 1, 1});
+    });
+    e.Frame(0.0f);
+    GameObject* target = e.scene().Find("target");
+    GameObject* elsewhere = e.scene().Find("elsewhere");
+    auto first = [&] {
+        RaycastHit ray, sphere;
+        std::string r = Physics::Raycast(Vector3(0, 6, 0), Vector3::down(), ray) ? ray.gameObject->name : "-";
+        std::string s = Physics::SphereCast(Vector3(0, 6, 0), 0.3f, Vector3::down(), sphere) ? sphere.gameObject->name : "-";
+        EXPECT_EQ(r, s);
+        return r;
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        const char* seen;
+    } changes[] = {
+        {"nothing", [] {}, "target"},
+        {"an object elsewhere moves", [&] { elsewhere->transform.SetPosition(Vector3(-8, 2, 8)); }, "target"},
+        {"the target moves away", [&] { target->transform.SetPosition(Vector3(5, 2, 0)); }, "floor"},
+        {"an object moves in", [&] { elsewhere->transform.SetPosition(Vector3(0, 3, 0)); }, "elsewhere"},
+        {"it turns to a layer casts ignore", [&] { elsewhere->layer = Layers::IgnoreRaycast; }, "floor"},
+        {"and back", [&] { elsewhere->layer = 0; }, "elsewhere"},
+        {"its collider is switched off", [&] { elsewhere->GetComponent<Collider>()->enabled = false; }, "floor"},
+        {"and on", [&] { elsewhere->GetComponent<Collider>()->enabled = true; }, "elsewhere"},
+        {"it is deactivated", [&] { elsewhere->SetActive(false); }, "floor"},
+        {"the target comes back", [&] { target->transform.SetPosition(Vector3(0, 2, 0)); }, "target"},
+        {"the target grows", [&] { target->GetComponent<BoxCollider>()->size = Vector3(1, 6, 1); }, "target"},
+        {"the target is destroyed", [&] { e.scene().Destroy(target); e.Frame(0.02f); }, "floor"},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        first();  // remembered from before the change
+        c.apply();
+        EXPECT_EQ(first(), c.seen);
+        EXPECT_EQ(first(), c.seen);  // and from memory
+    }
+    // The grown target's top is nearer: the hit's distance follows the shape.
+    RaycastHit hit;
+    elsewhere->SetActive(true);
+    ASSERT_TRUE(Physics::Raycast(Vector3(0, 6, 0), Vector3::down(), hit));
+    EXPECT_EQ(hit.gameObject->name, "elsewhere");
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-3);
 }
 
 TEST(Physics, CollisionBeginEventsCarryTheRelativeVelocityOnce) {
@@ -361,6 +416,25 @@ TEST(PlanePhysics, CollisionBeginEventsCarryTheApproachOnceAndCastsSeeTheDiscs) 
     Vector3 at = b->transform.position();
     ASSERT_TRUE(Physics::Raycast(at + Vector3(0, 5, 0), Vector3::down(), hit));
     EXPECT_EQ(hit.gameObject, b);
+}
+
+// A disc the plane solver moves into a remembered cast's path is found there, and one it moves out is no longer.
+TEST(PlanePhysics, ARepeatedCastSeesDiscsTheSolverMoves) {
+    Engine e([](Scene& s) { Disc(s, "d", {-3, 0.1f, 0}); });
+    e.Frame(0.0f);
+    GameObject* d = e.scene().Find("d");
+    d->GetComponent<Rigidbody>()->SetVelocity(Vector3(10, 0, 0));
+    std::string seen;
+    for (int i = 0; i < 60; ++i) {
+        e.Frame(0.02f);
+        RaycastHit hit;
+        bool over = std::fabs(d->transform.position().x) < 0.425f;  // its radius
+        bool found = Physics::Raycast(Vector3(0, 5, 0), Vector3::down(), hit, 10.0f);
+        EXPECT_EQ(found, over) << "at x = " << d->transform.position().x;
+        if (found) seen = hit.gameObject->name;
+    }
+    EXPECT_EQ(seen, "d");
+    EXPECT_GT(d->transform.position().x, 1.0f);
 }
 
 }  // namespace

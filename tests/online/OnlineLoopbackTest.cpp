@@ -332,8 +332,8 @@ TEST_F(OnlineLoopback, PracticeJoinBreakJudgeAndHandOverBothWays) {
 
     // Release to moving on the other screen (a figure, not a check).
     const Json fired = owner.Dump("fired.json"), moving = joiner.Dump("moving.json");
-    const long long latency = moving["state"]["PhotonControl"]["clock_ms"].get<long long>() -
-                              fired["state"]["PhotonControl"]["clock_ms"].get<long long>();
+    const long long latency = moving["state"]["PhotonControl"]["online_wall_clock_ms"].get<long long>() -
+                              fired["state"]["PhotonControl"]["online_wall_clock_ms"].get<long long>();
     std::printf("release to pieces moving on the other screen: %lld ms; largest gap at the hand-over: %g\n",
                 latency, gap);
 
@@ -680,8 +680,8 @@ TEST_F(OnlineLoopback, AnOpponentWhoseTurnNeverComesBackLosesTheMatchAfterEighty
     ASSERT_TRUE(BothEndedWell(owner, joiner));
     // How long the wait took from the hand-over, by the wall clocks of the two dumps (a figure, not a check: the
     // script's own steps check it did not end before its time).
-    const long long waited = owner.Dump("left.json")["state"]["PhotonControl"]["clock_ms"].get<long long>() -
-                             owner.Dump("handed.json")["state"]["PhotonControl"]["clock_ms"].get<long long>();
+    const long long waited = owner.Dump("left.json")["state"]["PhotonControl"]["online_wall_clock_ms"].get<long long>() -
+                             owner.Dump("handed.json")["state"]["PhotonControl"]["online_wall_clock_ms"].get<long long>();
     std::printf("hand-over to \"Opponent has quit or lost connection\": %lld ms\n", waited);
 }
 

@@ -186,6 +186,57 @@ TEST_F(DiscPhysics, ASlidingDiscComesToRestLikeOnAPowderedBoard) {
     EXPECT_LT(travelled, 10.0f);
 }
 
+// One friction for slide and spin, as for a flat disc: spin alone stops at (4/3) mu g / R, slide alone at mu g, and
+// a disc that does both slides farther than one that only slides and stops turning when it stops sliding.
+TEST_F(DiscPhysics, SlideAndSpinShareTheBoardsFriction) {
+    const float muG = kSlidingFriction * kGravity;
+    struct Case {
+        const char* what;
+        bool striker;
+        float speed, spin;
+    } cases[] = {
+        {"a man spinning in place at 66 rad/s", false, 0, 66},
+        {"a striker spinning in place at 30 rad/s", true, 0, -30},
+        {"a man sliding at 20", false, 20, 0},
+        {"a man sliding at 20, spinning at 40", false, 20, 40},
+        {"a striker sliding at 25, spinning at 66", true, 25, 66},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneManager::LoadScene(0);
+        engine().Frame(0.0f);
+        GameObject* disc = c.striker ? AIControl::playerdisc : AIControl::WhiteGeeties[3];
+        ClearBoardExcept(disc);
+        auto* rb = disc->GetComponent<Rigidbody>();
+        Launch(disc, Vector3(0, 0, -8), Vector3(0, 0, c.speed));
+        rb->SetAngularVelocity(Vector3(0, c.spin, 0));
+        const float radius = disc->GetComponent<DiscContact>()->radius;
+        float slideStop = 0, spinStop = 0;
+        for (int step = 1; step <= 200 && (slideStop == 0 || spinStop == 0); ++step) {
+            Steps(1);
+            if (slideStop == 0 && rb->velocity().magnitude() == 0) slideStop = step * Time::kFixedStep;
+            if (spinStop == 0 && rb->angularVelocity().y == 0) spinStop = step * Time::kFixedStep;
+        }
+        ASSERT_GT(slideStop, 0);
+        ASSERT_GT(spinStop, 0);
+        float travelled = disc->transform.position().z + 8;
+        // Sliding only: friction is taken at the start of each step, so half a step's travel short of the closed
+        // form; air drag takes a little more, and stops it a step early at most.
+        const float plain = c.speed * c.speed / (2 * muG) - c.speed * Time::kFixedStep / 2;
+        if (c.spin == 0) {
+            EXPECT_NEAR(slideStop, c.speed / muG, 2 * Time::kFixedStep);
+            EXPECT_NEAR(travelled, plain, 0.04f * plain);
+        } else if (c.speed == 0) {
+            EXPECT_NEAR(spinStop, std::fabs(c.spin) * radius / (4.0f / 3 * muG), 2 * Time::kFixedStep);
+            EXPECT_NEAR(travelled, 0, 1e-4);
+        } else {
+            EXPECT_NEAR(slideStop, spinStop, 2 * Time::kFixedStep) << "slide and spin stop together";
+            EXPECT_GT(travelled, 1.1f * plain) << "the spin eases the slide";
+            EXPECT_NEAR(disc->transform.position().x, 0, 1e-3) << "and the path stays straight";
+        }
+    }
+}
+
 // Across a hole's rim at any speed and line: a disc either drops where its path meets the hole or rides out, never
 // jumps, never lies below the surface over solid board, and never falls past a net.
 TEST_F(DiscPhysics, ADiscCrossingAHoleDropsWhereItsPathMeetsItOrRidesOut) {

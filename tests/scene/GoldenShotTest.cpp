@@ -15,8 +15,8 @@ namespace {
 
 using namespace scene;
 
-constexpr std::uint64_t kGoldenHash = 0xdeb37c25edbaa0c0ULL;
-constexpr int kGoldenRestStep = 57;
+constexpr std::uint64_t kGoldenHash = 0x6e2ac74fce60d3dcULL;
+constexpr int kGoldenRestStep = 62;
 
 std::uint64_t Fnv(std::uint64_t h, float f) {
     std::uint32_t bits;

@@ -77,6 +77,9 @@ TEST_F(LoopbackTest, CallsArriveInOrderAndToAllRunsTheCallersCopyAtOnce) {
         EXPECT_EQ(b.calls[i].actor, 1);
         EXPECT_EQ(std::get<std::vector<float>>(b.calls[i].args[3])[1], static_cast<float>(i));
     }
+    // The room sends the calls "to all" back to their sender as well; its game ran them once, at the send.
+    Wait({&a, &b}, [] { return false; }, 300);
+    EXPECT_EQ(localRuns.size(), 50u) << "a call to all ran twice on its sender";
     EXPECT_TRUE(a.calls.empty());
     EXPECT_FALSE(a.client.SendRpc("Big", RpcTarget::Others, {std::string(kMaxRpcTextBytes + 1, 'x')}));
 }

@@ -182,16 +182,56 @@ TEST_F(RoomServiceTest, ASeatWhoseTimeToLiveRunsOutIsFreed) {
     EXPECT_EQ(outbox.Last<RoomJoined>(3).room, room);
 }
 
-TEST_F(RoomServiceTest, ARoomWithNobodyActiveCloses) {
-    Pair();
+TEST_F(RoomServiceTest, BothPlayersDroppingAtOnceKeepTheRoomUntilTheirSeatsRunOut) {
+    Pair(10000);
     std::string room = outbox.Last<RoomJoined>(1).room;
+    std::string token1 = outbox.Last<RoomJoined>(1).rejoinToken, token2 = outbox.Last<RoomJoined>(2).rejoinToken;
     service.OnDisconnect(2, now);
     service.OnDisconnect(1, now);
+    EXPECT_EQ(service.stats().rooms, 1u) << "both seats are kept";
+    now += 5000;
+    service.Tick(now);
+    Join(3);
+    From(3, Rejoin{room, token1});
+    ASSERT_EQ(outbox.Of<RoomJoined>(3).size(), 1u);
+    EXPECT_TRUE(outbox.Last<RoomJoined>(3).rejoined);
+    EXPECT_EQ(outbox.Last<RoomJoined>(3).actor, 1);
+    Join(4);
+    From(4, Rejoin{room, token2});
+    ASSERT_EQ(outbox.Of<RoomJoined>(4).size(), 1u);
+    EXPECT_EQ(outbox.Last<RoomJoined>(4).actor, 2);
+
+    // Both drop again; this time neither comes back, and the room closes when the last seat runs out.
+    service.OnDisconnect(3, now);
+    now += 3000;
+    service.OnDisconnect(4, now);
+    now += 8000;
+    service.Tick(now);
+    EXPECT_EQ(service.stats().rooms, 1u) << "the second seat is still kept";
+    now += 3000;
+    service.Tick(now);
     EXPECT_EQ(service.stats().rooms, 0u);
     EXPECT_EQ(log.back(), "room " + room + " closed");
+    Join(5);
+    From(5, Rejoin{room, outbox.Last<RoomJoined>(4).rejoinToken});
+    EXPECT_EQ(outbox.Last<JoinFailed>(5).reason, static_cast<std::uint8_t>(Reason::SeatLost));
+}
+
+TEST_F(RoomServiceTest, ARejoinTokenServesOnce) {
+    Pair();
+    std::string room = outbox.Last<RoomJoined>(2).room, first = outbox.Last<RoomJoined>(2).rejoinToken;
+    service.OnDisconnect(2, now);
     Join(3);
-    From(3, Rejoin{room, outbox.Last<RoomJoined>(1).rejoinToken});
-    EXPECT_EQ(outbox.Last<JoinFailed>(3).reason, static_cast<std::uint8_t>(Reason::SeatLost));
+    From(3, Rejoin{room, first});
+    std::string second = outbox.Last<RoomJoined>(3).rejoinToken;
+    EXPECT_NE(second, first) << "a rejoin hands out a new token";
+    EXPECT_EQ(second.size(), 32u);
+    service.OnDisconnect(3, now);
+    Join(4);
+    From(4, Rejoin{room, first});
+    EXPECT_EQ(outbox.Last<JoinFailed>(4).reason, static_cast<std::uint8_t>(Reason::SeatLost)) << "the old token is spent";
+    From(4, Rejoin{room, second});
+    EXPECT_TRUE(outbox.Last<RoomJoined>(4).rejoined);
 }
 
 TEST_F(RoomServiceTest, ALeaveFreesTheSeatAndHandsOverTheRoomAndItsObjects) {
@@ -226,7 +266,11 @@ TEST_F(RoomServiceTest, CallsGoToTheOtherPlayerInOrder) {
         EXPECT_EQ(got[i].actor, 1);
         EXPECT_EQ(std::get<std::int32_t>(got[i].args[0]), i);
     }
-    EXPECT_TRUE(outbox.Of<RpcFrom>(1).empty()) << "the sender runs its own copy itself";
+    // The target is honoured: the calls "to all" (odd steps) come back to the sender too, in order, the calls
+    // "to the others" do not.
+    auto echoed = outbox.Of<RpcFrom>(1);
+    ASSERT_EQ(echoed.size(), 25u);
+    for (int i = 0; i < 25; ++i) EXPECT_EQ(std::get<std::int32_t>(echoed[i].args[0]), 2 * i + 1);
 }
 
 TEST_F(RoomServiceTest, OnlyTheOwnersPositionsGoThrough) {
@@ -347,6 +391,8 @@ TEST_F(RoomServiceTest, BadMessagesRemoveOnlyTheirSender) {
             for (const auto& r : outbox.Of<RpcFrom>(id)) EXPECT_NE(r.name, "after");
         }
         for (ClientId id : {1u, 2u, 3u, 4u}) service.OnDisconnect(id, now);
+        now += 60001;  // the seats kept for the dropped players run out
+        service.Tick(now);
         EXPECT_EQ(service.stats().rooms, 0u);
     }
 }
@@ -360,6 +406,34 @@ TEST_F(RoomServiceTest, TheBudgetRefillsAtItsRate) {
     EXPECT_FALSE(Kicked(1));
 }
 
+TEST_F(RoomServiceTest, TheServersOwnStallIsNotChargedToAClientThatKeptItsRate) {
+    // Sent at 50 a second during a 4.5 s stall of the server, all arriving at once: 225 messages.
+    struct Case {
+        const char* what;
+        int sent;
+        bool kicked;
+    };
+    for (const Case& c : {Case{"half the rate", 225, false}, Case{"beyond the rate and the burst", 700, true}}) {
+        SCOPED_TRACE(c.what);
+        outbox.Clear();
+        outbox.closed.clear();
+        Pair();
+        now += 4500;
+        service.NoteStall(4500);
+        for (int i = 0; i < c.sent; ++i) From(1, SendRpc{"x", 0, {}});
+        EXPECT_EQ(Kicked(1), c.kicked);
+        // After the backlog the ordinary budget holds again: a burst over it is still refused.
+        if (!c.kicked) {
+            now += 10;
+            for (int i = 0; i < 700; ++i) From(1, SendRpc{"x", 0, {}});
+            EXPECT_TRUE(Kicked(1));
+        }
+        for (ClientId id : {1u, 2u}) service.OnDisconnect(id, now);
+        now += 60001;
+        service.Tick(now);
+    }
+}
+
 TEST_F(RoomServiceTest, ShutdownTellsEveryClient) {
     Pair();
     service.Shutdown();
@@ -368,6 +442,67 @@ TEST_F(RoomServiceTest, ShutdownTellsEveryClient) {
         EXPECT_TRUE(outbox.closed[id]);
     }
     EXPECT_TRUE(directory.OpenRooms().empty());
+}
+
+}  // namespace
+}  // namespace carrom::server
+
+namespace carrom::server {
+namespace {
+
+// A directory that answers a claim only when told: the room service's view of a Redis that is slow or hangs.
+class DeferredDirectory : public MemoryDirectory {
+public:
+    using MemoryDirectory::MemoryDirectory;
+    void ClaimRandomThen(ClaimDone done) override { waiting.push_back(std::move(done)); }
+    void Answer() {
+        auto all = std::move(waiting);
+        waiting.clear();
+        for (auto& done : all) {
+            std::string error;
+            auto claim = ClaimRandom(error);
+            done(claim, error);
+        }
+    }
+    std::vector<ClaimDone> waiting;
+};
+
+TEST(RoomServiceWaitingForTheDirectory, AJoinWaitsAloneAndNothingElseStartsMeanwhile) {
+    FakeOutbox outbox;
+    DeferredDirectory directory{"n"};
+    ServiceConfig config;
+    config.node = "n";
+    RoomService service(config, outbox, directory, {});
+    std::int64_t now = 1000;
+    auto from = [&](ClientId id, const auto& m) { service.OnPacket(id, std::decay_t<decltype(m)>::channel, EncodeOrEmpty(m), now); };
+    for (ClientId id : {1u, 2u, 3u}) {
+        service.OnConnect(id, now);
+        from(id, Hello{kProtocolVersion, "carrom", "P" + std::to_string(id)});
+    }
+    from(1, CreateRoom{{2, 60000, true, true}});
+    const std::string room = outbox.Last<RoomJoined>(1).room;
+
+    from(2, JoinRandom{});
+    ASSERT_EQ(directory.waiting.size(), 1u);
+    EXPECT_TRUE(outbox.Of<RoomJoined>(2).empty()) << "seated before the directory answered";
+    // The waiting client cannot start a second join of any kind.
+    from(2, CreateRoom{{2, 60000, true, true}});
+    from(2, JoinRandom{});
+    EXPECT_EQ(outbox.Of<JoinFailed>(2).size(), 2u);
+    for (const auto& f : outbox.Of<JoinFailed>(2)) EXPECT_EQ(f.reason, static_cast<std::uint8_t>(Reason::InRoomAlready));
+    EXPECT_EQ(directory.waiting.size(), 1u);
+    EXPECT_EQ(service.stats().rooms, 1u);
+    directory.Answer();
+    ASSERT_EQ(outbox.Of<RoomJoined>(2).size(), 1u);
+    EXPECT_EQ(outbox.Last<RoomJoined>(2).room, room);
+
+    // A client that goes while its claim is out: the seat the directory counted for it is given back.
+    from(1, LeaveRoom{});  // the room has a free seat again: listed
+    ASSERT_EQ(directory.OpenRooms(), std::vector<std::string>{room});
+    from(3, JoinRandom{});
+    service.OnDisconnect(3, now);
+    directory.Answer();
+    EXPECT_EQ(directory.OpenRooms(), std::vector<std::string>{room}) << "the gone client's claimed seat stayed taken";
 }
 
 }  // namespace

@@ -242,6 +242,30 @@ TEST_F(SettingsTest, AFailingMatchSaveIsReportedOnceAndAgainWhenItWorks) {
     EXPECT_FALSE(Obj("notice")->activeSelf());
 }
 
+// A file-size limit (ulimit -f) is a full disk to the game: the write fails, the save reports it, and the process
+// lives on (by default the limit's signal, SIGXFSZ, ends it). In a child process, which alone gets the limit.
+TEST_F(SettingsTest, AFileSizeLimitFailsTheSaveInsteadOfEndingTheGame) {
+    const std::string file = Path("Limited.dat");
+    std::fflush(nullptr);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::vector<std::uint8_t> bytes(64 * 1024, 7);
+        auto written = WriteFileAtomically(file, bytes);
+        bool saidWhy = !written.Ok() && written.Err().message.find("too large") != std::string::npos;
+        ::_exit(written.Ok() ? 1 : saidWhy ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the write passed the limit; 2: it failed without saying why";
+    EXPECT_FALSE(fs::exists(file)) << "a cut-off file took the saved one's place";
+    for (const auto& entry : fs::directory_iterator(data_.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".Limited.dat.tmp"), std::string::npos) << "a temporary file was left";
+}
+
 // The settings in memory stand for the whole run when their file cannot be written: a scene load (the next board)
 // must not bring back the stale file or the first-run defaults. The save is tried again.
 TEST_F(SettingsTest, SettingsInMemoryStandWhenTheirFileCannotBeWritten) {

@@ -1,6 +1,9 @@
 // carrom-load: a bounded load test of carrom-server on loopback. It starts the server, fills N/2 rooms of two
-// clients that speak the real protocol, and plays the traffic of a match at full pace: each room's owner sends 20
-// position updates a second for 20 objects and one remote call a second, the other player one call a second.
+// clients that speak the real protocol, and plays one of two traffic models. The worst case: each room's owner
+// sends 20 position updates a second for 20 objects and one remote call a second, the other player one call a
+// second, all the time. The match: what a real match sends: the players take turns; at its turn a player takes
+// the pieces over (20 ownership changes), shoots after a second, sends the moving pieces' positions (the striker
+// and five pieces, 20 a second) for the three seconds they roll and the turn's four calls; now and then a phrase.
 // It reports clients held, relay latency (p50, p99, worst), messages lost, the server's CPU share and memory per
 // room. Clients share ENet hosts (at most 4,000 peers each) on a few threads, so 10,000 clients need few sockets.
 #include <CLI/CLI.hpp>
@@ -21,6 +24,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -46,6 +50,14 @@ std::int64_t Micros() {
 
 constexpr int kObjects = 20;
 constexpr int kPositionsPerSecond = 20;
+// The match model's turn: a shot a turn, the turns alternate between the two players of a room.
+constexpr std::int64_t kTurnUs = 6000000;
+constexpr std::int64_t kAimUs = 1000000, kRollUs = 3000000;
+constexpr int kMovingObjects = 6;
+constexpr int kTurnCalls = 4;
+constexpr std::int64_t kPhraseUs = 40000000;
+
+enum class Model { Worst, Match };
 constexpr std::int64_t kWrap = 1 << 24;  // send times ride in a float's exact integer range
 
 enum class Stage { Connecting, Hello, Joining, InRoom, Failed };
@@ -56,6 +68,8 @@ struct LoadClient {
     Stage stage = Stage::Connecting;
     bool paired = false;           // both players are in the room
     std::int64_t nextPositionsUs = 0, nextCallUs = 0, retryUs = 0;
+    std::int64_t turnStartUs = 0, nextPhraseUs = 0;  // the match model
+    bool tookOver = false, turnCallsSent = false;
     std::int32_t sentCalls = 0, expectedCall = 0;
 };
 
@@ -81,8 +95,8 @@ bool SendMessage(ENetPeer* peer, const Message& m) {
 }
 
 // One load thread: its share of the clients on its own ENet hosts.
-void RunThread(Shared& shared, std::vector<std::uint16_t> ports, int firstClient, int clients, int total,
-               std::int64_t connectStartUs, double connectsPerSecond) {
+void RunThread(Shared& shared, Model model, std::vector<std::uint16_t> ports, int firstClient, int clients,
+               int total, std::int64_t connectStartUs, double connectsPerSecond) {
     std::vector<ENetHost*> hosts;
     std::vector<LoadClient> all(static_cast<std::size_t>(clients));
     for (int made = 0; made < clients; made += 4000) {
@@ -157,6 +171,10 @@ void RunThread(Shared& shared, std::vector<std::uint16_t> ports, int firstClient
                                 // Spread the sends over the second, so the clients do not beat in step.
                                 c->nextPositionsUs = at + (reinterpret_cast<std::uintptr_t>(c) / 64) % 50000;
                                 c->nextCallUs = at + (reinterpret_cast<std::uintptr_t>(c) / 64) % 1000000;
+                                // The match: the owner's turns first, the other's a turn later; rooms spread out.
+                                std::int64_t spread = static_cast<std::int64_t>((reinterpret_cast<std::uintptr_t>(c) / 64) % 997) * kTurnUs / 997;
+                                c->turnStartUs = at + 500000 + spread + (c->owner ? 0 : kTurnUs);
+                                c->nextPhraseUs = at + spread * 7 % kPhraseUs;
                             } else if constexpr (std::is_same_v<M, PlayerEntered>) {
                                 if (!c->paired) {
                                     c->paired = true;
@@ -190,6 +208,41 @@ void RunThread(Shared& shared, std::vector<std::uint16_t> ports, int firstClient
                 SendMessage(c.peer, JoinRandom{});
             }
             if (c.stage != Stage::InRoom || !c.paired || !shared.sending) continue;
+            if (model == Model::Match) {
+                auto call = [&](const char* name) {
+                    if (SendMessage(c.peer, SendRpc{name, 0, {static_cast<std::int32_t>(now), c.sentCalls}})) {
+                        ++c.sentCalls;
+                        ++shared.callsSent;
+                    }
+                };
+                if (now >= c.turnStartUs && !c.tookOver) {
+                    // The turn comes over: every piece and the striker become this player's.
+                    for (std::uint16_t id = 0; id < kObjects; ++id) SendMessage(c.peer, TakeOwnership{id});
+                    c.tookOver = true;
+                    c.nextPositionsUs = c.turnStartUs + kAimUs;
+                }
+                if (c.tookOver && now >= c.nextPositionsUs && now < c.turnStartUs + kAimUs + kRollUs) {
+                    c.nextPositionsUs += 1000000 / kPositionsPerSecond;
+                    PushPositions p;
+                    for (std::uint16_t id = 0; id < kMovingObjects; ++id) {
+                        p.objects.push_back({id, {static_cast<float>(now % kWrap), 0.1f * id, -1.0f}});
+                    }
+                    if (SendMessage(c.peer, p)) ++shared.positionsSent;
+                }
+                if (c.tookOver && !c.turnCallsSent && now >= c.turnStartUs + kAimUs + kRollUs) {
+                    for (int i = 0; i < kTurnCalls; ++i) call("Turn");
+                    c.turnCallsSent = true;
+                }
+                if (c.turnCallsSent && now >= c.turnStartUs + kTurnUs) {
+                    c.turnStartUs += 2 * kTurnUs;
+                    c.tookOver = c.turnCallsSent = false;
+                }
+                if (now >= c.nextPhraseUs) {
+                    c.nextPhraseUs += kPhraseUs;
+                    call("Phrase");
+                }
+                continue;
+            }
             if (c.owner && now >= c.nextPositionsUs) {
                 c.nextPositionsUs += 1000000 / kPositionsPerSecond;
                 PushPositions p;
@@ -278,6 +331,7 @@ std::string ExeFolder() {
 
 int main(int argc, char** argv) {
     int clients = 1000, seconds = 20, threads = 3, serverCpu = -1;
+    Model model = Model::Worst;
     bool batchedIo = true;
     std::string minRoundUs = "-1";
     double connectRate = 2000;
@@ -287,6 +341,10 @@ int main(int argc, char** argv) {
     app.add_option("--seconds", seconds, "how long to measure once every room is full")
         ->capture_default_str()->check(CLI::Range(1, 300));
     app.add_option("--threads", threads, "load threads (the server has one)")->capture_default_str()->check(CLI::Range(1, 8));
+    app.add_option("--model", model, "traffic: worst (positions and calls all the time) or match (turns, shots, phrases)")
+        ->transform(CLI::CheckedTransformer(std::map<std::string, Model>{{"worst", Model::Worst}, {"match", Model::Match}},
+                                            CLI::ignore_case))
+        ->capture_default_str();
     app.add_option("--connect-rate", connectRate, "new connections a second")->capture_default_str()
         ->check(CLI::Range(10.0, 100000.0));
     app.add_option("--server-cpu", serverCpu,
@@ -315,6 +373,8 @@ int main(int argc, char** argv) {
     std::string maxClients = std::to_string(clients + 16), maxRooms = std::to_string(clients / 2 + 16);
     const char* serverArgv[] = {serverBin.c_str(), "--port", "0", "--bind", "127.0.0.1", "--max-clients",
                                 maxClients.c_str(), "--max-rooms", maxRooms.c_str(), "--peer-timeout-ms", "20000",
+                                // every simulated client comes from 127.0.0.1
+                                "--max-per-address", "0",
                                 batchedIo ? "--batched-io=true" : "--batched-io=false", "--min-round-us",
                                 minRoundUs.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
@@ -357,7 +417,7 @@ int main(int argc, char** argv) {
     std::int64_t connectStart = Micros();
     for (int t = 0, first = 0; first < clients; ++t, first += per) {
         int count = std::min(per, clients - first);
-        workers.emplace_back(RunThread, std::ref(shared), ports, first, count, clients, connectStart, connectRate);
+        workers.emplace_back(RunThread, std::ref(shared), model, ports, first, count, clients, connectStart, connectRate);
     }
     // Fill the rooms (bounded), then measure.
     auto fillUntil = Clock::now() + std::chrono::seconds(30 + static_cast<int>(clients / connectRate) * 2);
@@ -398,8 +458,8 @@ int main(int argc, char** argv) {
     std::uint64_t callsLost = shared.callsSent - std::min(shared.callsSent.load(), shared.callsReceived.load());
     std::uint64_t positionsLost =
         shared.positionsSent - std::min(shared.positionsSent.load(), shared.positionsReceived.load());
-    std::printf("carrom-load: %d clients, %d rooms, %zu server ports, %d load threads, %d s measured\n", clients,
-                clients / 2, ports.size(), threads, seconds);
+    std::printf("carrom-load: %d clients, %d rooms, %zu server ports, %d load threads, %d s measured, the %s model\n",
+                clients, clients / 2, ports.size(), threads, seconds, model == Model::Match ? "match" : "worst-case");
     std::printf("  clients held in rooms       %d of %d at the end of the window (links lost or refused %d), filled in %.1f s\n", held, clients,
                 shared.failed.load(), fillSeconds);
     std::printf("  calls relayed               %llu sent in the window (%.0f/s), %llu not arrived 2 s after the sends stopped, %llu out of order (reliable)\n",
