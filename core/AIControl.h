@@ -12,6 +12,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/UI.h"
+#include "opponent/ShotForce.h"
 #include "opponent/ShotMemory.h"
 
 namespace carrom {
@@ -75,6 +76,8 @@ public:
     float straightweighting = 0, reboundweighting = 0, canonreboundweighting = 0, bankcanonweighting = 0,
           doublereboundweighting = 0, cornerreboundweighting = 0;
     std::shared_ptr<Version_info> versioninfo = std::make_shared<Version_info>();
+    // The board's physics quantities the force of a shot is kept within (set by the scene).
+    BoardFeel feel;
 
     // The start-up values of the component in the running scene, for the state dump.
     static void DumpSceneValues(Json& out);
@@ -122,6 +125,8 @@ public:
     bool moved = false;
     int fired = 0;
     float shotforce = 0, force = 0;
+    // The shot struck this turn as chosen and blurred (null for a break or a shot without a candidate).
+    std::shared_ptr<ShotOptions> played;
     std::vector<GameObject*> allothergeeties;
     std::vector<path_debug> piecesinway, piecesinwayofdisc, piecesinwayofcanon, pieces_in_way;
     // Scene references, found by name when the component wakes (each may be absent).
@@ -146,13 +151,19 @@ public:
     void SearchCandidatePositions();  // Shotselection at each position of `list`
     // Index of the first candidate with the highest score, or -1 when there is none.
     static int BestCandidate(const std::vector<std::shared_ptr<ShotOptions>>& options);
-    // The candidate to play: the best one, unless the same shot has already been struck on this board without
-    // moving its target (the board would repeat it for ever); then the best one not yet tried, or -1 when every
-    // candidate has been tried.
+    // The candidate to play: the first of the highest score, unless that same shot (same target, striker point
+    // and aim, the target where it lay) has already been struck on this board without moving its target. Plain
+    // "first highest" would then strike it again on the unchanged board, and again, for ever: the board would
+    // never end. So the best candidate not yet tried is played instead, or -1 when every candidate has been tried
+    // (the shot without a candidate then varies, ShotMemory::Fallback).
     int ChooseCandidate(const std::vector<std::shared_ptr<ShotOptions>>& options) { return memory_.Choose(options); }
     // The shot played when no candidate is left (ShotMemory::Fallback): places the striker; gives the aim point
     // and the force.
     void FallbackShot(Vector3& aim, float& impulse);
+    // The force for the chosen shot `planned` struck at `aim` (its aim point after the difficulty blur): the
+    // force calculation for straight and canon shots, 350 for the others, either kept within what the planned
+    // path needs on this board (ShotForce.h).
+    float ChosenShotForce(const ShotOptions& planned, const Vector3& aim) const;
     // From the fifth own piece on, except while the queen stands covered after the computer's own pocketing
     // and fewer than nine pieces are in: the corner and double rebounds are searched.
     bool AdvancedStage() const;

@@ -1,4 +1,5 @@
-// Short notices to the player about the game's files (a damaged file set aside, saves failing and working again):
+// Short notices to the player: about the game's files (a damaged file set aside, saves failing and working again)
+// and a few about play (the rack turn ended by a tap):
 // a line in the interface shown for a few seconds, one after another.
 #pragma once
 #include <deque>

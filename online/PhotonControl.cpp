@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <random>
 
 #include "core/AIControl.h"
 #include "core/Push.h"
@@ -267,6 +268,18 @@ void PhotonControl::Start() {
 
 // ---- the link and its events -----------------------------------------------------------------------------------
 
+namespace {
+// A generator of this device's own, seeded from the system's entropy once per process.
+std::mt19937& DeviceRandom() {
+    static std::mt19937 generator = [] {
+        std::random_device entropy;
+        std::seed_seq seed{entropy(), entropy(), entropy(), entropy()};
+        return std::mt19937(seed);
+    }();
+    return generator;
+}
+}  // namespace
+
 void PhotonControl::PhotonConnect() {
     friend_action.clear();
     StartConnection();
@@ -281,7 +294,9 @@ void PhotonControl::StartConnection() {
     initial_connection = true;
     photonlock = false;
     reconnect_attempts = waiting_for_reconnect_attempts = 0;
-    const std::string nickname = "Guest" + std::to_string(Random::Range(0, 1000000));
+    // The number comes from the device, not from the game's generator: that one starts alike on every device (and
+    // from --seed), so two devices would join under the same name; drawing here also leaves its sequence alone.
+    const std::string nickname = "Guest" + std::to_string(std::uniform_int_distribution<int>(0, 999999)(DeviceRandom()));
     const net::ServiceSettings& service = net::ServiceSettings::Current();
     net::ClientSettings settings = service.ForClient(nickname);
     settings.faultSwitch = fault_switch;

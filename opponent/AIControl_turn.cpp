@@ -147,6 +147,7 @@ void AIControl::TakeTurn() {
     Transform& t = playerdisc->transform;
     memory_.NoteBoard(allgeeties);
 
+    played.reset();
     float fireForce = 150;
     Vector3 fireAim(0, 0, 0);
     if (breakshot) {
@@ -190,6 +191,7 @@ void AIControl::TakeTurn() {
         int best = ChooseCandidate(CurrentShotOptions);
         if (best >= 0) {
             const std::shared_ptr<ShotOptions>& chosen = CurrentShotOptions[best];
+            const ShotOptions planned = *chosen;  // the force limits follow the path as planned, before the blur
             float r = 0;
             bool blur = true;
             if (ai_difficulty == 0) r = Random::Range(-0.2f, 0.2f);
@@ -199,11 +201,8 @@ void AIControl::TakeTurn() {
                 chosen->target_vector.x *= 1 + r;
                 chosen->target_vector.z *= 1 + r;
             }
-            bool cut = chosen->shot_type == "straight" || chosen->shot_type == "canon";
-            float f = cut ? SupportFunctions::Shot_Force_Calculator(chosen->cueposition, chosen->target_vector,
-                                                                    chosen->targetpocket, chosen->shotangle)
-                          : 350.0f;
-            shotforce = f;
+            shotforce = ChosenShotForce(planned, chosen->target_vector);
+            played = chosen;
             TriggerShot(chosen);
             fired = 1;
             shot_selection_in_progress = false;
@@ -214,6 +213,21 @@ void AIControl::TakeTurn() {
     firing_ = StartCoroutine(FireShot(fireForce, fireAim));
     fired = 1;
     shot_selection_in_progress = false;
+}
+
+float AIControl::ChosenShotForce(const ShotOptions& planned, const Vector3& aim) const {
+    const bool cut = planned.shot_type == "straight" || planned.shot_type == "canon";
+    const float wanted = cut ? SupportFunctions::Shot_Force_Calculator(planned.cueposition, aim, planned.targetpocket,
+                                                                       planned.shotangle)
+                             : 350.0f;
+    // The calculation was fitted to a slower board, and the fixed 350 of the rail shots to none: on this board
+    // either can leave the striker, almost three times a piece's mass, running on after a near head-on contact
+    // into the pocket behind the piece (a foul), or leave a long rail shot short. Both are kept within what the
+    // planned path needs here: enough to send the piece past the pocket's edge, little enough that the striker
+    // stops short of it. Within those limits the force stays as calculated.
+    BoardFeel f = feel;
+    f.ghostOffset = cuecollider_radius;  // the search's ghost points lie a striker's scale behind the piece
+    return BoundForce(wanted, PlanForceBounds(f, planned));
 }
 
 void AIControl::TriggerShot(const std::shared_ptr<ShotOptions>& shotselected) {

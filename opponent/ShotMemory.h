@@ -15,7 +15,9 @@ public:
     // At the start of a decision: forgets everything when the number of pieces on the board changed, and files
     // the last struck shot as tried when its target still lies where it lay.
     void NoteBoard(const std::vector<GameObject*>& pieces);
-    // The best candidate that is not a tried shot (the earliest of equal scores), or -1; remembers it.
+    // The best candidate that is not a tried shot (the earliest of equal scores), or -1; remembers it. This
+    // departs from taking the first highest score whatever happened before: a shot already struck at the same
+    // board without moving its target would fail the same way again, and the board would never end.
     int Choose(const std::vector<std::shared_ptr<ShotOptions>>& options);
     // The chosen shot was struck (a decision stopped before its strike is no try).
     void Struck() { struck_ = true; }

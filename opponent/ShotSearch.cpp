@@ -382,7 +382,7 @@ void ShotSearch::GhostsAndCanons(const Vector3& pocket, GameObject* piece, const
 // ---- Shot selection ---------------------------------------------------------------------------------------------
 
 void ShotSearch::Add(const char* type, const Vector3& target, GameObject* piece, const Vector3& pocket, float angle,
-                     float difficulty) {
+                     float difficulty, const carrom::Canons* canon) {
     // Records of earlier turns that nothing holds any more are reused, so a turn allocates almost nothing.
     std::shared_ptr<ShotOptions> o;
     if (poolNext_ < pool_.size() && pool_[poolNext_].use_count() == 1) {
@@ -401,6 +401,11 @@ void ShotSearch::Add(const char* type, const Vector3& target, GameObject* piece,
     o->targetpocket = pocket;
     o->shotangle = angle;
     o->shot_difficulty = difficulty;
+    if (canon) {
+        // The combination's path, for the force: where the canon piece stands and where it meets the target.
+        o->canon_vector = canon->canonvector;
+        o->originalghostvector = canon->targetghost;
+    }
     AIControl::CurrentShotOptions.push_back(std::move(o));
 }
 
@@ -444,7 +449,7 @@ void ShotSearch::Straight(Candidate& cand, int p) {
             ClearFrom(S, C.ghostpoint, kPlain, kNone)) {
             float score = scoring::Mean(scoring::MeanAngleTerm(h, C.shotangle, beta), scoring::AngleTerm(h, beta),
                                         scoring::CanonDistanceValue(h, (C.ghostpoint - C.targetghost).magnitude()));
-            Add("canon", C.ghostpoint, pc.go, P, beta, score * ai_.canonwweighting);
+            Add("canon", C.ghostpoint, pc.go, P, beta, score * ai_.canonwweighting, &C);
         }
     }
 }
@@ -481,13 +486,13 @@ void ShotSearch::RailShots(Candidate& cand, int p, bool rebound, bool bank, bool
                         if (ClearFrom(S, C.ghostpoint, kAll, cand.canonRegion[c])) {
                             float score = scoring::Mean(scoring::AngleTerm(h, C.shotangle), scoring::AngleTerm(h, beta),
                                                         scoring::CanonDistanceValue(h, run));
-                            Add("canon_rebound", C.ghostpoint, pc.go, A, alpha, score * ai_.canonreboundweighting);
+                            Add("canon_rebound", C.ghostpoint, pc.go, A, alpha, score * ai_.canonreboundweighting, &C);
                         }
                     } else if (ClearFrom(S, C.ghostpoint, kPlain, kNone)) {
                         float score = scoring::Mean(scoring::AngleTerm(h, C.shotangle), scoring::AngleTerm(h, beta),
                                                     scoring::CanonDistanceValue(h, run),
                                                     scoring::CanonDistanceValue(h, (C.targetghost - C.pocket).magnitude()));
-                        Add("bank_canon", C.ghostpoint, pc.go, A, alpha, score * ai_.bankcanonweighting);
+                        Add("bank_canon", C.ghostpoint, pc.go, A, alpha, score * ai_.bankcanonweighting, &C);
                         ai_.Canonbankshots.push_back(AIControl::CurrentShotOptions.back());
                     }
                 }

@@ -90,8 +90,9 @@ private:
     int PieceIndexOf(GameObject* piece) const;
     Region PocketRegion(const Vector3& pocket) const;
     bool IsPhantom(const Vector3& point) const;
+    // A candidate; `canon` is the combination it plays, if any (its path is kept in the record's canon fields).
     void Add(const char* type, const Vector3& target, GameObject* piece, const Vector3& pocket, float angle,
-             float difficulty);
+             float difficulty, const carrom::Canons* canon = nullptr);
     void StartPosition();
     bool MemoClear(int8_t& memo, const Vector3& target, Scope scope, Region board);
 

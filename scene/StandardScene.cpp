@@ -24,6 +24,7 @@
 #include "scene/MenuScene.h"
 #include "scene/PresentationScene.h"
 #include "scene/RulesScene.h"
+#include "presentation/BoardFraming.h"
 #include "scene/SceneConstants.h"
 #include "scene/SettingsScene.h"
 #include "engine/audio/Audio.h"
@@ -209,7 +210,7 @@ void BuildCamera(Scene& s) {
 void BuildCanvas(Scene& s, Push* push) {
     GameObject* canvas = Make(s, "Canvas", nullptr, Vector3::zero());
     canvas->layer = Layers::UI;
-    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<Canvas>()->referenceResolution.x = kInterfaceWidth;
     auto rect = [](GameObject* go, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos, Vector2 size) {
         auto* r = go->AddComponent<RectTransform>();
         r->anchorMin = anchorMin;
@@ -243,7 +244,7 @@ void BuildCanvas(Scene& s, Push* push) {
 
     GameObject* hints = Make(s, "controlText", &canvas->transform, Vector3::zero());
     // Under the board (which fills the window's height but for this strip) and above the banner at the bottom.
-    rect(hints, {0.5f, 0}, {0.5f, 0}, {0, 62}, {1000, 40});
+    rect(hints, {0.5f, 0}, {0.5f, 0}, {0, 62}, {kInterfaceWidth - 60, 40});  // inside the narrowest window
     auto* hintText = hints->AddComponent<Text>();
     hintText->fontSize = 17;
     GameObject* race = Make(s, "function_race", &canvas->transform, Vector3::zero());
@@ -398,11 +399,30 @@ void BuildStandardScene(Scene& s) {
     BuildPresentation(s);
 
     GameObject* controller = Make(s, "AIController", nullptr, Vector3::zero());
-    controller->AddComponent<AIControl>()->executionOrder = kOrderOpponent;
+    AIControl* ai = controller->AddComponent<AIControl>();
+    ai->executionOrder = kOrderOpponent;
+    // What the computer's force limits are computed from: the board's own physics quantities (colliders'
+    // bounciness combines by product).
+    ai->feel.slideDeceleration = kSlidingFriction * kGravity;
+    ai->feel.drag = kPieceDrag;
+    ai->feel.discRestitution = kDiscBounciness * kDiscBounciness;
+    ai->feel.railRestitution = kDiscBounciness * kRailBounciness;
+    ai->feel.strikerMass = kStrikerMass;
+    ai->feel.pieceMass = kPieceMass;
+    ai->feel.strikerRadius = kStrikerDiameter / 2;
+    ai->feel.pieceRadius = kPieceDiameter / 2;
+    ai->feel.holeRadius = kHoleRadius;
+    // A disc sinks once it has dropped the rattle depth over a hole, and one that crosses the hole before that
+    // rides out; crossing its full width takes longer than that drop only below this speed. (Into a corner hole
+    // the rails often throw a faster disc back over it, but not always: below this speed it never needs them.)
+    ai->feel.catchSpeed = 2 * kHoleRadius / std::sqrt(2 * kRattleDepth / kGravity);
     controller->AddComponent<Rules>();
     Make(s, "PhotonController", nullptr, Vector3::zero())->AddComponent<PhotonControl>();
 
     BuildCanvas(s, s.Find("CueDisk")->GetComponent<Push>());
+    // On a narrow window the board keeps clear of the in-game interface's bands.
+    if (auto* framing = s.FindAny("Main Camera")->GetComponent<BoardFraming>())
+        framing->hud = s.FindAny("Canvas")->GetComponent<Canvas>();
     controller->GetComponent<AIControl>()->namesetup_menu = s.FindAny("namesetup_menu");
     BuildRulesUi(s);
     BuildMenus(s);

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/services/Random.h"
+#include "opponent/ShotForce.h"
 #include "opponent/ShotScoring.h"
 #include "rules/Pocket.h"
 #include "rules/Rules.h"
@@ -353,6 +354,12 @@ protected:
         cur->playerColour = "black";
         Rules::currentplayer = cur;
     }
+    // The force limits of a planned shot, as the turn computes them.
+    ForceBounds Bounds(const ShotOptions& o) {
+        BoardFeel f = ai().feel;
+        f.ghostOffset = ai().cuecollider_radius;
+        return PlanForceBounds(f, o);
+    }
     // Runs frames until the strike (2 seconds after the decision) and returns the striker's speed right after it.
     float StrikerSpeedAfterStrike() {
         for (int i = 0; i < 200 && ai().fired == 1; ++i) engine().Frame(1.0f / 60);
@@ -437,28 +444,31 @@ TEST_F(OpponentTurn, ChosenStraightShotIsBlurredByDifficultyAndForcedByDistance)
             float f = 8.4139f * m - 0.0982f * m * m + 15.378f;
             if (a < 12) f = f + f * (0.0034f * m * m - 0.0827f * a + 0.5506f);
             if (chosen.shotangle < 168) f *= 1.3f;
-            EXPECT_FLOAT_EQ(ai().shotforce, std::min(f, 400.0f));
+            // The calculation as written, then kept within what the planned path needs on this board.
+            EXPECT_FLOAT_EQ(ai().shotforce, BoundForce(std::min(f, 400.0f), Bounds(exact)));
         } else {
-            EXPECT_EQ(ai().shotforce, 350.0f);
+            EXPECT_EQ(ai().shotforce, BoundForce(350.0f, Bounds(exact)));
         }
         EXPECT_TRUE(AIControl::playerdisc->transform.position() == chosen.cueposition);
         ai().StopAllCoroutines();
     }
 }
 
-TEST_F(OpponentTurn, RailShotsAreStruckWith350) {
-    // Over seeded boards, every chosen shot that is not a straight or canon shot gets the fixed force.
+TEST_F(OpponentTurn, RailShotsAreStruckWith350WithinThePathsLimits) {
+    // Over seeded boards, every chosen shot that is not a straight or canon shot gets the fixed force, kept
+    // within what its planned path needs.
     int railChoices = 0;
     for (std::uint32_t seed = 0; seed < 60 && railChoices < 3; ++seed) {
         ApplyState(ai(), RandomState(seed, Phase::End));
         MakeAITurn();
         AIControl::breakshot = false;
+        AIControl::ai_difficulty = 2;  // no blur: the chosen record is the planned path
         ai().TakeTurn();
         int best = AIControl::BestCandidate(AIControl::CurrentShotOptions);
         if (best < 0) continue;
         const std::string& kind = AIControl::CurrentShotOptions[best]->shot_type;
         if (kind != "straight" && kind != "canon") {
-            EXPECT_EQ(ai().shotforce, 350.0f) << kind;
+            EXPECT_EQ(ai().shotforce, BoundForce(350.0f, Bounds(*AIControl::CurrentShotOptions[best]))) << kind;
             ++railChoices;
         }
         ai().StopAllCoroutines();

@@ -18,6 +18,7 @@
 #include "tools/sim/ComputerHand.h"
 #include "tools/sim/MatchSetup.h"
 #include "tools/sim/PhysicsHand.h"
+#include "tools/sim/PhysicsProbe.h"
 
 namespace carrom::testing {
 namespace {
@@ -156,3 +157,33 @@ TEST_F(PlayersTest, ThePhysicsPlayerPlaysTheShotItsCopiesFoundBest) {
 
 }  // namespace
 }  // namespace carrom::testing
+
+namespace carrom::sim {
+namespace {
+
+// A shot's net result, which the shot-quality figure compares: a striker in or an opponent's piece costs a piece.
+TEST(ShotNetResult, CountsFoulsAndTheOpponentsPiecesAgainst) {
+    struct Case {
+        int white, black;
+        bool queen, striker, standard;
+        const char* colour;
+        int net;
+    };
+    for (const Case& c : {Case{1, 0, false, false, true, "white", 1}, Case{1, 0, false, true, true, "white", 0},
+                          Case{2, 1, false, false, true, "white", 1}, Case{0, 2, false, true, true, "black", 1},
+                          Case{0, 1, true, false, true, "white", -1}, Case{0, 0, false, true, true, "white", -1},
+                          Case{1, 2, false, false, false, "white", 3}, Case{1, 2, false, true, false, "white", 2}}) {
+        ProbeOutcome o;
+        o.ok = true;
+        o.white = c.white;
+        o.black = c.black;
+        o.queen = c.queen;
+        o.striker = c.striker;
+        EXPECT_EQ(NetPocketed(o, c.standard, c.colour), c.net)
+            << c.white << " white, " << c.black << " black, striker " << c.striker << ", " << c.colour
+            << (c.standard ? " standard" : " freestyle");
+    }
+}
+
+}  // namespace
+}  // namespace carrom::sim

@@ -96,6 +96,9 @@ TEST(SimTool, ShotQualityIsReported) {
         EXPECT_LE(q[key].get<double>(), 9.0) << key;
     }
     EXPECT_TRUE(q.contains("quality"));
+    // The net result never exceeds the own pieces: fouls and the opponent's pieces only take away.
+    EXPECT_LE(q["chosen_net"].get<double>(), q["chosen_own_pocketed"].get<double>());
+    EXPECT_LE(q["best_net"].get<double>(), q["best_own_pocketed"].get<double>());
 }
 
 TEST(SimTool, BadArgumentsExitWithTwo) {

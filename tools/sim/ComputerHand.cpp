@@ -4,7 +4,6 @@
 
 #include "core/AIControl.h"
 #include "core/Push.h"
-#include "core/SupportFunctions.h"
 #include "core/striker_collision.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
@@ -79,10 +78,7 @@ void ComputerHand::Decide(bool breakShot) {
             else if (difficulty == 1) r = Random::Range(-0.04f, 0.04f);
             chosen.target_vector.x *= 1 + r;
             chosen.target_vector.z *= 1 + r;
-            const bool cut = chosen.shot_type == "straight" || chosen.shot_type == "canon";
-            force = cut ? SupportFunctions::Shot_Force_Calculator(chosen.cueposition, chosen.target_vector,
-                                                                  chosen.targetpocket, chosen.shotangle)
-                        : 350.0f;
+            force = ai->ChosenShotForce(*AIControl::CurrentShotOptions[best], chosen.target_vector);
             striker.SetPosition(chosen.cueposition);
             aim = Vector3(chosen.target_vector.x, chosen.cueposition.y, chosen.target_vector.z);
             kind = chosen.shot_type;

@@ -32,7 +32,9 @@ constexpr const char* kUsage =
     "  --hand-aim DEG     the scripted or physics player's aim spread in tenths of a degree (0 to 100; default 10)\n"
     "  --hand-pull PCT    and its pull spread in percent (0 to 100; default 8)\n"
     "  --shot-quality N   at N of the computer's decisions, try its chosen shot and the physics search's best\n"
-    "                     on copies of the game; the run ends with the board in which the Nth is measured\n"
+    "                     on copies of the game and compare their net results (own pieces in, less one for\n"
+    "                     a foul and one for each opponent's piece); the run ends with the board in which\n"
+    "                     the Nth is measured\n"
     "                     (0 to 100000; default 0)\n"
     "  --trace            one line per judged shot on stderr\n"
     "  --help             this text\n"
@@ -170,6 +172,15 @@ int main(int argc, char** argv) {
         {"human_pocket_rate", Ratio(r.humanOwnPocketed, r.shots.human)},
         {"human_scoring_shot_share", Ratio(r.humanScoringShots, r.shots.human)},
         {"human_foul_rate", Ratio(r.humanFouls, r.shots.human)},
+        // A shot's net result: own pieces in, less one for a foul and one for each of the opponent's pieces.
+        {"computer_net_per_shot",
+         Ratio(r.computerOwnPocketed - r.computerFouls - r.computerOpponentPocketed, r.shots.computer)},
+        {"human_net_per_shot", Ratio(r.humanOwnPocketed - r.humanFouls - r.humanOpponentPocketed, r.shots.human)},
+        // What the shots changed on the board once judged (returned and penalty pieces included).
+        {"computer_kept_per_shot", Ratio(r.computerKept, r.shots.computer)},
+        {"human_kept_per_shot", Ratio(r.humanKept, r.shots.human)},
+        {"computer_opponent_pieces_pocketed", r.computerOpponentPocketed},
+        {"computer_fouls", r.computerFouls},
         {"ended_boards_only",
          {{"shots", side(r.endedShots)},
           {"computer_pocket_rate", Ratio(r.endedComputerOwnPocketed, r.endedShots.computer)},
@@ -193,7 +204,10 @@ int main(int argc, char** argv) {
                                {"best_own_pocketed", Ratio(r.qualityBest, r.qualityPositions)},
                                {"chosen_striker_pocketed", Ratio(r.qualityChosenFouls, r.qualityPositions)},
                                {"best_striker_pocketed", Ratio(r.qualityBestFouls, r.qualityPositions)},
-                               {"quality", Ratio(r.qualityChosen, r.qualityBest)}};
+                               {"chosen_net", Ratio(r.qualityChosenNet, r.qualityPositions)},
+                               {"best_net", Ratio(r.qualityBestNet, r.qualityPositions)},
+                               // The net results compared: a foul costs a piece, whatever went in with it.
+                               {"quality", Ratio(r.qualityChosenNet, r.qualityBestNet)}};
     std::cout << out.dump(2) << "\n";
     return r.invariantBreaks.empty() ? 0 : 1;
 }

@@ -106,6 +106,11 @@ int OwnPocketed(const ProbeOutcome& o, bool standard, const std::string& colour)
     return colour == "white" ? o.white : o.black;
 }
 
+int NetPocketed(const ProbeOutcome& o, bool standard, const std::string& colour) {
+    const int theirs = !standard ? 0 : colour == "white" ? o.black : o.white;
+    return OwnPocketed(o, standard, colour) - (o.striker ? 1 : 0) - theirs;
+}
+
 std::vector<ProbeStrike> SearchStrikes(float baseZ, float forward, const std::vector<GameObject*>& targets) {
     const float rS = scene::kStrikerDiameter / 2, rP = scene::kPieceDiameter / 2;
     const float friction = scene::kSlidingFriction * scene::kGravity;

@@ -37,6 +37,9 @@ float Worth(const ProbeOutcome& o, bool standard, const std::string& colour);
 
 // The pieces of a side's own that fell in: standard its colour, freestyle any.
 int OwnPocketed(const ProbeOutcome& o, bool standard, const std::string& colour);
+// A shot's net result for a side: its own pieces in, less one for a pocketed striker (a foul) and one for each
+// of the opponent's pieces (standard rules).
+int NetPocketed(const ProbeOutcome& o, bool standard, const std::string& colour);
 
 // The shots the physics search tries for a side: its baseline at z = baseZ, playing up the board when forward
 // is +1 (the near side) or down it when -1, at the given pieces.

@@ -225,7 +225,7 @@ private:
         const bool standard = !opt_.freestyle;
         const std::string colour = Str(Rules::player2->playerColour);
         const int draws = opt_.difficulty == 2 ? 1 : 4;
-        double chosen = 0, chosenFouls = 0;
+        double chosen = 0, chosenFouls = 0, chosenNet = 0;
         int ran = 0;
         for (int k = 0; k < draws; ++k) {
             const unsigned seed = opt_.seed * 104729u + static_cast<unsigned>(res_.qualityPositions * 7 + k);
@@ -238,6 +238,7 @@ private:
             ++ran;
             chosen += OwnPocketed(o, standard, colour);
             chosenFouls += o.striker;
+            chosenNet += NetPocketed(o, standard, colour);
         }
         std::vector<GameObject*> targets;
         for (GameObject* g : AIControl::allgeeties) {
@@ -256,6 +257,8 @@ private:
         // The search's best is at least as good as its own plain miss: a position with no shot found counts 0.
         res_.qualityBest += found ? OwnPocketed(bestOutcome, standard, colour) : 0;
         res_.qualityBestFouls += found && bestOutcome.striker;
+        res_.qualityChosenNet += chosenNet / ran;
+        res_.qualityBestNet += found ? NetPocketed(bestOutcome, standard, colour) : 0;
     }
 
     void Observe() {
@@ -271,6 +274,7 @@ private:
             shooterColour_ = Rules::currentplayer ? Str(Rules::currentplayer->playerColour) : "";
             seenPocketed_.clear();
             seenStriker_ = false;
+            OffBoard(offAtFire_);
             return;
         }
         const bool judged = push->routinehasfinished || Rules::board_winner || GameOver();
@@ -283,9 +287,20 @@ private:
         }
         inFlight_ = false;
         lastFire_ = sim_;
-        int own = 0;
-        for (GameObject* g : seenPocketed_)
+        // What the shot changed on the board once judged (returned and penalty pieces included): the shooter's
+        // own pieces off the board, less the opponent's.
+        int kept = 0;
+        if (!opt_.freestyle) {
+            std::map<std::string, int> off;
+            OffBoard(off);
+            const std::string other = shooterColour_ == "white" ? "black" : "white";
+            kept = (off[shooterColour_] - offAtFire_[shooterColour_]) - (off[other] - offAtFire_[other]);
+        }
+        int own = 0, theirs = 0;
+        for (GameObject* g : seenPocketed_) {
             if (opt_.freestyle ? IsPieceTag(g->tag) : g->tag == shooterColour_) ++own;
+            else if (!opt_.freestyle && (g->tag == "white" || g->tag == "black")) ++theirs;
+        }
         if (shooterIsHuman_) {
             ++board_.shots.human;
             board_.humanScoring += own > 0;
@@ -299,11 +314,15 @@ private:
             res_.humanOwnPocketed += own;
             res_.humanScoringShots += own > 0;
             res_.humanFouls += Rules::fouled;
+            res_.humanOpponentPocketed += theirs;
+            res_.humanKept += kept;
         } else {
             ++res_.shots.computer;
             res_.computerOwnPocketed += own;
             res_.computerScoringShots += own > 0;
             res_.computerFouls += Rules::fouled;
+            res_.computerOpponentPocketed += theirs;
+            res_.computerKept += kept;
         }
         if (opt_.trace) Trace(own);
         // A won game shows its menu and resets the match at once (players, scores and the winner flag cleared),
@@ -314,6 +333,13 @@ private:
         }
         CheckBoard();
         if (Rules::board_winner) EndBoard();
+    }
+
+    // The pieces of each colour off the board.
+    static void OffBoard(std::map<std::string, int>& off) {
+        off.clear();
+        for (GameObject* g : AIControl::allgeeties)
+            if (auto* sc = g->GetComponent<striker_collision>(); sc && sc->pocketed) ++off[g->tag];
     }
 
     // Game over: the winner's text, the totals shown, the reset match and the statistics saved.
@@ -371,16 +397,22 @@ private:
         std::cerr << "\n";
     }
 
-    // The computer's candidates and its choice, read from its class-wide records.
+    // The computer's candidates and the shot it plays: the memory's choice (which passes over a shot already
+    // tried on this board), with its aim after the blur and its force; also the best candidate when that differs.
     void TraceDecision() {
         const auto& options = AIControl::CurrentShotOptions;
+        const AIControl* ai = GameObject::Find("AIController")->GetComponent<AIControl>();
         std::cerr << "game " << game_ << " decision: " << options.size() << " candidates";
-        int best = AIControl::BestCandidate(options);
-        if (best >= 0) {
-            const ShotOptions& o = *options[best];
-            std::cerr << ", chose " << o.shot_type << " at " << (o.targetpiece ? o.targetpiece->name : "?")
-                      << " score " << o.shot_difficulty << " aim (" << o.target_vector.x << "," << o.target_vector.z
-                      << ") from (" << o.cueposition.x << "," << o.cueposition.z << ")";
+        if (const ShotOptions* o = ai->played.get()) {
+            std::cerr << ", plays " << o->shot_type << " at " << (o->targetpiece ? o->targetpiece->name : "?")
+                      << " score " << o->shot_difficulty << " aim (" << o->target_vector.x << "," << o->target_vector.z
+                      << ") from (" << o->cueposition.x << "," << o->cueposition.z << ") force " << ai->shotforce;
+            const int best = AIControl::BestCandidate(options);
+            if (best >= 0 && options[best].get() != o)
+                std::cerr << "; best " << options[best]->shot_type << " score " << options[best]->shot_difficulty
+                          << " passed over as tried";
+        } else if (!options.empty()) {
+            std::cerr << ", every candidate tried: a shot without a candidate";
         }
         std::cerr << "\n";
     }
@@ -486,6 +518,7 @@ private:
     bool shooterIsHuman_ = false;
     std::string shooterColour_;
     std::vector<GameObject*> seenPocketed_;
+    std::map<std::string, int> offAtFire_;  // pieces of each colour off the board when the shot was fired
     bool seenStriker_ = false;
     int boardStartWhite_ = 0, boardStartBlack_ = 0;
     bool humanWhite_ = false;

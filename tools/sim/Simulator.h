@@ -41,6 +41,11 @@ struct SimResults {
     SideCount shots, boardsWon, gamesWon;
     long computerOwnPocketed = 0, computerScoringShots = 0, computerFouls = 0;
     long humanOwnPocketed = 0, humanScoringShots = 0, humanFouls = 0;
+    // Standard rules: the opponent's pieces each side's shots sent in (freestyle has no opponent's pieces).
+    long computerOpponentPocketed = 0, humanOpponentPocketed = 0;
+    // Standard rules: what the shots changed once judged, returned and penalty pieces included: the shooter's own
+    // pieces off the board less the opponent's.
+    long computerKept = 0, humanKept = 0;
     // The same counts over the boards that ended (a stuck, capped board repeats one failing shot for hundreds of
     // turns and would swamp the rates).
     SideCount endedShots;
@@ -53,9 +58,12 @@ struct SimResults {
     double simSeconds = 0, wallSeconds = 0;
     std::vector<std::string> invariantBreaks;
     // Shot quality: positions measured, the own pieces the computer's chosen shot pockets (its mean over the
-    // difficulty's blur) and those of the physics search's best shot, summed.
+    // difficulty's blur) and those of the physics search's best shot, summed; the fouls (striker in) of each; and
+    // the net result of each (own pieces less one for a foul and one for each of the opponent's pieces), which the
+    // quality figure compares: a shot that pockets its piece and the striker with it gains nothing.
     int qualityPositions = 0;
     double qualityChosen = 0, qualityBest = 0, qualityChosenFouls = 0, qualityBestFouls = 0;
+    double qualityChosenNet = 0, qualityBestNet = 0;
 };
 
 SimResults RunSimulation(const SimOptions& options);
