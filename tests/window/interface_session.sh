@@ -241,7 +241,7 @@ D2=$DISPLAY X2=$XPID
 P2=$!
 timeout 20 xdotool search --sync --name '^Carrom$' >/dev/null 2>&1 || fail "no second window appeared"
 sleep 3
-for d in "$D1" "$D2"; do DISPLAY=$d; export DISPLAY; click_at 401 430; done  # "Online"
+for d in "$D1" "$D2"; do DISPLAY=$d; export DISPLAY; click_at 327 430; done  # "Online" (left of "Play a friend")
 sleep 2
 N1=$(grep -o 'as Guest[0-9]*' "$OUT/first.log" | head -1)
 N2=$(grep -o 'as Guest[0-9]*' "$OUT/second.log" | head -1)
