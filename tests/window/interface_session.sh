@@ -9,7 +9,8 @@
 #  5. the quit dialog's Save and Quit keeps the match, and the resume offer shows the saved board behind it;
 #  6. at a portrait and a small window shape every control of the main menu and the playing view lies wholly
 #     inside the window and no two overlap, and the clicks that start a game reach their buttons;
-#  7. two devices that go online join under different Guest names.
+#  7. two devices that go online join under different Guest names;
+#  8. a click on Online says at once that the game is connecting, and says so when no server answers.
 # usage: interface_session.sh CARROM CLOSE-WINDOW-HELPER OUT-FOLDER     (exit 77: the tools are missing, skipped)
 set -u
 CARROM=$1
@@ -252,6 +253,39 @@ kill "$P1" "$P2" 2>/dev/null; wait "$P1" "$P2" 2>/dev/null
 GPID=""
 kill "$X1" "$X2" 2>/dev/null; XPID=""
 rm -rf "$DATA2"
+
+# ---- 8. Online with no server answering: told at once, and told why nothing follows ----
+# 192.0.2.1 is a documentation address that nothing answers on; the game hosts no server for an address elsewhere.
+{
+    echo "waitfile $OUT/online-go 30"
+    echo "wait 0.3"
+    echo "dump $OUT/online-0.json"
+    for i in $(seq 1 30); do echo "wait 0.5"; echo "dump $OUT/online-$i.json"; done
+} >"$OUT/online.txt"
+start_game --server 192.0.2.1:41207 --script "$OUT/online.txt"
+click_at 327 430  # "Online"
+touch "$OUT/online-go"
+sleep 0.6
+shot online-connecting
+sleep 14.5
+python3 - "$OUT" <<'EOF' || miss "the Online click is not answered by a notice at once, or a missing server is not told"
+import json, os, sys
+out = sys.argv[1]
+def notice(n):
+    f = os.path.join(out, "online-%d.json" % n)
+    if not os.path.exists(f): return None
+    texts = [u.get("text") for u in json.load(open(f))["ui"] if u["path"].endswith("noticeText") and u.get("active")]
+    return texts[0] if texts else None
+first = notice(0)
+print("notice 0.3 s after the click:", first)
+assert first == "Connecting to the game server...", first
+later = [notice(n) for n in range(1, 31)]
+told = [n for n, t in enumerate(later, 1) if t and t.startswith("No game server answered")]
+print("no-server notice shown from", told[0] * 0.5 if told else None, "s after the click")
+assert told, later
+EOF
+kill "$GPID" 2>/dev/null; wait "$GPID" 2>/dev/null; GPID=""
+stop_xvfb
 
 [ "$MISSED" -eq 0 ] || { echo "$MISSED checks failed (screenshots in $OUT)"; exit 1; }
 echo "interface session passed (screenshots in $OUT)"
