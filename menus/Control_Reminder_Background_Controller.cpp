@@ -1,7 +1,6 @@
 // Control-hint background.
 #include "menus/Control_Reminder_Background_Controller.h"
 
-#include "core/Push.h"
 #include "menus/VoumeUpdater.h"
 #include "online/PhotonControl.h"
 
@@ -10,11 +9,9 @@ namespace carrom {
 bool Control_Reminder_Background_Controller::HintCovered() const {
     for (const GameObject* panel : covering_panels)
         if (panel && !panel->destroyed && panel->activeInHierarchy()) return true;
-    // Online, while the other device holds the turn.
-    if (PhotonControl::PhotonGame && !PhotonControl::practice_mode && Push::stored_data &&
-        Push::stored_data->currentplayer && Push::stored_data->currentplayer->playerColour &&
-        *Push::stored_data->currentplayer->playerColour != PhotonControl::my_colour)
-        return true;
+    // Online, while the other device holds the turn: it owns the striker. (The match record's current player is
+    // not renewed on this device when the turn comes back, so it cannot tell.)
+    if (PhotonControl::PhotonGame && !PhotonControl::practice_mode && !PhotonControl::StrikerIsMine()) return true;
     return false;
 }
 

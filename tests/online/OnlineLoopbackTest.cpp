@@ -284,6 +284,14 @@ double LargestGap(const Json& a, const Json& b) {
     return worst;
 }
 
+// Whether a dump shows the bar behind the control hint (it is shown exactly when a hint is).
+bool HintBarShown(const Json& dump) {
+    for (const Json& u : dump["ui"])
+        if (u["path"] == "control_reminder_canvas/control_reminder_background") return u["active"].get<bool>();
+    ADD_FAILURE() << "no hint bar in the dump";
+    return false;
+}
+
 TEST_F(OnlineLoopback, PracticeJoinBreakJudgeAndHandOverBothWays) {
     Game owner = Start("owner",
                        OwnerOpening() +
@@ -293,6 +301,8 @@ TEST_F(OnlineLoopback, PracticeJoinBreakJudgeAndHandOverBothWays) {
                            RackTurn() + Shot(1, "fired.json") +
                            "await state.PhotonControl.striker_is_mine == false 20\n"
                            "dump handed.json\n"
+                           "wait 0.3\n"
+                           "dump handed-hint.json\n"
                            "expect state.Rules.currentplayer.playername == player2\n"
                            "expect state.PhotonControl.shadowcounter_triggered == true\n"
                            "await state.PhotonControl.striker_is_mine == true 40\n"
@@ -317,7 +327,9 @@ TEST_F(OnlineLoopback, PracticeJoinBreakJudgeAndHandOverBothWays) {
                             Shot(-1) +
                             "await state.PhotonControl.striker_is_mine == false 20\n"
                             "dump handedback.json\n"
-                            "wait 1\n",
+                            "wait 0.3\n"
+                            "dump handedback-hint.json\n"
+                            "wait 0.7\n",
                         12);
     ASSERT_TRUE(BothEndedWell(owner, joiner));
 
@@ -340,6 +352,12 @@ TEST_F(OnlineLoopback, PracticeJoinBreakJudgeAndHandOverBothWays) {
     const Json back = owner.Dump("back.json"), handedback = joiner.Dump("handedback.json");
     EXPECT_EQ(LargestGap(back, handedback), 0.0);
     EXPECT_EQ(back["state"]["Pocket"]["CurrentGameTracker"].size(), 2u);
+
+    // The control hint offers controls only to the device that holds the turn: its bar is away while the other
+    // device plays, and back when the turn comes.
+    EXPECT_FALSE(HintBarShown(owner.Dump("handed-hint.json"))) << "the owner's hint after it handed the turn over";
+    EXPECT_FALSE(HintBarShown(joiner.Dump("handedback-hint.json"))) << "the joiner's hint after it handed the turn back";
+    EXPECT_TRUE(HintBarShown(back)) << "the owner's hint once the turn came back";
 
     // Release to moving on the other screen (a figure, not a check).
     const Json fired = owner.Dump("fired.json"), moving = joiner.Dump("moving.json");
