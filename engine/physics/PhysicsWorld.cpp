@@ -315,9 +315,11 @@ struct PhysicsWorld::Impl {
         b2AABB box;
         b2Vec2 velocity;
         float speed, slack;
+        b2AABB reach;  // what it can cover within the sub-step, padded (PlaneSubstepBound)
     };
     std::vector<PlaneBox> planeStill;   // static and kinematic footprints, gathered once a step
     std::vector<PlaneBox> planeMoving;  // the plane-locked bodies where they are, with their speeds
+    std::vector<b2AABB> zoneBoxes, zoneReach;
     std::vector<Component*> substepTargets;
     std::uint64_t nextSerial = 0;
 
@@ -642,7 +644,7 @@ float PhysicsWorld::PlaneSubstepBound(float h, float travel) {
     moving.clear();
     float fastest = 0;
     for (Record* r : impl_->planeMovers) {
-        Impl::PlaneBox m{r, {}, b2Vec2(0, 0), 0.0f, 0.0f};
+        Impl::PlaneBox m{r, {}, b2Vec2(0, 0), 0.0f, 0.0f, {}};
         if (!BoxOf(r->plane, m.box)) continue;
         if (r->plane->IsAwake()) {
             Rigidbody* rb = r->rb;
@@ -661,26 +663,57 @@ float PhysicsWorld::PlaneSubstepBound(float h, float travel) {
         float t = Meeting(a.box, box, a.velocity - velocity, travel + a.slack + slack, bound);
         return t >= bound ? bound : std::max(t, travel / speed);
     };
+    // A pair is measured only where what each can cover within `bound`, widened by its share of the margin
+    // (half of travel, plus its own slack), meets the other's: a pair apart on either axis cannot come within the
+    // margin in time, so Meeting would give `bound` and change nothing. The widening is padded well beyond
+    // rounding, so the pairs left out are only those, and the bound is the same as measuring every pair (the
+    // least of the pairs' limits does not depend on their order).
+    constexpr float kPad = 1e-3f;
+    auto reach = [&](const b2AABB& box, b2Vec2 velocity, float widen) {
+        b2Vec2 d = (bound * (1 + kPad)) * velocity;
+        b2AABB r;
+        r.lowerBound.Set(box.lowerBound.x + std::min(0.0f, d.x) - widen, box.lowerBound.y + std::min(0.0f, d.y) - widen);
+        r.upperBound.Set(box.upperBound.x + std::max(0.0f, d.x) + widen, box.upperBound.y + std::max(0.0f, d.y) + widen);
+        return r;
+    };
+    const float half = travel / 2 + kPad;
+    for (Impl::PlaneBox& m : moving) m.reach = reach(m.box, m.velocity, half + m.slack);
+    for (Impl::PlaneBox& b : impl_->planeStill) b.reach = reach(b.box, b2Vec2(0, 0), half);
+    auto& zones = impl_->zoneBoxes;
+    auto& zoneReach = impl_->zoneReach;
+    zones.clear();
+    zoneReach.clear();
+    for (const PlaneZone& z : settings.zones) {
+        b2AABB zone;
+        zone.lowerBound.Set(z.x - z.radius, z.z - z.radius);
+        zone.upperBound.Set(z.x + z.radius, z.z + z.radius);
+        zones.push_back(zone);
+        zoneReach.push_back(reach(zone, b2Vec2(0, 0), half));
+    }
+    auto near = [](const b2AABB& a, const b2AABB& b) {
+        return a.lowerBound.x <= b.upperBound.x && b.lowerBound.x <= a.upperBound.x &&
+               a.lowerBound.y <= b.upperBound.y && b.lowerBound.y <= a.upperBound.y;
+    };
     // No pair's limit is below travel / fastest: once the bound is there, the rest cannot shorten it.
     const float floor = fastest > 0 ? travel / fastest : 0.0f;
     for (size_t i = 0; i < moving.size() && bound > floor; ++i) {
         const Impl::PlaneBox& a = moving[i];
         if (a.speed <= 0) continue;
         for (const Impl::PlaneBox& b : impl_->planeStill) {
+            if (!near(a.reach, b.reach)) continue;
             float l = limit(a, b.box, b2Vec2(0, 0), 0.0f, a.speed);
             if (l < bound && PlaneCanMeet(*a.record, *b.record)) bound = l;
         }
         for (size_t j = 0; j < moving.size(); ++j) {
             const Impl::PlaneBox& b = moving[j];
             if (j == i || (b.speed > 0 && j < i)) continue;  // each moving pair once
+            if (!near(a.reach, b.reach)) continue;
             float l = limit(a, b.box, b.velocity, b.slack, std::max(a.speed, b.speed));
             if (l < bound && PlaneCanMeet(*a.record, *b.record)) bound = l;
         }
-        for (const PlaneZone& z : settings.zones) {
-            b2AABB zone;
-            zone.lowerBound.Set(z.x - z.radius, z.z - z.radius);
-            zone.upperBound.Set(z.x + z.radius, z.z + z.radius);
-            bound = std::min(bound, limit(a, zone, b2Vec2(0, 0), 0.0f, a.speed));
+        for (size_t k = 0; k < zones.size(); ++k) {
+            if (!near(a.reach, zoneReach[k])) continue;
+            bound = std::min(bound, limit(a, zones[k], b2Vec2(0, 0), 0.0f, a.speed));
         }
     }
     return bound;
@@ -705,7 +738,7 @@ void PhysicsWorld::PlaneStep(float dt) {
     for (Record* each : impl_->order) {
         Record& r = *each;
         if (!r.plane || r.planeKind == b2_dynamicBody) continue;
-        Impl::PlaneBox b{&r, {}, b2Vec2(0, 0), 0.0f, 0.0f};
+        Impl::PlaneBox b{&r, {}, b2Vec2(0, 0), 0.0f, 0.0f, {}};
         // Only what stands at the height of some moving body (a rail, not the board under the discs).
         bool level = std::any_of(movers.begin(), movers.end(), [&](Record* m) { return HeightsMeet(*m, r); });
         if (level && BoxOf(r.plane, b.box)) still.push_back(b);
