@@ -320,6 +320,7 @@ struct PhysicsWorld::Impl {
     std::vector<PlaneBox> planeStill;   // static and kinematic footprints, gathered once a step
     std::vector<PlaneBox> planeMoving;  // the plane-locked bodies where they are, with their speeds
     std::vector<b2AABB> zoneBoxes, zoneReach;
+    std::vector<std::uint32_t> planeSweep;  // planeMoving's entries by the left edge of their reach
     std::vector<Component*> substepTargets;
     std::uint64_t nextSerial = 0;
 
@@ -704,16 +705,34 @@ float PhysicsWorld::PlaneSubstepBound(float h, float travel) {
             float l = limit(a, b.box, b2Vec2(0, 0), 0.0f, a.speed);
             if (l < bound && PlaneCanMeet(*a.record, *b.record)) bound = l;
         }
-        for (size_t j = 0; j < moving.size(); ++j) {
-            const Impl::PlaneBox& b = moving[j];
-            if (j == i || (b.speed > 0 && j < i)) continue;  // each moving pair once
-            if (!near(a.reach, b.reach)) continue;
-            float l = limit(a, b.box, b.velocity, b.slack, std::max(a.speed, b.speed));
-            if (l < bound && PlaneCanMeet(*a.record, *b.record)) bound = l;
-        }
         for (size_t k = 0; k < zones.size(); ++k) {
             if (!near(a.reach, zoneReach[k])) continue;
             bound = std::min(bound, limit(a, zones[k], b2Vec2(0, 0), 0.0f, a.speed));
+        }
+    }
+    // The plane bodies among themselves, swept along x: only pairs whose reaches overlap there are looked at.
+    // Each pair is measured as a loop over every pair would: by its moving body, the first in creation order
+    // if both move.
+    auto& sweep = impl_->planeSweep;
+    sweep.clear();
+    for (std::uint32_t i = 0; i < moving.size(); ++i) {
+        std::uint32_t at = static_cast<std::uint32_t>(sweep.size());
+        sweep.push_back(i);
+        for (; at > 0 && moving[sweep[at - 1]].reach.lowerBound.x > moving[i].reach.lowerBound.x; --at) sweep[at] = sweep[at - 1];
+        sweep[at] = i;
+    }
+    for (size_t p = 0; p < sweep.size() && bound > floor; ++p) {
+        const b2AABB& left = moving[sweep[p]].reach;
+        for (size_t q = p + 1; q < sweep.size(); ++q) {
+            std::uint32_t i = sweep[p], j = sweep[q];
+            if (moving[j].reach.lowerBound.x > left.upperBound.x) break;
+            if (moving[i].speed <= 0 && moving[j].speed <= 0) continue;
+            if (!near(left, moving[j].reach)) continue;
+            if (moving[i].speed <= 0 || (moving[j].speed > 0 && j < i)) std::swap(i, j);
+            const Impl::PlaneBox& a = moving[i];
+            const Impl::PlaneBox& b = moving[j];
+            float l = limit(a, b.box, b.velocity, b.slack, std::max(a.speed, b.speed));
+            if (l < bound && PlaneCanMeet(*a.record, *b.record)) bound = l;
         }
     }
     return bound;
