@@ -712,14 +712,19 @@ float PhysicsWorld::PlaneSubstepBound(float h, float travel) {
     }
     // The plane bodies among themselves, swept along x: only pairs whose reaches overlap there are looked at.
     // Each pair is measured as a loop over every pair would: by its moving body, the first in creation order
-    // if both move.
+    // if both move. The last sub-step's order, nearly right still, is the start of this one's (a list of another
+    // length starts afresh).
     auto& sweep = impl_->planeSweep;
-    sweep.clear();
-    for (std::uint32_t i = 0; i < moving.size(); ++i) {
-        std::uint32_t at = static_cast<std::uint32_t>(sweep.size());
-        sweep.push_back(i);
-        for (; at > 0 && moving[sweep[at - 1]].reach.lowerBound.x > moving[i].reach.lowerBound.x; --at) sweep[at] = sweep[at - 1];
-        sweep[at] = i;
+    if (sweep.size() != moving.size()) {
+        sweep.resize(moving.size());
+        for (std::uint32_t i = 0; i < sweep.size(); ++i) sweep[i] = i;
+    }
+    for (size_t p = 1; p < sweep.size(); ++p) {
+        std::uint32_t e = sweep[p];
+        float x = moving[e].reach.lowerBound.x;
+        size_t at = p;
+        for (; at > 0 && moving[sweep[at - 1]].reach.lowerBound.x > x; --at) sweep[at] = sweep[at - 1];
+        sweep[at] = e;
     }
     for (size_t p = 0; p < sweep.size() && bound > floor; ++p) {
         const b2AABB& left = moving[sweep[p]].reach;
