@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -769,6 +770,19 @@ void PhysicsWorld::PlaneStep(float dt) {
     }
     const int least = std::max(1, settings.substeps);
     const float travel = std::max(1e-4f, settings.maxSubstepTravel);
+    // Drag's decay over a sub-step: the bodies mostly share their drags, so the last two exponents asked are
+    // remembered (the same exponent gives the same bits).
+    float seen[2] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()}, seenExp[2] = {1, 1};
+    auto decay = [&](float exponent) {
+        for (int k = 0; k < 2; ++k) {
+            if (exponent == seen[k]) return seenExp[k];
+        }
+        seen[1] = seen[0];
+        seenExp[1] = seenExp[0];
+        seen[0] = exponent;
+        seenExp[0] = std::exp(exponent);
+        return seenExp[0];
+    };
     float remaining = dt;
     for (int taken = 0; remaining > 0 && !movers.empty(); ++taken) {
         int left = std::max(1, static_cast<int>(std::ceil(remaining * least / dt - 1e-3f)));
@@ -783,10 +797,10 @@ void PhysicsWorld::PlaneStep(float dt) {
             b2Body* b = r->plane;
             if (!b->IsAwake()) continue;  // at rest, and a force or a new velocity wakes it
             Vector3 accel = rb->pendingForce_ / rb->mass + (rb->useGravity ? settings.gravity : Vector3::zero());
-            b2Vec2 v = std::exp(-std::max(0.0f, rb->drag) * h) * b->GetLinearVelocity() + h * b2Vec2(accel.x, accel.z);
+            b2Vec2 v = decay(-std::max(0.0f, rb->drag) * h) * b->GetLinearVelocity() + h * b2Vec2(accel.x, accel.z);
             if (v.x != b->GetLinearVelocity().x || v.y != b->GetLinearVelocity().y) b->SetLinearVelocity(v);
             float w = b->GetAngularVelocity();
-            if (w != 0) b->SetAngularVelocity(w * std::exp(-std::max(0.0f, rb->angularDrag) * h));
+            if (w != 0) b->SetAngularVelocity(w * decay(-std::max(0.0f, rb->angularDrag) * h));
         }
         impl_->plane.Step(h, 8, 3);
         ++substeps_;
