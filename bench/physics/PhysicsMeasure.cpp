@@ -513,6 +513,7 @@ void PutBack(const Disc& x, const std::vector<Disc>& all, float speed) {
 // --dump-before=*CostOf*).
 struct StepCost {
     double medianUs, substeps;
+    std::uint64_t hash;  // every disc's position after every step, as Faults keeps it
 };
 [[gnu::noinline]] StepCost CostOf(Engine& e, float speed, int moving) {
     Fresh(e);
@@ -528,11 +529,13 @@ struct StepCost {
     constexpr int kSteps = 400;
     std::vector<double> us;
     int substepsBefore = w.substepsTaken();
+    Faults seen;
     for (int s = 0; s < kSteps; ++s) {
         auto t0 = std::chrono::steady_clock::now();
         w.Step(kDt);
         auto t1 = std::chrono::steady_clock::now();
         us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        for (const Disc& x : d) seen.Fold(x.go->transform.position());
         for (size_t i = 0; i < d.size(); ++i) {
             if (!d[i].rb->isKinematic && !OnBoard(d[i])) PutBack(d[i], d, static_cast<int>(i) < moving ? speed : 0.0f);
         }
@@ -545,22 +548,25 @@ struct StepCost {
         }
     }
     std::sort(us.begin(), us.end());
-    return {us[us.size() / 2], static_cast<double>(w.substepsTaken() - substepsBefore) / kSteps};
+    return {us[us.size() / 2], static_cast<double>(w.substepsTaken() - substepsBefore) / kSteps, seen.hash};
 }
 
 void Cost(Engine& e, float speed, bool last) {
     std::printf("  \"cost_us_per_step_at_%.0f\": {", speed);
     bool first = true;
     std::string substeps;
+    std::uint64_t hash = 1469598103934665603ull;
     for (int moving : {1, 10, 19}) {
         StepCost c = CostOf(e, speed, moving);
+        hash = (hash ^ c.hash) * 1099511628211ull;
         std::printf("%s\"%d\": %.1f", first ? "" : ", ", moving, c.medianUs);
         char mean[64];
         std::snprintf(mean, sizeof mean, "%s\"%d\": %.1f", first ? "" : ", ", moving, c.substeps);
         substeps += mean;
         first = false;
     }
-    std::printf("},\n  \"substeps_per_step_at_%.0f\": {%s}%s\n", speed, substeps.c_str(), last ? "" : ",");
+    std::printf("},\n  \"substeps_per_step_at_%.0f\": {%s},\n  \"cost_positions_hash_at_%.0f\": \"%016llx\"%s\n", speed,
+                substeps.c_str(), speed, static_cast<unsigned long long>(hash), last ? "" : ",");
 }
 
 // Physics cost per step in real breaks at full force: the mean and the worst over the first second of 50 breaks.
