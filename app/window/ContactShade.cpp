@@ -9,6 +9,10 @@
 
 namespace carrom::window {
 
+namespace {
+constexpr float kSinkFade = 0.5f;  // a disc's shade is gone once its bottom is this share of its radius below the top
+}  // namespace
+
 ContactShade::ContactShade()
     : pixels_(static_cast<size_t>(kSize) * kSize, 255), shade_(pixels_.size(), 1.0f) {}
 
@@ -37,6 +41,9 @@ bool ContactShade::Update(float half, float top, const glm::mat4& model, const s
     for (const glm::vec4& d : discs) {
         const float reach = d.z * 1.35f;  // the shade ends here
         const glm::vec3 centre = glm::vec3(toLocal * glm::vec4(d.x, d.w, d.y, 1));
+        // Only a disc on the top shades it: one sinking into a hole fades out, and a pocketed one (kept under the
+        // board) casts nothing, wherever it lies beneath.
+        if ((centre.y - top) * localUnit <= -kSinkFade * d.z) continue;
         const float r = reach / localUnit;
         const TexelRect rect{std::max(0, static_cast<int>(std::floor((centre.x - r + half) / step))),
                              std::max(0, static_cast<int>(std::floor((centre.z - r + half) / step))),
@@ -50,7 +57,9 @@ bool ContactShade::Update(float half, float top, const glm::mat4& model, const s
                 const glm::vec3 w(model * glm::vec4(-half + (i + 0.5f) * step, top, -half + (j + 0.5f) * step, 1));
                 const float dist = glm::length(glm::vec2(w.x - d.x, w.z - d.y));
                 if (dist >= reach) continue;
-                const float lift = std::clamp(1.0f - (d.w - w.y) / (d.z * 1.5f), 0.0f, 1.0f);
+                const float gap = d.w - w.y;  // the disc's bottom above the top (below it: sinking)
+                const float lift = gap >= 0 ? std::clamp(1.0f - gap / (d.z * 1.5f), 0.0f, 1.0f)
+                                            : std::clamp(1.0f + gap / (kSinkFade * d.z), 0.0f, 1.0f);
                 const float t = std::clamp((dist - d.z * 0.75f) / (reach - d.z * 0.75f), 0.0f, 1.0f);
                 shade_[static_cast<size_t>(j) * kSize + i] *= 1.0f - 0.6f * lift * (1.0f - t * t * (3 - 2 * t));
             }

@@ -4,7 +4,12 @@
 // Sections: shaders | GL helpers | set-up and targets | caches | scene walk | passes | picture read-back
 #include "app/window/Renderer.h"
 
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -91,8 +96,8 @@ vec3 litColor(vec3 albedo, vec3 base, vec3 n, vec3 v, vec3 world, float sunLit, 
     if (uSunOn == 1) {
         vec3 l = -normalize(uSunDir);
         float d = max(dot(n, l), 0.0);
-#ifdef CHEAP
-        float s = 0.0;
+#if defined(CHEAP) && KIND != 6
+        float s = 0.0;  // no highlights but on the pieces (a small share of the pixels): their gloss and rings
 #else
         vec3 h = normalize(l + v);
         float s = d > 0.0 ? pow(max(dot(n, h), 0.0), shininess) * specGain : 0.0;
@@ -372,7 +377,7 @@ out vec4 oColor;
 void main() { oColor = vColor; }
 )";
 
-// The smaller scene picture stretched over the window: one triangle that covers it, filtered.
+// A software renderer's scene picture stretched over the window: one triangle that covers it, filtered.
 const char* kScaleVertex = R"(#version 330 core
 out vec2 vUv;
 void main() {
@@ -382,11 +387,32 @@ void main() {
 }
 )";
 
-const char* kScaleFragment = R"(#version 330 core
+// On the way, an edge filter smooths the outlines that multisampling would on a graphics card: where the light
+// changes across a pixel it blends a few looks along the edge (through the filtered lookups between texels), and
+// leaves flat areas and fine detail as they are.
+const char* kScaleFragment = R"(
 in vec2 vUv;
 out vec4 oColor;
 uniform sampler2D uScene;
-void main() { oColor = vec4(texture(uScene, vUv).rgb, 1.0); }
+uniform vec2 uTexel;  // one texel of the scene picture, in its uv
+const vec3 kLuma = vec3(0.299, 0.587, 0.114);
+void main() {
+    vec3 m = texture(uScene, vUv).rgb;
+#ifndef EDGE_FILTER
+    oColor = vec4(m, 1.0);
+#else
+    // Four filtered looks half a texel off on the diagonals: each the mean of the four texels round a corner.
+    vec3 nw = texture(uScene, vUv + vec2(-0.5, -0.5) * uTexel).rgb;
+    vec3 ne = texture(uScene, vUv + vec2(0.5, -0.5) * uTexel).rgb;
+    vec3 sw = texture(uScene, vUv + vec2(-0.5, 0.5) * uTexel).rgb;
+    vec3 se = texture(uScene, vUv + vec2(0.5, 0.5) * uTexel).rgb;
+    float lNW = dot(nw, kLuma), lNE = dot(ne, kLuma), lSW = dot(sw, kLuma), lSE = dot(se, kLuma);
+    // Across an edge the corners disagree; on flat areas and gentle shading they do not, and the pixel stays.
+    float contrast = max(max(lNW, lNE), max(lSW, lSE)) - min(min(lNW, lNE), min(lSW, lSE));
+    float k = smoothstep(0.04, 0.16, contrast) * 0.6;
+    oColor = vec4(mix(m, (nw + ne + sw + se) * 0.25, k), 1.0);
+#endif
+}
 )";
 
 // ---- GL helpers ----
@@ -454,8 +480,20 @@ glm::mat4 WorldMatrix(const engine::Transform& t) {
 glm::vec3 V(const engine::Vector3& v) { return {v.x, v.y, v.z}; }
 
 constexpr float kExposure = 0.6f;
-// The share of the window's width and height a software renderer draws the scene at.
-constexpr float kSoftwareRenderScale = 0.5f;
+// The most pixels a software renderer shades for the scene: its cost grows with them, so a larger window gets
+// the scene drawn smaller (and scaled up through the edge filter): with four processors or more, the whole size up
+// to 960x540, three quarters of 1280x720 and half of 1920x1080; with fewer, half of 1280x720.
+constexpr float kSoftwarePixelBudget = 960.0f * 540.0f;
+constexpr float kFewCoresPixelBudget = 640.0f * 360.0f;
+constexpr int kFewCores = 3;
+
+// The processors this process may run on (taskset, a container's share), as the software renderer's threads do.
+int UsableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return std::max(1, CPU_COUNT(&set));
+}
 
 // How a material looks: 0 plain, 1 board picture, 2 wood, 3 floor planks, 4 net, 5 hole wall, 6 turned disc,
 // 7 clock face, 8 rug, 9 plaster, 10 backdrop.
@@ -487,14 +525,14 @@ float GlowFor(const std::string& material) {
 
 bool IsDisc(const std::string& mesh) { return mesh == "piece" || mesh == "striker"; }
 
-// The round shapes as a software renderer draws them: cut coarser. The scene there is drawn at half size, where a
-// disc is some ten pixels across, and each tiny triangle costs it set-up on the main thread and a block of pixels
-// shaded; at that size twelve sides and a bevelled edge differ from the round disc by a fraction of a pixel, and a
-// disc's shadow is a soft blot a few texels across. Meshes with nothing to cut coarser come back as they are.
+// The round shapes as a software renderer draws them: cut coarser. The scene there is drawn at up to 960x540,
+// where a disc is some fifteen pixels across, and each tiny triangle costs it set-up on the main thread and a block
+// of pixels shaded; at that size 24 sides and a two-step bevel differ from the round disc by a fraction of a pixel
+// (twelve sides showed as corners), and a disc's shadow is a soft blot a few texels across. Meshes with nothing to cut coarser come back as they are.
 std::map<std::string, float> SoftwareDetail(const std::string& mesh, std::map<std::string, float> params) {
     if (IsDisc(mesh)) {
-        params["segments"] = 12;
-        params["edgeSteps"] = 1;
+        params["segments"] = 24;
+        params["edgeSteps"] = 2;
     } else if (mesh == "striker_cover") {
         params["segments"] = 16;
     } else if (mesh == "hole") {
@@ -529,7 +567,10 @@ Renderer::~Renderer() {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
     }
-    for (auto& [k, t] : boardTextures_) glDeleteTextures(1, &t);
+    for (auto& [k, board] : boardTextures_) {
+        if (board.full.valid()) board.full.wait();  // its thread ends before the renderer does
+        glDeleteTextures(1, &board.tex);
+    }
     FreeTargets();
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
@@ -550,8 +591,9 @@ bool Renderer::Init(int samples, std::string& error) {
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples_ = std::clamp(samples, 0, static_cast<int>(maxSamples));
     // A software renderer (Mesa's llvmpipe, as under Xvfb) pays for every pixel it shades: it gets no
-    // multisampling, a smaller shadow map, and the scene drawn at a smaller size and scaled up (the interface
-    // stays sharp), so that play keeps up with a 60 Hz display on a few cores.
+    // multisampling (four times the work) but an edge filter, a smaller shadow map, and in a large window the
+    // scene drawn smaller and scaled up (the interface stays sharp), so that play keeps up with a 60 Hz display
+    // on a few cores.
     const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     std::string renderer = name ? name : "";
     software_ = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
@@ -559,7 +601,6 @@ bool Renderer::Init(int samples, std::string& error) {
     if (software_) {
         samples_ = 0;
         shadowSize_ = 1024;
-        renderScale_ = kSoftwareRenderScale;
     }
     // One lit program per kind of material: the same source with KIND (and, on a software renderer, CHEAP, and
     // PER_VERTEX for the backdrop) defined after its first line.
@@ -573,7 +614,12 @@ bool Renderer::Init(int samples, std::string& error) {
     }
     if (!(shadowProgram_ = Link(kShadowVertex, kShadowFragment, error))) return false;
     if (!(lineProgram_ = Link(kLineVertex, kLineFragment, error))) return false;
-    if (renderScale_ < 1.0f && !(scaleProgram_ = Link(kScaleVertex, kScaleFragment, error))) return false;
+    if (software_) {
+        // The edge filter costs a few looks per pixel of the window: with fewer processors the frame goes without.
+        const std::string scale = std::string("#version 330 core\n") +
+                                  (UsableProcessors() > kFewCores ? "#define EDGE_FILTER 1\n" : "") + kScaleFragment;
+        if (!(scaleProgram_ = Link(kScaleVertex, scale.c_str(), error))) return false;
+    }
 
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
@@ -667,7 +713,9 @@ void Renderer::MakeTargets(int w, int h) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
     sceneWidth_ = w;
     sceneHeight_ = h;
-    if (renderScale_ < 1.0f) {
+    if (software_) {
+        const float budget = UsableProcessors() <= kFewCores ? kFewCoresPixelBudget : kSoftwarePixelBudget;
+        renderScale_ = std::min(1.0f, std::sqrt(budget / (static_cast<float>(w) * static_cast<float>(h))));
         // The scene's own smaller picture with its depth; scaled up into the shown one before the interface.
         sceneWidth_ = std::max(1, static_cast<int>(std::lround(w * renderScale_)));
         sceneHeight_ = std::max(1, static_cast<int>(std::lround(h * renderScale_)));
@@ -704,6 +752,8 @@ void Renderer::EndScene() {
         glDisable(GL_BLEND);
         glUseProgram(scaleProgram_);
         glUniform1i(U(scaleProgram_, "uScene"), 0);
+        glUniform2f(U(scaleProgram_, "uTexel"), 1.0f / static_cast<float>(sceneWidth_),
+                    1.0f / static_cast<float>(sceneHeight_));
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, smallColor_);
         glBindVertexArray(lineVao_);  // any vertex array: the triangle comes from the vertex ids
@@ -815,35 +865,89 @@ const Renderer::GpuMesh& Renderer::MeshOf(const engine::MeshFilter& filter) {
     return *known.mesh;
 }
 
+namespace {
+
+constexpr int kBoardPictureSize = 2048;  // the printed board's texels across: sharp lines even up close
+constexpr int kFirstBoardPictureSize = 512;  // shown until the full picture is drawn (about a tenth of a second)
+
+// The picture's mipmap levels, each a box filter of the one before (drawn off the main thread with it).
+std::vector<Picture> MipLevels(Picture top) {
+    std::vector<Picture> levels;
+    levels.push_back(std::move(top));
+    while (levels.back().width > 1) {
+        const Picture& up = levels.back();
+        Picture down;
+        down.width = down.height = up.width / 2;
+        down.rgba.resize(static_cast<size_t>(down.width) * down.height * 4);
+        for (int y = 0; y < down.height; ++y) {
+            const std::uint8_t* r0 = &up.rgba[static_cast<size_t>(2 * y) * up.width * 4];
+            const std::uint8_t* r1 = r0 + static_cast<size_t>(up.width) * 4;
+            std::uint8_t* out = &down.rgba[static_cast<size_t>(y) * down.width * 4];
+            for (int x = 0; x < down.width * 4; ++x) {
+                const int c = x % 4, i = (x / 4) * 8 + c;
+                out[x] = static_cast<std::uint8_t>((r0[i] + r0[i + 4] + r1[i] + r1[i + 4] + 2) / 4);
+            }
+        }
+        levels.push_back(std::move(down));
+    }
+    return levels;
+}
+
+void UploadLevels(GLuint tex, const std::vector<Picture>& levels, bool anisotropic) {
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (size_t i = 0; i < levels.size(); ++i) {
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), GL_RGBA8, levels[i].width, levels[i].height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, levels[i].rgba.data());
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()) - 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (anisotropic) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 8.0f);
+}
+
+}  // namespace
+
+// The board's printed picture: a small one at once, the full one drawn on another thread and put in its place
+// when ready (PollBoardPictures), so that drawing 4 million texels is not on the way to the first frame.
 GLuint Renderer::BoardTexture(const std::map<std::string, float>& params, float r, float g, float b) {
     char tint[64];
     std::snprintf(tint, sizeof tint, "|%.3f,%.3f,%.3f", r, g, b);
     std::string key = ParamsKey("board", params) + tint;
     auto it = boardTextures_.find(key);
-    if (it != boardTextures_.end()) return it->second;
+    if (it != boardTextures_.end()) return it->second.tex;
     auto get = [&](const char* k, float d) {
         auto i = params.find(k);
         return i == params.end() ? d : i->second;
     };
-    BoardLayout layout = BoardLayout::ForBoard(get("half", 9.9f), get("holeRadius", 0.595f), get("holeCentre", 9.3f));
-    Picture pic = DrawBoardPicture(layout, {r, g, b}, 2048);
-    GLuint tex = 0;
-    glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pic.width, pic.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pic.rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // Anisotropic filtering keeps the far side of the board sharp; a software renderer pays several looks per pixel
-    // for it (a fifth of its frame), for a picture drawn at half size anyway.
-    if (!software_ && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 8.0f);
+    const BoardLayout layout =
+        BoardLayout::ForBoard(get("half", 9.9f), get("holeRadius", 0.595f), get("holeCentre", 9.3f));
+    const Rgb wood{r, g, b};
+    BoardPicture& board = boardTextures_[key];
+    glGenTextures(1, &board.tex);
+    UploadLevels(board.tex, MipLevels(DrawBoardPicture(layout, wood, kFirstBoardPictureSize)), Anisotropic());
+    board.full = std::async(std::launch::async,
+                            [layout, wood] {
+                                // Behind the frames being drawn meanwhile (its drawing threads inherit this).
+                                setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+                                return MipLevels(DrawBoardPicture(layout, wood, kBoardPictureSize)); });
+    return board.tex;
+}
+
+// Anisotropic filtering keeps the far side of the board sharp; a software renderer pays several looks per pixel
+// for it (a fifth of its frame), for a picture drawn smaller anyway.
+bool Renderer::Anisotropic() const {
+    return !software_ && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
+}
+
+void Renderer::PollBoardPictures() {
+    for (auto& [key, board] : boardTextures_) {
+        if (!board.full.valid() || board.full.wait_for(std::chrono::seconds(0)) != std::future_status::ready) continue;
+        UploadLevels(board.tex, board.full.get(), Anisotropic());
+        sceneValid_ = false;  // a kept scene picture shows the small one
     }
-    boardTextures_[key] = tex;
-    return tex;
 }
 
 // ---- scene walk ----
@@ -893,6 +997,7 @@ void Renderer::UpdateContactShade(const std::map<std::string, float>& params, co
 
 void Renderer::DrawScene(engine::Scene& scene) {
     using namespace engine;
+    PollBoardPictures();
     Camera* camera = Camera::main();
     if (!camera || camera->gameObject->scene != &scene) {
         camera = nullptr;
@@ -948,6 +1053,14 @@ void Renderer::DrawScene(engine::Scene& scene) {
         auto* mf = go->GetComponent<MeshFilter>();
         if (!mr || !mf || !mr->enabled) continue;
         glm::mat4 model = WorldMatrix(go->transform);
+        if (motion_ && !motion_->empty()) {  // drawn between the last two physics steps
+            for (const Transform* t = &go->transform; t; t = t->parent()) {
+                if (auto m = motion_->find(t); m != motion_->end()) {
+                    model = m->second * model;
+                    break;
+                }
+            }
+        }
         if (std::fabs(glm::determinant(glm::mat3(model))) < 1e-12f) continue;  // scaled to nothing
         Item item{mf, mr, model, glm::length(glm::vec3(model[3]) - camPos)};
         (mr->material.color.a < 0.999f ? seeThrough : opaque).push_back(item);

@@ -1,18 +1,22 @@
 // Our OpenGL 3.3 renderer of the scene's render model: lit meshes made in code with a soft shadow from the
 // directional light, point lights, the board's printed picture, and the aim line drawn on top. It draws into an
-// off-screen picture that stays readable after it is shown (screenshots); a software renderer draws the scene
-// smaller and scales it straight into the window's back buffer, readable until it is shown.
+// off-screen picture that stays readable after it is shown (screenshots); a software renderer draws the scene into
+// its own picture (smaller in a large window) and takes it through an edge filter straight into the window's back
+// buffer, readable until it is shown.
 #pragma once
 #include <epoxy/gl.h>
 
 #include <glm/glm.hpp>
 
+#include <future>
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/window/ContactShade.h"
+#include "app/window/Pictures.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Render.h"
 
@@ -29,6 +33,10 @@ public:
     bool Init(int samples, std::string& error);
     // Starts a frame of this many drawable pixels: binds the off-screen picture and clears it.
     void BeginFrame(int drawableWidth, int drawableHeight);
+    // World corrections of moving bodies (and their children) for this frame's drawing (DrawnMotion); null: none.
+    void SetDrawnMotion(const std::unordered_map<const engine::Transform*, glm::mat4>* corrections) {
+        motion_ = corrections;
+    }
     // Draws every active, enabled mesh of the scene and the aim lines, seen from the main camera.
     void DrawScene(engine::Scene& scene);
     // Ends the scene's picture: scaled up to the window when it was drawn smaller; the interface draws next.
@@ -48,8 +56,9 @@ public:
 
     int drawCalls() const { return drawCalls_; }
     bool software() const { return software_; }
-    // The share of the window's size the scene is drawn at (1 on a graphics card; less on a software renderer,
-    // whose cost grows with the pixels shaded). The interface is always drawn at the full size.
+    // The share of the window's size the scene is drawn at (1 on a graphics card; on a software renderer, whose
+    // cost grows with the pixels shaded, less in a window larger than 960x540). The interface is always drawn at
+    // the full size.
     float renderScale() const { return renderScale_; }
     // Shadow-map passes drawn so far (the map is kept while nothing that casts a shadow moves).
     long shadowPasses() const { return shadowPasses_; }
@@ -64,6 +73,8 @@ private:
     // frame's draws skip building the cache's key.
     const GpuMesh& MeshOf(const engine::MeshFilter& filter);
     GLuint BoardTexture(const std::map<std::string, float>& params, float r, float g, float b);
+    void PollBoardPictures();  // a board picture drawn in full since the last frame takes the small one's place
+    bool Anisotropic() const;
     void UpdateContactShade(const std::map<std::string, float>& params, const glm::mat4& model,
                             const std::vector<glm::vec4>& discs);
     void MakeTargets(int width, int height);
@@ -92,7 +103,7 @@ private:
     int shadowSize_ = 2048;
     GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
     GLuint outFbo_ = 0, outColor_ = 0;
-    GLuint smallFbo_ = 0, smallColor_ = 0, smallDepth_ = 0;  // the scene drawn smaller (renderScale_ < 1)
+    GLuint smallFbo_ = 0, smallColor_ = 0, smallDepth_ = 0;  // a software renderer's scene picture (renderScale_)
     int width_ = 0, height_ = 0, samples_ = 4;
     int sceneWidth_ = 0, sceneHeight_ = 0;  // the size the scene is drawn at
     float renderScale_ = 1.0f;
@@ -116,8 +127,13 @@ private:
         long usedFrame = 0;
     };
     std::map<const engine::MeshFilter*, FilterMesh> filterMeshes_;  // checked by name and parameters on use
-    std::map<std::string, GLuint> boardTextures_;
+    struct BoardPicture {
+        GLuint tex = 0;
+        std::future<std::vector<Picture>> full;  // the full-size picture's levels, until they are uploaded
+    };
+    std::map<std::string, BoardPicture> boardTextures_;
     std::set<std::string> unknownLogged_;
+    const std::unordered_map<const engine::Transform*, glm::mat4>* motion_ = nullptr;
     int drawCalls_ = 0;
     bool software_ = false;
     bool presented_ = false;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/window/DrawnMotion.h"
 #include "app/window/InputBridge.h"
 #include "app/window/Interface.h"
 #include "app/window/Renderer.h"
@@ -25,6 +26,7 @@ namespace carrom::window {
 namespace {
 
 Renderer* gOpenRenderer = nullptr;  // the running window's renderer, for screenshots
+const bool* gFrameDrawn = nullptr;   // whether the running window's frame drew a new picture
 std::function<void()> gDrawSkippedFrame;  // draws this frame after all when it was skipped as unchanged
 
 constexpr double kTargetFrame = 1.0 / 60.0;
@@ -81,6 +83,13 @@ bool TakeScreenshot(const std::string& file, std::string& error) {
     return WritePng(file, rgba, w, h, error);
 }
 
+bool ReadShownPicture(std::vector<unsigned char>& rgba, int& width, int& height, bool& fresh) {
+    if (!gOpenRenderer || !gFrameDrawn) return false;
+    fresh = *gFrameDrawn;
+    if (!fresh) return true;  // the shown picture stays; nothing new to read
+    return gOpenRenderer->ReadPicture(rgba, width, height);
+}
+
 int RunWindow(engine::Engine& engine, const app::Options& options, const FrameHooks& hooks, std::string& error) {
     FitSoftwareRendererThreads();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -132,9 +141,16 @@ int RunWindow(engine::Engine& engine, const app::Options& options, const FrameHo
         if (!renderer.Init(4, error)) return 1;
         Interface ui;
         if (!ui.Init(window, context, error)) return 1;
+        // Sound opens once the first frame is shown: opening the device (or finding there is none) can take a
+        // tenth of a second, and the first frame, a menu, plays nothing.
         Sound sound;
-        std::string why;
-        if (!sound.Start(why)) engine::Debug::Log("sound: none (" + why + "); playing silently");
+        bool soundStarted = false;
+        auto startSound = [&] {
+            if (soundStarted) return;
+            soundStarted = true;
+            std::string why;
+            if (!sound.Start(why)) engine::Debug::Log("sound: none (" + why + "); playing silently");
+        };
 
         InputBridge input;
         int ww = options.width, wh = options.height, dw = ww, dh = wh;
@@ -151,9 +167,14 @@ int RunWindow(engine::Engine& engine, const app::Options& options, const FrameHo
         // costs next to nothing (the scene is only kept this way on a software renderer).
         bool drawn = true, mustDraw = true;
         renderer.SetKeepUnchangedScene(!hooks.drawEveryFrame);
+        // Bodies drawn between the poses of the last two physics steps: smooth motion at any frame rate.
+        DrawnMotion motion;
+        motion.Attach(engine);
+        renderer.SetDrawnMotion(&motion.corrections());
         auto previousDraw = engine.onDraw;
         engine.onDraw = [&] {
             if (previousDraw) previousDraw();
+            motion.Frame(engine);
             renderer.BeginFrame(dw, dh);
             renderer.DrawScene(engine.scene());
             ui.Draw(engine.scene(), ww, wh);
@@ -166,6 +187,7 @@ int RunWindow(engine::Engine& engine, const app::Options& options, const FrameHo
             renderer.Resolve(drawn);
         };
         gOpenRenderer = &renderer;
+        gFrameDrawn = &drawn;
         gDrawSkippedFrame = [&] {
             if (drawn) return;
             renderer.EndScene();
@@ -181,8 +203,11 @@ int RunWindow(engine::Engine& engine, const app::Options& options, const FrameHo
         };
         Cleanup restore{[&] {
             engine.onDraw = previousDraw;
+            motion.Detach();
+            renderer.SetDrawnMotion(nullptr);
             engine::Application::urlHandler = previousUrl;
             gOpenRenderer = nullptr;
+            gFrameDrawn = nullptr;
             gDrawSkippedFrame = nullptr;
         }};
 
@@ -235,6 +260,7 @@ int RunWindow(engine::Engine& engine, const app::Options& options, const FrameHo
                 SDL_GL_SwapWindow(window);
             }
             ++frames;
+            startSound();
 
             if (engine::Application::quitRequested) break;
             if (hooks.finished && hooks.finished()) break;

@@ -29,6 +29,10 @@ int RunWindow(engine::Engine& engine, const app::Options& options, const FrameHo
 // the window is open); false with the reason when no window is open or the file cannot be written.
 bool TakeScreenshot(const std::string& file, std::string& error);
 
+// The picture the running window shows after this frame, RGBA rows top first, for a hook's afterFrame: fresh is
+// false when the frame drew nothing new (the last picture stays on screen). false when nothing can be read.
+bool ReadShownPicture(std::vector<unsigned char>& rgba, int& width, int& height, bool& fresh);
+
 // Writes RGBA pixels (rows top first) as a PNG; false with the reason.
 bool WritePng(const std::string& file, const std::vector<unsigned char>& rgba, int width, int height,
               std::string& error);

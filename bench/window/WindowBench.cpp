@@ -6,9 +6,14 @@
 //   --break  measure the playing view while the pieces move: two players, the rack turned, then a full-force
 //            break; the frames counted start at the striker's release (use about 90 of them: the pieces settle
 //            within two seconds)
+//   --repeats count the shown frames that repeat the one before (a frame that drew nothing new, or drew the same
+//            pixels) while any piece moves, per second of motion: with --break, how often motion judders (reading the pictures back costs time, so
+//            the frame rates of such a run are not the window's; BENCH_TRACE=1 prints each compared frame: . new,
+//            = the same pixels, s nothing drawn)
 //   --paced  keep the window's own frame pacing and its skipping of unchanged frames (as players get it) instead
 //            of drawing every frame in full as fast as possible
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +28,7 @@
 #include "app/automation/ScriptRunner.h"
 #include "app/window/Window.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Render.h"
 #include "engine/services/Application.h"
 #include "engine/services/Random.h"
@@ -46,6 +52,31 @@ double ProcessorSeconds() {
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+long ResidentMegabytes() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * sysconf(_SC_PAGESIZE) / (1024 * 1024);
+}
+
+long PeakMegabytes() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024;
+}
+
+// Whether any body moves (the frames whose pictures should all differ).
+bool Moving(engine::Scene& scene) {
+    for (const auto& go : scene.objects()) {
+        if (go->destroyed || !go->activeInHierarchy()) continue;
+        auto* body = go->GetComponent<engine::Rigidbody>();
+        if (body && !body->isKinematic && body->velocity().magnitude() > 0.01f) return true;
+    }
+    return false;
+}
+
 // The way into the playing view, as a player clicks it.
 const char* kIntoPlay = "click \"Play vs Computer\"\nclick White\nwait 2.6\n";
 
@@ -62,12 +93,13 @@ const char* kIntoBreak =
 
 int main(int argc, char** argv) {
     const Clock::time_point start = Clock::now();
-    bool play = false, breakShot = false, paced = false;
+    bool play = false, breakShot = false, paced = false, repeats = false;
     std::vector<const char*> rest;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--play") == 0) play = true;
         else if (std::strcmp(argv[i], "--break") == 0) play = breakShot = true;
         else if (std::strcmp(argv[i], "--paced") == 0) paced = true;
+        else if (std::strcmp(argv[i], "--repeats") == 0) repeats = true;
         else rest.push_back(argv[i]);
     }
     long frames = !rest.empty() ? std::atol(rest[0]) : 600;
@@ -107,6 +139,11 @@ int main(int argc, char** argv) {
     Clock::time_point last{}, measureStart{};
     double firstFrame = -1, cpuStart = 0;
     bool started = false;
+    long repeated = 0, compared = 0;
+    double motionSeconds = 0;
+    bool movingBefore = false;
+    Clock::time_point lastMoving{};
+    std::vector<unsigned char> shown, picture;
     carrom::window::FrameHooks hooks;
     hooks.paceFrames = paced;
     hooks.drawEveryFrame = !paced;  // unpaced: what every frame of a moving scene costs
@@ -118,6 +155,22 @@ int main(int argc, char** argv) {
         if (firstFrame < 0) firstFrame = std::chrono::duration<double, std::milli>(now - start).count();
         if (runner && !runner->Finished()) runner->AfterFrame();
         if (!measuring()) return;
+        if (repeats && Moving(engine.scene())) {
+            motionSeconds += std::chrono::duration<double>(now - lastMoving).count() * (movingBefore ? 1 : 0);
+            int w = 0, h = 0;
+            bool fresh = false;
+            if (carrom::window::ReadShownPicture(picture, w, h, fresh)) {
+                if (!shown.empty()) {
+                    ++compared;
+                    const bool same = !fresh || picture == shown;
+                    if (same) ++repeated;
+                    if (std::getenv("BENCH_TRACE")) std::fprintf(stderr, "%c", !fresh ? 's' : same ? '=' : '.');
+                }
+                if (fresh) shown.swap(picture);
+            }
+        }
+        movingBefore = repeats && Moving(engine.scene());
+        lastMoving = now;
         if (!started) {
             started = true;
             measureStart = now;
@@ -128,7 +181,12 @@ int main(int argc, char** argv) {
         }
         last = now;
     };
-    hooks.finished = [&] { return static_cast<long>(intervals.size()) + 1 >= frames; };
+    long residentOpen = 0;  // read while the window is still open
+    hooks.finished = [&] {
+        const bool done = static_cast<long>(intervals.size()) + 1 >= frames;
+        if (done) residentOpen = ResidentMegabytes();
+        return done;
+    };
     int status = carrom::window::RunWindow(engine, options, hooks, error);
     if (status != 0) {
         std::fprintf(stderr, "window_bench: %s\n", error.c_str());
@@ -153,6 +211,12 @@ int main(int argc, char** argv) {
                 intervals.back());
     std::printf("frames per second: %.1f (median frame %.1f)\n", static_cast<double>(intervals.size()) / wall,
                 1000.0 / at(0.5));
-    std::printf("processor use: %.0f %% of one core\n", 100.0 * cpu / wall);
+    std::printf("processor use: %.0f %% of one core, %.2f ms of processor time a frame\n", 100.0 * cpu / wall,
+                1000.0 * cpu / static_cast<double>(intervals.size()));
+    if (repeats) {
+        std::printf("repeated frames while pieces move: %ld of %ld in %.2f s (%.1f a second)\n", repeated, compared,
+                    motionSeconds, motionSeconds > 0 ? static_cast<double>(repeated) / motionSeconds : 0.0);
+    }
+    std::printf("resident memory with the window open: %ld MB (peak %ld MB)\n", residentOpen, PeakMegabytes());
     return 0;
 }

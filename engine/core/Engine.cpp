@@ -106,6 +106,7 @@ void Engine::Frame(float dt) {
         Time::deltaTime = static_cast<float>(step);
         s.RunFixedUpdate();
         AudioOutput::FollowVolumes();  // levels set in this step's updates sound during the step
+        if (beforePhysicsStep) beforePhysicsStep();
         s.physics().Step(static_cast<float>(step));
         s.physics().DispatchCollisions();
         Time::fixedTime += step;

@@ -33,7 +33,9 @@ public:
 
     // Called once per frame between LateUpdate and the end-of-frame routines (the front end draws there).
     std::function<void()> onDraw;
-    // Called after every physics step (tests and tools observe the bodies there).
+    // Called just before every physics step (after the fixed updates) and after it (tests and tools observe the
+    // bodies there; the window keeps the poses it draws in between).
+    std::function<void()> beforePhysicsStep;
     std::function<void()> afterPhysicsStep;
 
     int maxStepsPerFrame = 10;

@@ -4,6 +4,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cmath>
+#include <vector>
+
 #include "app/window/ContactShade.h"
 
 using namespace carrom::window;
@@ -78,4 +81,39 @@ TEST(ContactShade, RedrawingWhatMovedEqualsDrawingAfresh) {
         }
         before = kept.pixels();
     }
+}
+
+// Pocketed pieces are kept under the board, at their rack places near the middle: they must leave no shade on the
+// top above them, however many there are; a disc sinking into a hole fades out, and one resting shades fully.
+TEST(ContactShade, OnlyDiscsOnTheTopShadeIt) {
+    struct Case {
+        const char* what;
+        float bottom;  // world height of the disc's bottom (resting: kResting)
+        bool shaded;
+    };
+    const Case cases[] = {
+        {"resting on the top", kResting, true},
+        {"just lifted (a bounce)", kResting + 0.1f, true},
+        {"sinking a little into a hole", kResting - 0.05f, true},
+        {"sunk into a hole", kResting - 0.6f * kRadius, false},
+        {"pocketed, kept under the board", kResting - 3.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ContactShade shade;
+        int first = 0, last = 0;
+        shade.Update(kHalf, kTop, kBoard, {Disc(0.5f, -0.4f, c.bottom)}, first, last);
+        const int i = static_cast<int>((0.5f + kHalf) / (2 * kHalf) * ContactShade::kSize);
+        const int j = static_cast<int>((-0.4f + kHalf) / (2 * kHalf) * ContactShade::kSize);
+        const unsigned char under = shade.pixels()[static_cast<size_t>(j) * ContactShade::kSize + i];
+        if (c.shaded) EXPECT_LT(under, 200);
+        else EXPECT_EQ(under, 255);
+    }
+    // A whole rack pocketed leaves the picture as it was with no discs at all.
+    std::vector<glm::vec4> pocketed;
+    for (int k = 0; k < 19; ++k) pocketed.push_back(Disc(0.8f * std::cos(k * 0.33f), 0.8f * std::sin(k * 0.33f), kResting - 3.0f));
+    ContactShade shade;
+    int first = 0, last = 0;
+    shade.Update(kHalf, kTop, kBoard, pocketed, first, last);
+    EXPECT_EQ(shade.pixels(), ContactShade().pixels());
 }
