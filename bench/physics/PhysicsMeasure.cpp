@@ -508,50 +508,65 @@ void PutBack(const Disc& x, const std::vector<Disc>& all, float speed) {
 }
 
 // Physics cost per step with N discs sliding about on the board at a given speed (the board's friction left
-// out so they keep moving; one that drops into a hole is put back, untimed): the median of 400 steps.
+// out so they keep moving; one that drops into a hole is put back, untimed): the median of 400 steps, and the mean
+// number of sub-steps. Not inlined, so that a profiler can tell one case from another (callgrind's
+// --dump-before=*CostOf*).
+struct StepCost {
+    double medianUs, substeps;
+    std::uint64_t hash;  // every disc's position after every step, as Faults keeps it
+};
+[[gnu::noinline]] StepCost CostOf(Engine& e, float speed, int moving) {
+    Fresh(e);
+    Scatter();
+    std::vector<Disc> d = Discs();
+    for (size_t i = 0; i < d.size(); ++i) {
+        if (static_cast<int>(i) >= moving) continue;
+        float a = Random::Range(0.0f, 6.2831f);
+        d[i].rb->SetVelocity(Vector3(std::cos(a), 0, std::sin(a)) * speed);
+    }
+    PhysicsWorld& w = e.scene().physics();
+    w.Step(kDt);  // first step builds what it needs
+    constexpr int kSteps = 400;
+    std::vector<double> us;
+    int substepsBefore = w.substepsTaken();
+    Faults seen;
+    for (int s = 0; s < kSteps; ++s) {
+        auto t0 = std::chrono::steady_clock::now();
+        w.Step(kDt);
+        auto t1 = std::chrono::steady_clock::now();
+        us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        for (const Disc& x : d) seen.Fold(x.go->transform.position());
+        for (size_t i = 0; i < d.size(); ++i) {
+            if (!d[i].rb->isKinematic && !OnBoard(d[i])) PutBack(d[i], d, static_cast<int>(i) < moving ? speed : 0.0f);
+        }
+        if (s % 50 == 49) {  // keep them moving: drag slows them
+            for (size_t i = 0; i < d.size() && static_cast<int>(i) < moving; ++i) {
+                Vector3 v = d[i].rb->velocity();
+                float sp = Flat(v);
+                if (sp > 0.01f) d[i].rb->SetVelocity(Vector3(v.x, 0, v.z) * (speed / sp));
+            }
+        }
+    }
+    std::sort(us.begin(), us.end());
+    return {us[us.size() / 2], static_cast<double>(w.substepsTaken() - substepsBefore) / kSteps, seen.hash};
+}
+
 void Cost(Engine& e, float speed, bool last) {
     std::printf("  \"cost_us_per_step_at_%.0f\": {", speed);
     bool first = true;
     std::string substeps;
+    std::uint64_t hash = 1469598103934665603ull;
     for (int moving : {1, 10, 19}) {
-        Fresh(e);
-        Scatter();
-        std::vector<Disc> d = Discs();
-        for (size_t i = 0; i < d.size(); ++i) {
-            if (static_cast<int>(i) >= moving) continue;
-            float a = Random::Range(0.0f, 6.2831f);
-            d[i].rb->SetVelocity(Vector3(std::cos(a), 0, std::sin(a)) * speed);
-        }
-        PhysicsWorld& w = e.scene().physics();
-        w.Step(kDt);  // first step builds what it needs
-        constexpr int kSteps = 400;
-        std::vector<double> us;
-        int substepsBefore = w.substepsTaken();
-        for (int s = 0; s < kSteps; ++s) {
-            auto t0 = std::chrono::steady_clock::now();
-            w.Step(kDt);
-            auto t1 = std::chrono::steady_clock::now();
-            us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-            for (size_t i = 0; i < d.size(); ++i) {
-                if (!d[i].rb->isKinematic && !OnBoard(d[i])) PutBack(d[i], d, static_cast<int>(i) < moving ? speed : 0.0f);
-            }
-            if (s % 50 == 49) {  // keep them moving: drag slows them
-                for (size_t i = 0; i < d.size() && static_cast<int>(i) < moving; ++i) {
-                    Vector3 v = d[i].rb->velocity();
-                    float sp = Flat(v);
-                    if (sp > 0.01f) d[i].rb->SetVelocity(Vector3(v.x, 0, v.z) * (speed / sp));
-                }
-            }
-        }
-        std::sort(us.begin(), us.end());
-        std::printf("%s\"%d\": %.1f", first ? "" : ", ", moving, us[us.size() / 2]);
+        StepCost c = CostOf(e, speed, moving);
+        hash = (hash ^ c.hash) * 1099511628211ull;
+        std::printf("%s\"%d\": %.1f", first ? "" : ", ", moving, c.medianUs);
         char mean[64];
-        std::snprintf(mean, sizeof mean, "%s\"%d\": %.1f", first ? "" : ", ", moving,
-                      static_cast<double>(w.substepsTaken() - substepsBefore) / kSteps);
+        std::snprintf(mean, sizeof mean, "%s\"%d\": %.1f", first ? "" : ", ", moving, c.substeps);
         substeps += mean;
         first = false;
     }
-    std::printf("},\n  \"substeps_per_step_at_%.0f\": {%s}%s\n", speed, substeps.c_str(), last ? "" : ",");
+    std::printf("},\n  \"substeps_per_step_at_%.0f\": {%s},\n  \"cost_positions_hash_at_%.0f\": \"%016llx\"%s\n", speed,
+                substeps.c_str(), speed, static_cast<unsigned long long>(hash), last ? "" : ",");
 }
 
 // Physics cost per step in real breaks at full force: the mean and the worst over the first second of 50 breaks.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -315,9 +316,12 @@ struct PhysicsWorld::Impl {
         b2AABB box;
         b2Vec2 velocity;
         float speed, slack;
+        b2AABB reach;  // what it can cover within the sub-step, padded (PlaneSubstepBound)
     };
     std::vector<PlaneBox> planeStill;   // static and kinematic footprints, gathered once a step
     std::vector<PlaneBox> planeMoving;  // the plane-locked bodies where they are, with their speeds
+    std::vector<b2AABB> zoneBoxes, zoneReach;
+    std::vector<std::uint32_t> planeSweep;  // planeMoving's entries by the left edge of their reach
     std::vector<Component*> substepTargets;
     std::uint64_t nextSerial = 0;
 
@@ -642,7 +646,7 @@ float PhysicsWorld::PlaneSubstepBound(float h, float travel) {
     moving.clear();
     float fastest = 0;
     for (Record* r : impl_->planeMovers) {
-        Impl::PlaneBox m{r, {}, b2Vec2(0, 0), 0.0f, 0.0f};
+        Impl::PlaneBox m{r, {}, b2Vec2(0, 0), 0.0f, 0.0f, {}};
         if (!BoxOf(r->plane, m.box)) continue;
         if (r->plane->IsAwake()) {
             Rigidbody* rb = r->rb;
@@ -661,26 +665,80 @@ float PhysicsWorld::PlaneSubstepBound(float h, float travel) {
         float t = Meeting(a.box, box, a.velocity - velocity, travel + a.slack + slack, bound);
         return t >= bound ? bound : std::max(t, travel / speed);
     };
+    // A pair is measured only where what each can cover within `bound`, widened by its share of the margin
+    // (half of travel, plus its own slack), meets the other's: a pair apart on either axis cannot come within the
+    // margin in time, so Meeting would give `bound` and change nothing. The widening is padded well beyond
+    // rounding, so the pairs left out are only those, and the bound is the same as measuring every pair (the
+    // least of the pairs' limits does not depend on their order).
+    constexpr float kPad = 1e-3f;
+    auto reach = [&](const b2AABB& box, b2Vec2 velocity, float widen) {
+        b2Vec2 d = (bound * (1 + kPad)) * velocity;
+        b2AABB r;
+        r.lowerBound.Set(box.lowerBound.x + std::min(0.0f, d.x) - widen, box.lowerBound.y + std::min(0.0f, d.y) - widen);
+        r.upperBound.Set(box.upperBound.x + std::max(0.0f, d.x) + widen, box.upperBound.y + std::max(0.0f, d.y) + widen);
+        return r;
+    };
+    const float half = travel / 2 + kPad;
+    for (Impl::PlaneBox& m : moving) m.reach = reach(m.box, m.velocity, half + m.slack);
+    for (Impl::PlaneBox& b : impl_->planeStill) b.reach = reach(b.box, b2Vec2(0, 0), half);
+    auto& zones = impl_->zoneBoxes;
+    auto& zoneReach = impl_->zoneReach;
+    zones.clear();
+    zoneReach.clear();
+    for (const PlaneZone& z : settings.zones) {
+        b2AABB zone;
+        zone.lowerBound.Set(z.x - z.radius, z.z - z.radius);
+        zone.upperBound.Set(z.x + z.radius, z.z + z.radius);
+        zones.push_back(zone);
+        zoneReach.push_back(reach(zone, b2Vec2(0, 0), half));
+    }
+    auto near = [](const b2AABB& a, const b2AABB& b) {
+        return a.lowerBound.x <= b.upperBound.x && b.lowerBound.x <= a.upperBound.x &&
+               a.lowerBound.y <= b.upperBound.y && b.lowerBound.y <= a.upperBound.y;
+    };
     // No pair's limit is below travel / fastest: once the bound is there, the rest cannot shorten it.
     const float floor = fastest > 0 ? travel / fastest : 0.0f;
     for (size_t i = 0; i < moving.size() && bound > floor; ++i) {
         const Impl::PlaneBox& a = moving[i];
         if (a.speed <= 0) continue;
         for (const Impl::PlaneBox& b : impl_->planeStill) {
+            if (!near(a.reach, b.reach)) continue;
             float l = limit(a, b.box, b2Vec2(0, 0), 0.0f, a.speed);
             if (l < bound && PlaneCanMeet(*a.record, *b.record)) bound = l;
         }
-        for (size_t j = 0; j < moving.size(); ++j) {
+        for (size_t k = 0; k < zones.size(); ++k) {
+            if (!near(a.reach, zoneReach[k])) continue;
+            bound = std::min(bound, limit(a, zones[k], b2Vec2(0, 0), 0.0f, a.speed));
+        }
+    }
+    // The plane bodies among themselves, swept along x: only pairs whose reaches overlap there are looked at.
+    // Each pair is measured as a loop over every pair would: by its moving body, the first in creation order
+    // if both move. The last sub-step's order, nearly right still, is the start of this one's (a list of another
+    // length starts afresh).
+    auto& sweep = impl_->planeSweep;
+    if (sweep.size() != moving.size()) {
+        sweep.resize(moving.size());
+        for (std::uint32_t i = 0; i < sweep.size(); ++i) sweep[i] = i;
+    }
+    for (size_t p = 1; p < sweep.size(); ++p) {
+        std::uint32_t e = sweep[p];
+        float x = moving[e].reach.lowerBound.x;
+        size_t at = p;
+        for (; at > 0 && moving[sweep[at - 1]].reach.lowerBound.x > x; --at) sweep[at] = sweep[at - 1];
+        sweep[at] = e;
+    }
+    for (size_t p = 0; p < sweep.size() && bound > floor; ++p) {
+        const b2AABB& left = moving[sweep[p]].reach;
+        for (size_t q = p + 1; q < sweep.size(); ++q) {
+            std::uint32_t i = sweep[p], j = sweep[q];
+            if (moving[j].reach.lowerBound.x > left.upperBound.x) break;
+            if (moving[i].speed <= 0 && moving[j].speed <= 0) continue;
+            if (!near(left, moving[j].reach)) continue;
+            if (moving[i].speed <= 0 || (moving[j].speed > 0 && j < i)) std::swap(i, j);
+            const Impl::PlaneBox& a = moving[i];
             const Impl::PlaneBox& b = moving[j];
-            if (j == i || (b.speed > 0 && j < i)) continue;  // each moving pair once
             float l = limit(a, b.box, b.velocity, b.slack, std::max(a.speed, b.speed));
             if (l < bound && PlaneCanMeet(*a.record, *b.record)) bound = l;
-        }
-        for (const PlaneZone& z : settings.zones) {
-            b2AABB zone;
-            zone.lowerBound.Set(z.x - z.radius, z.z - z.radius);
-            zone.upperBound.Set(z.x + z.radius, z.z + z.radius);
-            bound = std::min(bound, limit(a, zone, b2Vec2(0, 0), 0.0f, a.speed));
         }
     }
     return bound;
@@ -705,13 +763,26 @@ void PhysicsWorld::PlaneStep(float dt) {
     for (Record* each : impl_->order) {
         Record& r = *each;
         if (!r.plane || r.planeKind == b2_dynamicBody) continue;
-        Impl::PlaneBox b{&r, {}, b2Vec2(0, 0), 0.0f, 0.0f};
+        Impl::PlaneBox b{&r, {}, b2Vec2(0, 0), 0.0f, 0.0f, {}};
         // Only what stands at the height of some moving body (a rail, not the board under the discs).
         bool level = std::any_of(movers.begin(), movers.end(), [&](Record* m) { return HeightsMeet(*m, r); });
         if (level && BoxOf(r.plane, b.box)) still.push_back(b);
     }
     const int least = std::max(1, settings.substeps);
     const float travel = std::max(1e-4f, settings.maxSubstepTravel);
+    // Drag's decay over a sub-step: the bodies mostly share their drags, so the last two exponents asked are
+    // remembered (the same exponent gives the same bits).
+    float seen[2] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()}, seenExp[2] = {1, 1};
+    auto decay = [&](float exponent) {
+        for (int k = 0; k < 2; ++k) {
+            if (exponent == seen[k]) return seenExp[k];
+        }
+        seen[1] = seen[0];
+        seenExp[1] = seenExp[0];
+        seen[0] = exponent;
+        seenExp[0] = std::exp(exponent);
+        return seenExp[0];
+    };
     float remaining = dt;
     for (int taken = 0; remaining > 0 && !movers.empty(); ++taken) {
         int left = std::max(1, static_cast<int>(std::ceil(remaining * least / dt - 1e-3f)));
@@ -726,10 +797,10 @@ void PhysicsWorld::PlaneStep(float dt) {
             b2Body* b = r->plane;
             if (!b->IsAwake()) continue;  // at rest, and a force or a new velocity wakes it
             Vector3 accel = rb->pendingForce_ / rb->mass + (rb->useGravity ? settings.gravity : Vector3::zero());
-            b2Vec2 v = std::exp(-std::max(0.0f, rb->drag) * h) * b->GetLinearVelocity() + h * b2Vec2(accel.x, accel.z);
+            b2Vec2 v = decay(-std::max(0.0f, rb->drag) * h) * b->GetLinearVelocity() + h * b2Vec2(accel.x, accel.z);
             if (v.x != b->GetLinearVelocity().x || v.y != b->GetLinearVelocity().y) b->SetLinearVelocity(v);
             float w = b->GetAngularVelocity();
-            if (w != 0) b->SetAngularVelocity(w * std::exp(-std::max(0.0f, rb->angularDrag) * h));
+            if (w != 0) b->SetAngularVelocity(w * decay(-std::max(0.0f, rb->angularDrag) * h));
         }
         impl_->plane.Step(h, 8, 3);
         ++substeps_;
