@@ -22,6 +22,7 @@
 #include "app/window/DiscFace.h"
 #include "app/window/Meshes.h"
 #include "app/window/Pictures.h"
+#include "app/window/RakedSand.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Render.h"
@@ -149,8 +150,10 @@ uniform mat3 uNormalMat;
 // The backdrop is a large smooth shell whose light changes slowly across it: on a software renderer it is lit at
 // its corners and the colours blended between, which costs next to nothing per pixel.
 out vec3 vColor;
+out vec2 vUv;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
+    vUv = aUv;
     vec3 base = toLinear(uColor.rgb);
     vColor = litColor(backdropAlbedo(aPos, base), base, normalize(uNormalMat * aNormal), normalize(uCamPos - w.xyz),
                       w.xyz, 1.0, 1.0);
@@ -178,7 +181,9 @@ const char* kLitFragment = R"(
 out vec4 oColor;
 #ifdef PER_VERTEX
 in vec3 vColor;
-void main() { oColor = vec4(vColor, uColor.a); }
+in vec2 vUv;
+uniform sampler2D uTex;  // the zen ground's sand (white for the backdrop itself)
+void main() { oColor = vec4(vColor * texture(uTex, vUv).rgb, uColor.a); }
 #else
 in vec3 vWorld;
 in vec3 vNormal;
@@ -315,7 +320,7 @@ void main() {
 #elif KIND == 9
     albedo = base * (0.95 + 0.05 * noise(vWorld * 0.7) + 0.03 * noise(vWorld * 5.0));
 #elif KIND == 10
-    albedo = backdropAlbedo(vLocal, base);
+    albedo = backdropAlbedo(vLocal, base) * toLinear(texture(uTex, vUv).rgb);
 #endif
 
     vec3 n = normalize(vNormal);
@@ -495,7 +500,7 @@ int KindFor(const std::string& mesh, const std::string& material) {
     if (mesh == "hole") return 5;
     if (mesh == "piece" || mesh == "striker") return 6;
     if (mesh == "clock_face" || material == "clock_face") return 7;
-    if (mesh == "zen_backdrop" || material == "zen") return kBackdropKind;
+    if (mesh == "zen_backdrop" || mesh == "zen_floor" || material == "zen") return kBackdropKind;
     if (material == "floor" || material == "floor_wood") return 3;
     if (material == "rug") return 8;
     if (material == "plaster" || mesh == "room") return 9;
@@ -577,7 +582,7 @@ Renderer::~Renderer() {
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     if (whiteTex_) glDeleteTextures(1, &whiteTex_);
     if (contactTex_) glDeleteTextures(1, &contactTex_);
-    for (GLuint t : {pieceFaceTex_, strikerFaceTex_}) {
+    for (GLuint t : {pieceFaceTex_, strikerFaceTex_, zenFloorTex_}) {
         if (t) glDeleteTextures(1, &t);
     }
     if (lineVao_) glDeleteVertexArrays(1, &lineVao_);
@@ -957,6 +962,16 @@ GLuint Renderer::DiscFaceTexture(const std::string& mesh) {
     return tex;
 }
 
+// The zen ground's raked sand, drawn the first time it is shown.
+GLuint Renderer::ZenFloorTexture(const std::map<std::string, float>& params) {
+    if (zenFloorTex_) return zenFloorTex_;
+    auto radius = params.find("radius");
+    glGenTextures(1, &zenFloorTex_);
+    UploadLevels(zenFloorTex_, MipLevels(DrawRakedSand(radius == params.end() ? 100.0f : radius->second, 30.0f, 2.4f, 1024)),
+                 Anisotropic());
+    return zenFloorTex_;
+}
+
 bool Renderer::Anisotropic() const {
     return !software_ && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
 }
@@ -1196,7 +1211,8 @@ void Renderer::DrawScene(engine::Scene& scene) {
         for (const Item& it : opaque) {
             // Shells seen from inside (the room, the backdrop) would shut the sun out of everything they surround.
             const std::string& mesh = it.filter->mesh;
-            if (!it.renderer->castShadows || mesh == "hole" || mesh == "net" || mesh == "room" || mesh == "zen_backdrop") {
+            if (!it.renderer->castShadows || mesh == "hole" || mesh == "net" || mesh == "room" || mesh == "zen_backdrop" ||
+                mesh == "zen_floor") {
                 continue;
             }
             const GpuMesh& m = MeshOf(*it.filter);
@@ -1316,8 +1332,9 @@ void Renderer::DrawScene(engine::Scene& scene) {
         auto depth = f.params.find("depth");
         glUniform1f(lp.holeDepth, depth == f.params.end() ? 1.8f : depth->second);
         glBindTexture(GL_TEXTURE_2D, kind == 1 ? BoardTexture(f.params, mat.color.r, mat.color.g, mat.color.b)
-                                     : disc    ? DiscFaceTexture(f.mesh)
-                                               : whiteTex_);
+                                     : disc                   ? DiscFaceTexture(f.mesh)
+                                     : f.mesh == "zen_floor" ? ZenFloorTexture(f.params)
+                                                              : whiteTex_);
         glBindVertexArray(m.vao);
         // A disc is closed: its far side is hidden anyway, and skipping it halves its triangles.
         if (disc) glEnable(GL_CULL_FACE);

@@ -76,6 +76,7 @@ private:
     void PollBoardPictures();  // a board picture drawn in full since the last frame takes the small one's place
     bool Anisotropic() const;
     GLuint DiscFaceTexture(const std::string& mesh);
+    GLuint ZenFloorTexture(const std::map<std::string, float>& params);
     void UpdateContactShade(const std::map<std::string, float>& params, const glm::mat4& model,
                             const std::vector<glm::vec4>& discs);
     void MakeTargets(int width, int height);
@@ -120,6 +121,7 @@ private:
     GLuint whiteTex_ = 0;
     GLuint contactTex_ = 0;
     GLuint pieceFaceTex_ = 0, strikerFaceTex_ = 0;  // the discs' turned faces (DrawDiscFace)
+    GLuint zenFloorTex_ = 0;                         // the zen ground's raked sand (DrawRakedSand)
     ContactShade contactShade_;
     std::map<std::string, GpuMesh> meshes_;
     struct FilterMesh {
