@@ -75,6 +75,31 @@ bool InMemoryNextBoard() {
 }
 }  // namespace
 
+namespace {
+// Behind the resume offer, the saved board rather than a fresh rack: the pieces where the match left them (those
+// pocketed out of sight, held still). Nothing else of the match is taken: Resume loads it whole, New Game reloads
+// the scene.
+void PreviewSavedBoard(const Persistant& d) {
+    const std::size_t n = std::min({Size(d.pieces), Size(d.pocketed), Size(d.piece_locations)});
+    for (std::size_t k = 0; k < n; ++k) {
+        const NullableString& name = (*d.pieces)[k];
+        // As the loader does: a name listed twice takes the values of its first entry.
+        const auto i = static_cast<std::size_t>(std::find(d.pieces->begin(), d.pieces->end(), name) - d.pieces->begin());
+        GameObject* piece = name ? FindAny(*name) : nullptr;
+        const auto& at = (*d.piece_locations)[i];
+        if (!piece || !at) continue;
+        if ((*d.pocketed)[i]) {
+            if (auto* rb = piece->GetComponent<Rigidbody>()) {
+                rb->isKinematic = true;
+                rb->useGravity = false;
+            }
+            if (auto* col = piece->GetComponent<Collider>()) col->isTrigger = true;
+        }
+        piece->transform.SetPosition(Vector3(at->x, at->y, at->z));
+    }
+}
+}  // namespace
+
 void AIControl::Restart_Checks() {
     const std::string matchPath = SavedMatch::PlayerInfoPath();
     // 1-2. A file that cannot be read is set aside (never deleted) and counts as no saved match.
@@ -124,6 +149,7 @@ void AIControl::Restart_Checks() {
                 Create_VersionInfoFile();  // a match saved by an older version is discarded once
                 return;
             }
+            PreviewSavedBoard(*R);
             Show(reloadgamemenu, true);
             Show(mainmenu, false);
             mainmenuactive = false;

@@ -14,6 +14,11 @@ void Notice::Post(const std::string& text) {
     queued.push_back(text);
 }
 
+void Notice::Withdraw(const std::string& text) {
+    queued.erase(std::remove(queued.begin(), queued.end(), text), queued.end());
+    if (!text.empty() && showing == text) remaining = 0;  // the next frame shows the next notice, or none
+}
+
 void Notice::Start() { Show(); }
 
 void Notice::Update() {

@@ -1,4 +1,5 @@
-// Short notices to the player about the game's files (a damaged file set aside, saves failing and working again):
+// Short notices to the player: about the game's files (a damaged file set aside, saves failing and working again)
+// and a few about play (the rack turn ended by a tap):
 // a line in the interface shown for a few seconds, one after another.
 #pragma once
 #include <deque>
@@ -34,6 +35,8 @@ public:
 
     // Queues a notice; the same text already waiting or on screen is not queued twice.
     static void Post(const std::string& text);
+    // Takes a notice back, waiting or on screen (what it said is no longer so).
+    static void Withdraw(const std::string& text);
 
     void Start() override;
     void Update() override;

@@ -5,8 +5,10 @@
 // hand-over | timers, disconnects, replay | quick chat.
 #include "online/PhotonControl.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <random>
 
 #include "core/AIControl.h"
 #include "core/Push.h"
@@ -24,6 +26,7 @@
 #include "engine/services/Application.h"
 #include "engine/services/Random.h"
 #include "engine/ui/UI.h"
+#include "menus/Notice.h"
 #include "menus/Quit.h"
 #include "menus/VoumeUpdater.h"
 #include "rules/Pocket.h"
@@ -160,6 +163,8 @@ void PhotonControl::DumpComponent(Json& o) {
     net::Client* c = client();
     o["connected"] = c && c->IsConnectedAndReady();
     o["in_room"] = c && c->InRoom();
+    o["room"] = c && c->InRoom() ? c->room() : "";
+    o["room_code"] = c && c->InRoom() ? c->roomCode() : "";
     o["striker_is_mine"] = c && c->InRoom() && c->IsMine(kStrikerObjectId);
     o["dropped_by_faults"] = c ? c->droppedByFaults() : 0;
     o["reconnect_requests"] = c ? c->reconnectRequests() : 0;
@@ -186,6 +191,8 @@ void PhotonControl::DumpComponent(Json& o) {
         o["speech_bubble_button"] = IsShown(p->speech_bubble_button);
         o["speech_assets"] = IsShown(p->speech_assets);
         o["counterGO"] = IsShown(p->counterGO);
+        o["friend_menu"] = IsShown(p->friend_menu);
+        o["friend_status"] = TextOf(p->friend_status);
     }
 }
 
@@ -221,6 +228,14 @@ std::string PhotonControl::RoundHalfEven(float seconds) {
     return std::to_string(static_cast<long>(std::nearbyint(static_cast<double>(seconds))));
 }
 
+const std::vector<std::string>& PhotonControl::TurnHolderCalls() {
+    static const std::vector<std::string> calls = {
+        "TransferPieceLocations", "PhotonPocketPiece", "Set_Mesh_Off", "ResetCueMesh", "AddToGameTracker",
+        "Photon_ReturnPiece", "QueenCover", "UpdatePhotonScore", "TakeOverTurn", "UpdatePhotonGameScore",
+        "GameOverLogic"};
+    return calls;
+}
+
 const std::vector<std::string>& PhotonControl::Phrases() {
     static const std::vector<std::string> phrases = {"I got lucky there!", "great shot!", "i regret my last move!",
                                                      "i didn't see that coming!"};
@@ -253,7 +268,24 @@ void PhotonControl::Start() {
 
 // ---- the link and its events -----------------------------------------------------------------------------------
 
+namespace {
+// A generator of this device's own, seeded from the system's entropy once per process.
+std::mt19937& DeviceRandom() {
+    static std::mt19937 generator = [] {
+        std::random_device entropy;
+        std::seed_seq seed{entropy(), entropy(), entropy(), entropy()};
+        return std::mt19937(seed);
+    }();
+    return generator;
+}
+}  // namespace
+
 void PhotonControl::PhotonConnect() {
+    friend_action.clear();
+    StartConnection();
+}
+
+void PhotonControl::StartConnection() {
     if (client() && client()->IsConnectedAndReady()) {
         intentional_disconnect = true;
         client()->Disconnect();
@@ -262,11 +294,17 @@ void PhotonControl::PhotonConnect() {
     initial_connection = true;
     photonlock = false;
     reconnect_attempts = waiting_for_reconnect_attempts = 0;
-    const std::string nickname = "Guest" + std::to_string(Random::Range(0, 1000000));
+    // The number comes from the device, not from the game's generator: that one starts alike on every device (and
+    // from --seed), so two devices would join under the same name; drawing here also leaves its sequence alone.
+    const std::string nickname = "Guest" + std::to_string(std::uniform_int_distribution<int>(0, 999999)(DeviceRandom()));
     const net::ServiceSettings& service = net::ServiceSettings::Current();
     net::ClientSettings settings = service.ForClient(nickname);
     settings.faultSwitch = fault_switch;
     Link() = std::make_unique<net::Client>(settings);
+    // Finding a server (and starting this machine's own when none answers) takes a few seconds: the player is told
+    // at once that the game is on its way.
+    Notice::Withdraw(kNoServerNotice);
+    Notice::Post(kConnectingNotice);
     Link()->SetRpcHandler([](int actor, const std::string& name, const net::RpcArgs& args) {
         if (PhotonControl* p = Instance()) p->HandleRpc(actor, name, args);
     });
@@ -288,12 +326,22 @@ void PhotonControl::Update() {
     if (!PhotonGame || intentional_disconnect) return;
     const float dt = Time::deltaTime;
 
-    // 1. Practice mode: is the link still there?
+    // 1. Practice mode: is the link still there? And is an older room waiting for a player?
     if (practice_mode) {
         hearbeat_counter += dt;
         if (hearbeat_counter > kHeartbeatSeconds) {
             if (!client() || !client()->IsConnectedAndReady()) Exitphoton("Connection Lost");
             hearbeat_counter = 0;
+        }
+        older_room_counter += dt;
+        net::Client* c = client();
+        // Not while a practice shot is under way: its judgement must not run in the match the move starts.
+        Push* push = Striker();
+        if (older_room_counter > kOlderRoomSeconds && !moving_room && room_owner && c && c->InRoom() &&
+            c->players().size() == 1 && !c->roomOptions().isPrivate && (!push || push->routinehasfinished) &&
+            !intentional_disconnect) {
+            older_room_counter = 0;
+            moving_room = c->JoinOlderRoom();
         }
     }
     // 2. The wait for the turn to come back.
@@ -301,8 +349,9 @@ void PhotonControl::Update() {
         ShadowTimer();
         SetText(shadowtimer_value, RoundHalfEven(shadowcounter));
     }
-    // 3. The local turn timer, frozen behind the replay menu.
-    if (IsShown(counterGO) && !stop_counter && !IsShown(PhotonReplayMenu)) {
+    // 3. The local turn timer, frozen behind the replay menu, and held while a reconnect locks the striker (the
+    // player cannot shoot then, so the time is not theirs to lose).
+    if (IsShown(counterGO) && !stop_counter && !IsShown(PhotonReplayMenu) && !photonlock) {
         if (counter > 0) {
             SetText(timerGO, RoundHalfEven(counter));
             counter -= dt;
@@ -322,6 +371,7 @@ void PhotonControl::HandleEvent(const net::ClientEvent& e) {
         OnConnected();
         break;
     case K::JoinRandomFailed: {
+        moving_room = false;  // a move to another node's room whose seat was no longer held ends here too
         Debug::Log("online: no open room (" + e.text + "); creating one");
         room_owner = true;
         net::RoomOptions options;
@@ -332,7 +382,25 @@ void PhotonControl::HandleEvent(const net::ClientEvent& e) {
         break;
     }
     case K::JoinFailed:
+        if (e.op == net::JoinOp::Code) {
+            FriendJoinFailed(e);
+            break;
+        }
+        if (e.op == net::JoinOp::Older) {  // no older room yet: this device keeps waiting in its own
+            moving_room = false;
+            break;
+        }
         Debug::Log("online: joining failed: " + e.text);
+        // The room no longer has this device's seat (it closed, or the seat's time ran out): the match cannot go
+        // on, and the player is told so rather than shown a reconnect that left them in no room.
+        if (e.op == net::JoinOp::Rejoin) {
+            rejoin_refused = true;
+            if (PhotonGame && !intentional_disconnect) {
+                reconnect_attempts = 0;
+                continue_reconnect_attempt = false;
+                Exitphoton("Your connection was lost");
+            }
+        }
         break;
     case K::RoomJoined:
         OnRoomJoined(e);
@@ -354,6 +422,7 @@ void PhotonControl::HandleEvent(const net::ClientEvent& e) {
                 go = AIControl::allgeeties[e.objectId - 1];
             // It stays where it is until the new owner's first update (the link forgets what earlier owners sent).
             if (auto* rb = go ? go->GetComponent<Rigidbody>() : nullptr) rb->isKinematic = true;
+            if (e.objectId == kStrikerObjectId) handover_pending = false;  // the opponent took the turn
         }
         break;
     case K::Disconnected:
@@ -365,16 +434,107 @@ void PhotonControl::HandleEvent(const net::ClientEvent& e) {
 void PhotonControl::OnConnected() {
     continue_reconnect_attempt = false;
     if (!initial_connection) return;  // a reconnection: the rejoin follows
+    Notice::Withdraw(kConnectingNotice);
     PhotonGame = true;
     if (VoumeUpdater::SoundVol) {
+        if (VoumeUpdater::SoundVol->game_mode && *VoumeUpdater::SoundVol->game_mode != "network")
+            previous_game_mode = *VoumeUpdater::SoundVol->game_mode;
         VoumeUpdater::SoundVol->game_mode = std::string("network");
         VoumeUpdater::SaveSettings();
     }
     intentional_disconnect = photon_board_winner = selected_yes_to_replay = replay_request_received = false;
     starting_game_reload = false;
-    practice_mode = room_owner = false;
+    practice_mode = room_owner = moving_room = false;
     SetShown(ios_button, true);
-    JoinARandomRoom();
+    if (friend_action.empty()) return JoinARandomRoom();
+    initial_connection = false;
+    net::Client* c = client();
+    if (!c) return;
+    if (friend_action == "create") {
+        room_owner = true;
+        net::RoomOptions options;
+        options.maxPlayers = 2;
+        options.playerTtlMs = 60000;
+        options.visible = false;
+        options.open = true;
+        options.isPrivate = true;
+        c->CreateRoom(options);
+    } else {
+        c->JoinByCode(friend_code);
+    }
+}
+
+// ---- play a friend ---------------------------------------------------------------------------------------------
+
+std::string PhotonControl::NormaliseRoomCode(const std::string& typed) {
+    const std::string letters = net::kRoomCodeLetters;
+    std::string code;
+    for (char ch : typed) {
+        if (ch == ' ' || ch == '-') continue;
+        const char up = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+        if (letters.find(up) == std::string::npos) return "";
+        code += up;
+    }
+    return code.size() == net::kRoomCodeLength ? code : "";
+}
+
+void PhotonControl::OpenFriendMenu() {
+    SetText(friend_status, "");
+    if (friend_code_field) friend_code_field->SetTextWithoutNotify("");
+    SetShown(friend_menu, true);
+    // The panel takes the main menu's place: the menu's controls under it would otherwise take its presses.
+    SetShown(main_menu, false);
+}
+
+void PhotonControl::CloseFriendMenu() {
+    SetShown(friend_menu, false);
+    SetShown(main_menu, true);
+}
+
+void PhotonControl::PlayFriendCreate() {
+    SetText(friend_status, "Making a room...");
+    friend_action = "create";
+    friend_code.clear();
+    StartConnection();
+}
+
+void PhotonControl::PlayFriendJoin() {
+    const std::string typed = friend_code_field ? friend_code_field->text() : "";
+    const std::string code = NormaliseRoomCode(typed);
+    if (code.empty()) {
+        SetText(friend_status, "A room code is " + std::to_string(net::kRoomCodeLength) +
+                                   " letters and digits, like the one your friend sees");
+        return;
+    }
+    SetText(friend_status, "Looking for room " + code + "...");
+    friend_action = "join";
+    friend_code = code;
+    StartConnection();
+}
+
+void PhotonControl::FriendJoinFailed(const net::ClientEvent& e) {
+    std::string why;
+    switch (e.reason) {
+    case net::Reason::RoomTaken: why = "Room " + friend_code + " is full: its match has begun"; break;
+    case net::Reason::NoSuchCode:
+    case net::Reason::TicketInvalid:
+        why = "No room has the code " + friend_code + ". Check it with your friend: a room closes when its player leaves";
+        break;
+    default: why = "Room " + friend_code + " could not be joined: " + e.text; break;
+    }
+    Debug::Log("online: " + why);
+    SetText(friend_status, why);
+    SetShown(friend_menu, true);
+    // Nothing was joined: the game is not online, and the main menu stays as it was.
+    intentional_disconnect = true;
+    Disconnect();
+    PhotonGame = false;
+    friend_action.clear();
+    SetShown(ios_button, false);
+    if (VoumeUpdater::SoundVol) {
+        VoumeUpdater::SoundVol->game_mode = previous_game_mode;
+        VoumeUpdater::SaveSettings();
+    }
 }
 
 void PhotonControl::RegisterNetworkedObjects() {
@@ -393,7 +553,25 @@ void PhotonControl::TakeAllOwnership() {
 }
 
 void PhotonControl::OnRoomJoined(const net::ClientEvent& e) {
-    if (e.rejoined || reconnect_attempts != 0) return;  // back in our own room after a lost connection
+    if (e.rejoined || reconnect_attempts != 0) {  // back in our own room after a lost connection
+        rejoin_confirmed = true;
+        return;
+    }
+    if (moving_room) {
+        // Moved into an older room: this device is its joiner now, and its practice is over.
+        Debug::Log("online: moved into the older room " + e.text);
+        moving_room = false;
+        room_owner = practice_mode = false;
+        SetShown(local_player_indicator_white, false);
+        SetText(general_text, "");
+        ResetPiecesToHome();  // pieces pocketed in practice are back; the owner's positions follow
+        if (Push* push = Striker()) {
+            push->rb->isKinematic = true;
+            push->rb->SetVelocity(Vector3::zero());
+            SetShown(push->arrow, false);
+        }
+    }
+    SetShown(friend_menu, false);
     RegisterNetworkedObjects();
     round_counter = 1;
     Push::stored_data->photon_game = true;
@@ -403,7 +581,11 @@ void PhotonControl::OnRoomJoined(const net::ClientEvent& e) {
         SetShown(local_player_indicator_white, true);
         practice_mode = true;
         hearbeat_counter = 0;
-        SetText(general_text, "Practice Mode - waiting for an opponent to join");
+        const std::string code = client() ? client()->roomCode() : "";
+        if (!code.empty()) Debug::Log("online: private room " + e.text + " made, its code is " + code);
+        // A friend's room: its code stays in the status line until the friend arrives.
+        SetText(general_text, code.empty() ? "Practice Mode - waiting for an opponent to join"
+                                           : "Room code " + code + " - your friend types it under Play a friend");
         SetShown(general_text, true);
         SetupGameVariables("white");
         if (quit && VoumeUpdater::SoundVol && VoumeUpdater::SoundVol->controls_reminder == 1)
@@ -479,6 +661,11 @@ void PhotonControl::OnPlayerEntered(const net::ClientEvent& e) {
     Debug::Log("online: player " + std::to_string(e.actor) + (e.rejoined ? " is back" : " joined"));
     if (!practice_mode) {
         continue_to_wait_for_player_reconnect = false;  // the opponent is back after a drop
+        // A hand-over it never took went to its lost connection: it gets it again on its new one.
+        if (handover_pending && StrikerIsMine() && !intentional_disconnect) {
+            Debug::Log("online: the opponent is back: the hand-over goes again");
+            SendHandOver();
+        }
         return;
     }
     StartCoroutine(Set_General_Text("Opponent Has Connected! Setting up game please wait..."));
@@ -536,6 +723,15 @@ void PhotonControl::OnPlayerLeft(const net::ClientEvent& e) {
 void PhotonControl::OnConnectionLost(const net::ClientEvent& e) {
     Debug::Log(std::string("online: disconnected (") + e.text + ")");
     const bool mainMenuShowing = IsShown(main_menu);
+    if (initial_connection && !intentional_disconnect) {
+        // The first connection failed: nothing else tells the player, who is still on the main menu.
+        initial_connection = false;
+        Notice::Withdraw(kConnectingNotice);
+        Notice::Post(e.cause == net::DisconnectCause::ServerUnreachable
+                         ? std::string(kNoServerNotice)
+                         : "The game server refused the connection: " + e.text);
+        return;
+    }
     if (intentional_disconnect || initial_connection || mainMenuShowing || !PhotonGame) return;
     photonlock = true;
     SetText(general_text, "Attempting to reconnect");
@@ -620,6 +816,22 @@ bool PhotonControl::HandleRpc(int actor, const std::string& name, const net::Rpc
         return p;
     };
     Rules* rules = RulesOf();
+    // Only the device holding the turn speaks about the board: a call from the other device while this one holds
+    // the striker (or before anyone does) is refused. The owner of record changes through the server in the order
+    // of the calls, so a hand-over's own calls are the sender's until the receiver takes the striker; a second
+    // "TakeOverTurn" after that is refused here too.
+    const auto& holderCalls = TurnHolderCalls();
+    if (!local && std::find(holderCalls.begin(), holderCalls.end(), name) != holderCalls.end() &&
+        c && c->OwnerOf(kStrikerObjectId) != actor)
+        return refuse("it does not hold the turn");
+    // Game totals change only at a board's end, by the winner's points (1 to 14); any other claim disagrees with
+    // what this device knows.
+    const auto totalsAgree = [](int w, int b, bool boardEnded) {
+        const int knownW = Push::stored_data->white_gamescore, knownB = Push::stored_data->black_gamescore;
+        if (!boardEnded) return w == knownW && b == knownB;
+        const int gainW = w - knownW, gainB = b - knownB;
+        return (gainB == 0 && gainW >= 1 && gainW <= 14) || (gainW == 0 && gainB >= 1 && gainB <= 14);
+    };
 
     if (name == "TransferPieceLocations") {
         auto* names = a.At<std::vector<std::string>>(0, "piecenames");
@@ -725,6 +937,7 @@ bool PhotonControl::HandleRpc(int actor, const std::string& name, const net::Rpc
         if (!a.Count(3) || !nr || !w || !b) return refuse(a.why);
         if (local) return refuse("a device does not hand the turn to itself");
         if (*w < 0 || *b < 0 || *w > 1000 || *b > 1000) return refuse("a game total out of range");
+        if (!totalsAgree(*w, *b, *nr)) return refuse("game totals that disagree with this device's");
         TakeOverTurn(*nr, *w, *b);
         return true;
     }
@@ -738,6 +951,7 @@ bool PhotonControl::HandleRpc(int actor, const std::string& name, const net::Rpc
         auto* b = a.At<std::int32_t>(1, "blackgamescore");
         if (!a.Count(2) || !w || !b) return refuse(a.why);
         if (*w < 0 || *b < 0 || *w > 1000 || *b > 1000) return refuse("a game total out of range");
+        if (!totalsAgree(*w, *b, false)) return refuse("game totals that disagree with this device's");
         Rules::ClearBoardTurnLists();
         Pocket::whitescore = Pocket::blackscore = 0;
         Pocket::owedwhitepieces = Pocket::owedblackpieces = 0;
@@ -756,6 +970,12 @@ bool PhotonControl::HandleRpc(int actor, const std::string& name, const net::Rpc
         if (!a.Count(3) || !msg || !w || !b) return refuse(a.why);
         if (*msg != "WHITE WINS GAME" && *msg != "BLACK WINS GAME") return refuse("an unknown winner text");
         if (*w < 0 || *b < 0 || *w > 1000 || *b > 1000) return refuse("a game total out of range");
+        // The winner named is the side at 29 or more, reached at this board's end (the judge's own copy has its
+        // totals already).
+        const bool blackWon = *msg == "BLACK WINS GAME";
+        if ((blackWon ? *b : *w) < 29 || (!blackWon && *b >= 29))
+            return refuse("a winner the totals do not give");
+        if (!local && !totalsAgree(*w, *b, true)) return refuse("game totals that disagree with this device's");
         GameOverLogic(*msg, *w, *b);
         return true;
     }
@@ -767,6 +987,8 @@ bool PhotonControl::HandleRpc(int actor, const std::string& name, const net::Rpc
     if (name == "SetSpeechReceived") {
         auto* msg = a.At<std::string>(0, "msg");
         if (!a.Count(1) || !msg) return refuse(a.why);
+        const auto& phrases = Phrases();
+        if (std::find(phrases.begin(), phrases.end(), *msg) == phrases.end()) return refuse("not one of the phrases");
         SetSpeechReceived(*msg);
         return true;
     }
@@ -794,6 +1016,15 @@ void PhotonControl::SendPieceLocations() {
     Send("TransferPieceLocations", net::RpcTarget::Others, {names, xs, zs});
 }
 
+bool PhotonControl::OpponentAway() const {
+    if (continue_to_wait_for_player_reconnect) return true;
+    net::Client* c = client();
+    if (!c) return false;
+    for (const net::PlayerInfo& p : c->players())
+        if (p.actor != c->localActor() && !p.active) return true;
+    return false;
+}
+
 void PhotonControl::SwitchPlayer(bool new_round) {
     if (continue_to_wait_for_player_reconnect) {
         Exitphoton("Opponent Lost Connection");
@@ -811,20 +1042,40 @@ void PhotonControl::SwitchPlayer(bool new_round) {
     SetText(general_text, "transferring turn, please wait");
     SetShown(general_text, true);
     if (Rules* rules = RulesOf()) rules->Check_Underboard();
-    // The board as it stands here goes first, on the same ordered channel as the hand-over itself.
-    SendPieceLocations();
-    Send("TakeOverTurn", net::RpcTarget::Others,
-         {new_round, std::int32_t(Push::stored_data->white_gamescore), std::int32_t(Push::stored_data->black_gamescore)});
+    handover_pending = true;
+    handover_new_round = new_round;
+    // The service lets the other device take the striker and pieces only once their holder allows it, before the
+    // hand-over it answers.
+    if (client()) client()->ReleaseObjects();
+    SendHandOver();
     SetShown(speech_bubble_button, false);
     SetShown(speech_assets, false);
     StartCoroutine(CheckStrikerOwnershipChange());
 }
 
+void PhotonControl::SendHandOver() {
+    // The board as it stands here goes first, on the same ordered channel as the hand-over itself.
+    SendPieceLocations();
+    Send("TakeOverTurn", net::RpcTarget::Others,
+         {handover_new_round, std::int32_t(Push::stored_data->white_gamescore),
+          std::int32_t(Push::stored_data->black_gamescore)});
+}
+
 Routine PhotonControl::CheckStrikerOwnershipChange() {
     co_await WaitForSeconds(4.0);
-    net::Client* c = client();
-    if (PhotonGame && !intentional_disconnect && c && c->IsMine(kStrikerObjectId))
-        Exitphoton("Your Connection Was Lost");
+    // Still ours after 4 seconds. Only a fault of this device's own link ends the match here: an opponent that
+    // dropped keeps its seat, and this device waits for it like any waiting player (its return gets the hand-over
+    // again; the wait for it and the wait for the turn end the match if it never comes). While this device's own
+    // reconnect loop runs, the loop decides.
+    while (PhotonGame && !intentional_disconnect && handover_pending) {
+        net::Client* c = client();
+        if (!c || !c->IsMine(kStrikerObjectId)) co_return;
+        if (!reconnect_loop_running && !OpponentAway() && !c->IsConnectedAndReady()) {
+            Exitphoton("Your Connection Was Lost");
+            co_return;
+        }
+        co_await WaitForSeconds(1.0);
+    }
 }
 
 void PhotonControl::TakeOverTurn(bool new_round, int whitegamescore, int blackgamescore) {
@@ -1018,6 +1269,7 @@ Routine PhotonControl::AttemptReconnect() {
     co_await WaitForSeconds(3.0);
     reconnect_attempts = 0;
     bool finished = false;  // "Reconnected!" has been shown and the lock cleared
+    bool requested = false;
     while (continue_reconnect_attempt) {
         ++reconnect_attempts;
         co_await WaitForSeconds(3.0);
@@ -1025,18 +1277,29 @@ Routine PhotonControl::AttemptReconnect() {
         if (reconnect_attempts > 5) continue_reconnect_attempt = false;  // the last try
         net::Client* c = client();
         if (!c || !c->ReconnectAndRejoin()) continue;
+        rejoin_confirmed = rejoin_refused = false;  // answers come through the next polls, never from the call
+        requested = true;
         co_await WaitForSeconds(1.0);
-        c = client();
-        if (c && c->IsConnectedAndReady()) {
+        if (intentional_disconnect) co_return;  // the room refused the rejoin: the match has been left
+        // Back only once the room has given the seat back: a link to the server alone is not a match.
+        if (rejoin_confirmed && client() && client()->InRoom()) {
             co_await FinishReconnect();
             finished = true;
         }
     }
-    net::Client* c = client();
     if (intentional_disconnect) co_return;
-    if (c && c->IsConnectedAndReady()) {
-        // A request that took longer than the second above still brought the link back: without this the
-        // player was never told, and the lock on the striker and chat stayed on for the rest of the match.
+    // A request that took longer than the second above may still bring the seat back: its answer is waited for
+    // (without this the player was never told, and the lock stayed on for the rest of the match).
+    net::Client* c = client();
+    for (int i = 0; requested && !finished && !rejoin_confirmed && !rejoin_refused && c && c->IsConnectedAndReady() &&
+                    i < 20;
+         ++i) {
+        co_await WaitForSeconds(0.25);
+        if (intentional_disconnect) co_return;
+        c = client();
+    }
+    c = client();
+    if (rejoin_confirmed && c && c->InRoom()) {
         if (!finished) co_await FinishReconnect();
         co_return;
     }
@@ -1047,6 +1310,7 @@ Routine PhotonControl::AttemptReconnect() {
 Routine PhotonControl::FinishReconnect() {
     StartCoroutine(Set_General_Text("Reconnected!"));
     co_await WaitForSeconds(1.5);
+    if (intentional_disconnect) co_return;  // the match was left meanwhile
     photonlock = false;
     continue_to_wait_for_player_reconnect = false;
 }
@@ -1093,6 +1357,8 @@ void PhotonControl::GiveUpOnOpponent() {
 }
 
 void PhotonControl::GameOverLogic(const std::string& winner_msg, int finalwhitegamescore, int finalblackgamescore) {
+    // White takes the striker and pieces for a replay: the device that judged the last board lets it.
+    if (net::Client* c = client(); c && c->InRoom() && c->IsMine(kStrikerObjectId)) c->ReleaseObjects();
     Pocket::whitegamescore = finalwhitegamescore;
     Pocket::blackgamescore = finalblackgamescore;
     // Shown too: on the device that did not judge the last board the game-total texts still read the totals from

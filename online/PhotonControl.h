@@ -11,6 +11,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/StateRegistry.h"
 #include "engine/net/Client.h"
+#include "engine/ui/UI.h"
 
 namespace carrom {
 
@@ -38,6 +39,10 @@ public:
     static inline auto& replay_request_received = Shared().Value<bool>("replay_request_received");
     static inline auto& counter = Shared().Value<float>("counter");                    // seconds left of the turn
     static inline auto& hearbeat_counter = Shared().Value<float>("hearbeat_counter");  // practice-mode link check
+    // Play a friend: what the next connection does once it is made ("create" a private room, "join" one by
+    // `friend_code`, or empty for a random room), and the code as typed and checked.
+    static inline auto& friend_action = Shared().Value<std::string>("friend_action");
+    static inline auto& friend_code = Shared().Value<std::string>("friend_code");
     // Route the client's link through the fault switch (scripted runs set it after the engine starts).
     static inline auto& fault_switch = Shared().Value<bool>("fault_switch", false, NotDumped);
 
@@ -57,6 +62,19 @@ public:
     // The shooter's last piece positions, sent reliably just before "TakeOverTurn": the unreliable position pushes
     // can be a push behind when pieces still roll at the hand-over, and the board taken over must be the shooter's.
     std::map<std::string, std::pair<float, float>> handed_over_locations;
+    // A hand-over sent and not yet taken (this device still owns the striker): sent again when the opponent comes
+    // back to its kept seat, since a call relayed to a dropped connection is lost with it.
+    bool handover_pending = false;
+    bool handover_new_round = false;
+    // The room's answer to the last reconnect-and-rejoin request: back in the seat, or refused.
+    bool rejoin_confirmed = false;
+    // Alone in its room, the owner asks now and then for an older open room to move into (two players who found
+    // no room at the same moment would otherwise each wait in their own); true while an answer is awaited.
+    bool moving_room = false;
+    // The settings' game type before this connection made it "network" (put back when a join by code fails).
+    std::string previous_game_mode = "standard";
+    float older_room_counter = 0;
+    bool rejoin_refused = false;
 
     // Scene references (scene/StandardScene.cpp wires them; every use is null-checked).
     GameObject* general_text = nullptr;  // carries the status Text
@@ -86,6 +104,10 @@ public:
     GameObject* speech_msg_receiverGO = nullptr;
     GameObject* speech_msg_reciever_image = nullptr;
     GameObject* speech_msg_text = nullptr;            // carries a Text
+    // Play a friend's panel (scene/FriendScene.cpp builds it): its status line and the code field.
+    GameObject* friend_menu = nullptr;
+    GameObject* friend_status = nullptr;  // carries a Text
+    InputField* friend_code_field = nullptr;
     // The phrase buttons by phrase, for the received picture (the scene fills it).
     std::vector<std::pair<std::string, GameObject*>> phrase_buttons;
     std::vector<AudioSource*> photon_audio;
@@ -102,6 +124,17 @@ public:
     void PhotonConnect();
     void JoinARandomRoom();
     void SetupGameVariables(const std::string& playerscolour);
+
+    // ---- play a friend ----
+    void OpenFriendMenu();
+    void CloseFriendMenu();
+    // Connects and makes a private room; its code is shown while the player waits in it.
+    void PlayFriendCreate();
+    // Connects and takes the seat in the private room whose code is in the field; a malformed code is refused
+    // here, a wrong or stale one by the service, each with a clear word on the panel.
+    void PlayFriendJoin();
+    // The typed code as the service knows codes: capitals, spaces and dashes dropped; empty if it cannot be one.
+    static std::string NormaliseRoomCode(const std::string& typed);
 
     // ---- senders of the remote calls ----
     void SendAddToGameTracker(bool disc_potted, const std::string& shot_taker,
@@ -140,6 +173,9 @@ public:
     Routine Set_Speech_Text(std::string comment);
     void TurnOffSpeechAssets();
 
+    // The calls about the board, the judgement, the score, the turn and the game's end: the other device may send
+    // them only while it holds the turn (owns the striker). One list, checked before any call is run.
+    static const std::vector<std::string>& TurnHolderCalls();
     // The four phrases, as sent.
     static const std::vector<std::string>& Phrases();
 
@@ -156,9 +192,13 @@ public:
     // Sends a remote call; a call to all runs here at once even when the link is down.
     bool Send(const std::string& name, net::RpcTarget target, const net::RpcArgs& args);
 
+    // The notices of the first connection: at once on the click, and when it fails.
+    static constexpr const char* kConnectingNotice = "Connecting to the game server...";
+    static constexpr const char* kNoServerNotice = "No game server answered. Online play is not available now";
     static constexpr float kTurnSeconds = 70.0f;
     static constexpr float kReturnWaitSeconds = 80.0f;
     static constexpr float kHeartbeatSeconds = 10.0f;
+    static constexpr float kOlderRoomSeconds = 2.0f;
     static constexpr std::uint16_t kStrikerObjectId = 100;  // pieces are 1..19 in board order
 
     // Answers one event of the link (Update feeds them from the client; tests feed their own).
@@ -166,12 +206,20 @@ public:
 
 private:
     void OnConnected();
+    // Starts the connection of PhotonConnect (what follows it is in friend_action).
+    void StartConnection();
+    // A join by code failed: the panel says why and the link is closed.
+    void FriendJoinFailed(const net::ClientEvent& e);
     void OnRoomJoined(const net::ClientEvent& e);
     void OnPlayerEntered(const net::ClientEvent& e);
     void OnPlayerLeft(const net::ClientEvent& e);
     void OnConnectionLost(const net::ClientEvent& e);
     // The link is back: "Reconnected!", and after a moment the striker and chat are free again.
     Routine FinishReconnect();
+    // Sends the hand-over: this device's piece positions, then "TakeOverTurn".
+    void SendHandOver();
+    // The opponent's seat is kept while it is away (it dropped and may come back).
+    bool OpponentAway() const;
     void GiveUpOnOpponent();
     void HideMainMenu();
     void SyncNetworkedObjects();

@@ -6,6 +6,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
 #include "engine/ui/UI.h"
+#include "menus/Notice.h"
 #include "menus/VoumeUpdater.h"
 
 namespace carrom {
@@ -49,6 +50,9 @@ void rotaterack::Update() {
         } else if (!Input::ReleasedFromInterface(0)) {
             if (rotateText && VoumeUpdater::SoundVol && VoumeUpdater::SoundVol->controls_reminder == 1)
                 rotateText->text = kStrikerHint;
+            // A release away from the handle (a tap or drag on the striker, most often) ended the rack turn and did
+            // nothing else: say so, or a newcomer sees the striker ignore them.
+            if (!isMouseDragging) Notice::Post(kRackSetNotice);
             isMouseDragging = false;
             if (GameObject* arrow = scene.FindAny("geeties/arrow")) arrow->SetActive(false);
             gameObject->SetActive(false);

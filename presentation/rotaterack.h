@@ -14,6 +14,8 @@ public:
     float speed = 5.0f;             // degrees per unit of pointer movement, times two
     GameObject* getTarget = nullptr;  // what the last press hit
     bool isMouseDragging = false;
+    // Shown when the rack turn ends with a release away from the handle.
+    static constexpr const char* kRackSetNotice = "The rack is set. Now place the striker and tap it to aim.";
 
     void Start() override;
     void Update() override;

@@ -1,6 +1,7 @@
 // Builds the banner advert: "Adverts" with BannerAds and AdServiceStarter, and the hidden house banner in a thin
 // strip at the bottom of the screen, below every panel, the hint and the board; a click on it opens the store
 // listing.
+#include "scene/SceneConstants.h"
 #include "scene/BannerScene.h"
 
 #include "adverts/AdSettings.h"
@@ -22,7 +23,9 @@ void BuildBanner(Scene& s) {
     // Its own canvas, drawn after the game's, so that no menu panel covers the banner.
     GameObject* canvas = s.CreateObject("BannerCanvas");
     canvas->layer = Layers::UI;
-    canvas->AddComponent<Canvas>()->sortingOrder = 10;
+    auto* bannerCanvas = canvas->AddComponent<Canvas>();
+    bannerCanvas->sortingOrder = 10;
+    bannerCanvas->referenceResolution.x = kInterfaceWidth;
 
     GameObject* banner = s.CreateObject(adverts::kBannerObjectName, &canvas->transform);
     banner->layer = Layers::UI;

@@ -5,6 +5,7 @@
 //
 // Sections: theme | building blocks | the menus built | main menu | start menus | in-game | board ends | overlays |
 // wiring
+#include "scene/SceneConstants.h"
 #include "scene/MenuScene.h"
 
 #include "core/AIControl.h"
@@ -13,8 +14,10 @@
 #include "engine/math/Vector2.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Render.h"
+#include "engine/services/Application.h"
 #include "engine/ui/UI.h"
 #include "menus/BackKey.h"
+#include "menus/Control_Reminder_Background_Controller.h"
 #include "menus/Controlreminderscript.h"
 #include "menus/MenuWatchman.h"
 #include "menus/Quit.h"
@@ -32,10 +35,12 @@ namespace {
 
 // ---- theme ---- (its colours and building blocks are in scene/MenuTheme.h)
 
-// What leaving does to the match: Exit Game deletes the saved match, closing the window keeps it.
+// What each way out does to the match: only Main Menu and Exit Game end it (both delete the saved match); Save
+// and Quit closes the game as closing the window does, and the match is offered again at the next start.
 const char* const kLeaveText =
-    "Main Menu ends this game and starts afresh.\nExit Game closes Carrom and discards this match;\n"
-    "closing the window instead keeps it to resume.";
+    "Save and Quit: close Carrom and resume this match next time.\n"
+    "Main Menu: end this match and start a new one.\n"
+    "Exit Game: close Carrom and lose this match.";
 
 // The store listing the rate prompt opens.
 const char* const kStoreListing = "https://packages.debian.org/carrom";
@@ -136,6 +141,13 @@ namespace {
 // A Quit action bound to a button: "Quit.Method".
 #define QUIT_ACTION(q, Method) "Quit." #Method, [q] { q->Method(); }
 
+template <typename T>
+T* FindComponentInScene(Scene& s) {
+    for (const auto& go : s.objects())
+        if (auto* c = go->GetComponent<T>()) return c;
+    return nullptr;
+}
+
 GameObject* Hidden(GameObject* go) {
     go->SetActive(false);
     return go;
@@ -199,7 +211,7 @@ const char* const kOnlineHelpText =
 // ---- the menus built (what the builders below fill in and the wiring joins up) ----
 struct Built {
     Quit* quit = nullptr;
-    GameObject *canvas = nullptr, *overlay = nullptr;
+    GameObject *canvas = nullptr, *overlay = nullptr, *wide = nullptr;
     GameObject *main = nullptr, *colour = nullptr, *names = nullptr, *pause = nullptr, *quitMenu = nullptr;
     GameObject *more = nullptr, *rules = nullptr, *controls = nullptr, *help = nullptr, *rate = nullptr;
     GameObject *reload = nullptr, *nextBoard = nullptr, *nextGame = nullptr, *gameOver = nullptr;
@@ -224,7 +236,8 @@ void BuildMainMenu(Scene& s, Built& b) {
     MakeButton(s, "twoplayer_button", m, {left, 10}, {w, kButtonHeight}, "Two Players", Style::Primary,
                QUIT_ACTION(q, TwoPlayer));
     // The online controller binds the button's action when the scene is wired.
-    MakeButton(s, "online_button", m, {left - 34, -70}, {w - 68, 56}, "Online", Style::Secondary, "", nullptr);
+    MakeButton(s, "online_button", m, {left - 108, -70}, {144, 56}, "Online", Style::Secondary, "", nullptr);
+    MakeButton(s, "play_friend_button", m, {left + 44, -70}, {144, 56}, "Play a friend", Style::Secondary, "", nullptr);
     MakeButton(s, "onlinehelp_button", m, {left + w / 2 - 28, -70}, {56, 56}, "?", Style::Quiet,
                QUIT_ACTION(q, OpenOnlineHelp));
     caption("gametype_caption", {left, -122}, "Game type");
@@ -299,6 +312,21 @@ void BuildNameEntry(Scene& s, Built& b) {
     MakeButton(s, "names_back", n, {-170, -150}, {180, 56}, "Back", Style::Quiet, QUIT_ACTION(q, IOS_button));
 }
 
+// The ways out of a match, in a confirmation panel: staying is the highlighted choice, saving and quitting the
+// next, and the two that end the match are the quiet ones; the text says what each does to the match.
+void LeaveChoices(Scene& s, const std::string& name, GameObject* panel, Quit* q, const std::string& stayLabel,
+                  const std::string& stayAction, std::function<void()> stay) {
+    MakeText(s, name + "_text", panel, {0, 62}, {620, 90}, kLeaveText, 20);
+    MakeButton(s, name + "_cancel", panel, {-155, -40}, {270, kButtonHeight}, stayLabel, Style::Primary, stayAction,
+               std::move(stay));
+    // Quitting keeps the saved match, exactly as closing the window does.
+    MakeButton(s, name + "_save", panel, {155, -40}, {270, kButtonHeight}, "Save and Quit", Style::Secondary,
+               "Application.Quit", [] { Application::Quit(); });
+    MakeButton(s, name + "_mainmenu", panel, {-155, -125}, {270, 56}, "Main Menu", Style::Quiet,
+               QUIT_ACTION(q, DontReloadGame));
+    MakeButton(s, name + "_exit", panel, {155, -125}, {270, 56}, "Exit Game", Style::Quiet, QUIT_ACTION(q, Exitgame));
+}
+
 // ---- in-game ----
 void BuildHud(Scene& s, Built& b) {
     Quit* q = b.quit;
@@ -332,7 +360,7 @@ void BuildHud(Scene& s, Built& b) {
     // Whose side is whose, under the turn markers.
     auto* sides = ingame->AddComponent<SideLabels>();
     auto side = [&](const char* n, Vector2 anchor, float x) {
-        auto* t = Ui(s, n, ingame, anchor, {x, -106}, {150, 26})->AddComponent<Text>();
+        auto* t = Ui(s, n, ingame, anchor, {x, -106}, {130, 26})->AddComponent<Text>();  // inside the window
         t->fontSize = 19;
         t->raycastTarget = false;
         return t;
@@ -411,19 +439,12 @@ void BuildNextBoardMenu(Scene& s, Built& b, GameObject* parent, const std::strin
     auto* own = n->AddComponent<Quit>();
     own->loadnextgamemenu = n;
     own->ios_button = b.quit->ios_button;
-    GameObject* confirm = Framed(s, name + "_quitmenu", b.overlay, {640, 360}, "Leave the Game?");
+    GameObject* confirm = Framed(s, name + "_quitmenu", b.overlay, {660, 420}, "Leave the Game?");
     confirm->tag = "menu";
     confirm->SetActive(false);
     own->quitgamemenu = confirm;
-    MakeText(s, name + "_quittext", confirm, {0, 45}, {600, 90},
-             kLeaveText, 20);
     Quit* q = own;
-    MakeButton(s, name + "_quit_main", confirm, {-150, -70}, {260, kButtonHeight}, "Main Menu", Style::Primary,
-               QUIT_ACTION(q, DontReloadGame));
-    MakeButton(s, name + "_quit_exit", confirm, {150, -70}, {260, kButtonHeight}, "Exit Game", Style::Secondary,
-               QUIT_ACTION(q, Exitgame));
-    MakeButton(s, name + "_quit_cancel", confirm, {0, -140}, {220, 52}, "Cancel", Style::Quiet,
-               QUIT_ACTION(q, CloseQuitMenuFromNextGameMenu));
+    LeaveChoices(s, name + "_quit", confirm, q, "Cancel", QUIT_ACTION(q, CloseQuitMenuFromNextGameMenu));
 
     MakeButton(s, name + "_next", n, {120, -80}, {300, kButtonHeight}, "Next Board", Style::Primary,
                QUIT_ACTION(q, LoadNextGame));
@@ -450,16 +471,9 @@ void BuildGameOver(Scene& s, Built& b) {
 // ---- overlays ----
 void BuildQuitMenu(Scene& s, Built& b) {
     Quit* q = b.quit;
-    GameObject* m = Hidden(Framed(s, "quitgamemenu", b.overlay, {660, 380}, "Quit Game?"));
+    GameObject* m = Hidden(Framed(s, "quitgamemenu", b.overlay, {660, 420}, "Quit Game?"));
     b.quitMenu = m;
-    MakeText(s, "quitgame_text", m, {0, 50}, {620, 90},
-             kLeaveText, 20);
-    MakeButton(s, "quit_mainmenu", m, {-155, -65}, {270, kButtonHeight}, "Main Menu", Style::Primary,
-               QUIT_ACTION(q, DontReloadGame));
-    MakeButton(s, "quit_exit", m, {155, -65}, {270, kButtonHeight}, "Exit Game", Style::Secondary,
-               QUIT_ACTION(q, Exitgame));
-    MakeButton(s, "quit_cancel", m, {0, -145}, {260, 56}, "Keep Playing", Style::Quiet,
-               QUIT_ACTION(q, close_quitgamemenu_inprogress));
+    LeaveChoices(s, "quit", m, q, "Keep Playing", QUIT_ACTION(q, close_quitgamemenu_inprogress));
 }
 
 void BuildResumeOffer(Scene& s, Built& b) {
@@ -501,7 +515,7 @@ void BuildRatePrompt(Scene& s, Built& b) {
 
 // A wide overlay screen: text in the middle, controls in the side columns (outside any menu beneath).
 GameObject* Screen(Scene& s, Built& b, const std::string& name, const std::string& title) {
-    return Hidden(Framed(s, name, b.overlay, {1180, 640}, title));
+    return Hidden(Framed(s, name, b.wide, {1180, 640}, title));
 }
 
 void CloseButton(Scene& s, GameObject* screen, const std::string& name, const std::string& action,
@@ -595,7 +609,15 @@ void BuildMenus(Scene& s) {
     // Screens over other menus: a canvas drawn after "Canvas".
     b.overlay = s.CreateObject("MenuCanvas");
     b.overlay->layer = Layers::UI;
-    b.overlay->AddComponent<Canvas>()->sortingOrder = 10;
+    auto* overlayCanvas = b.overlay->AddComponent<Canvas>();
+    overlayCanvas->sortingOrder = 10;
+    overlayCanvas->referenceResolution.x = kInterfaceWidth;
+    // The wide screens (rules, controls, online help) on one of their own, which a narrow window scales further.
+    b.wide = s.CreateObject("WideMenuCanvas");
+    b.wide->layer = Layers::UI;
+    auto* wideCanvas = b.wide->AddComponent<Canvas>();
+    wideCanvas->sortingOrder = 10;
+    wideCanvas->referenceResolution.x = kOverlayWidth;
 
     GameObject* controller = s.CreateObject("MenuController");
     b.quit = controller->AddComponent<Quit>();
@@ -620,6 +642,14 @@ void BuildMenus(Scene& s) {
     BuildControlsScreen(s, b);
     BuildOnlineHelp(s, b);
     mirror->toggles = b.reminderToggles;
+    // The control hint is put away under every menu and dialog over a game (the start menus have no hint).
+    if (auto* hints = FindComponentInScene<Control_Reminder_Background_Controller>(s)) {
+        for (GameObject* panel : {b.pause, b.quitMenu, b.rules, b.controls, b.help, b.reload, b.nextBoard, b.nextGame,
+                                  b.gameOver})
+            if (panel) hints->covering_panels.push_back(panel);
+        for (const char* name : {"nextboardmenu_quitmenu", "nextgamemenu__quitmenu"})
+            if (GameObject* panel = s.FindAny(name)) hints->covering_panels.push_back(panel);
+    }
 
     // The menu controller's references.
     q->main = q->main_ = b.main;

@@ -1,5 +1,6 @@
 // Builds the notice line: "NoticeCanvas" with the Notice component, and the hidden panel "notice" at the foot of the
 // screen, in the banner's dark wood and cream, drawn above every menu. It is only drawn: it takes no clicks.
+#include "scene/SceneConstants.h"
 #include "scene/NoticeScene.h"
 
 #include "core/Common.h"
@@ -14,7 +15,9 @@ namespace carrom::scene {
 void BuildNotice(Scene& s) {
     GameObject* canvas = s.CreateObject("NoticeCanvas");
     canvas->layer = Layers::UI;
-    canvas->AddComponent<Canvas>()->sortingOrder = 20;  // over the menus and the banner
+    auto* noticeCanvas = canvas->AddComponent<Canvas>();
+    noticeCanvas->sortingOrder = 20;  // over the menus and the banner
+    noticeCanvas->referenceResolution.x = kInterfaceWidth;
     auto* notice = canvas->AddComponent<Notice>();
 
     GameObject* panel = s.CreateObject("notice", &canvas->transform);

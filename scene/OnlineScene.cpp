@@ -11,6 +11,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/UI.h"
+#include "menus/Control_Reminder_Background_Controller.h"
 #include "online/SpeechControl.h"
 #include "online/SpeechItemButton.h"
 #include "online/TextPlate.h"
@@ -130,6 +131,13 @@ OnlineObjects BuildOnlineObjects(Scene& s, Transform* canvasTransform) {
                                     ->gameObject;
 
     o.PhotonReplayMenu = Framed(s, "PhotonReplayMenu", canvas, {620, 400}, "");
+    // Both put the control hint away while shown.
+    for (const auto& go : s.objects())
+        if (auto* hints = go->GetComponent<Control_Reminder_Background_Controller>()) {
+            hints->covering_panels.push_back(o.OpponentDisconnectedMenu);
+            hints->covering_panels.push_back(o.PhotonReplayMenu);
+            break;
+        }
     GameObject* replay = o.PhotonReplayMenu;
     // Room for two lines: the winner line gains the opponent's leaving when they go.
     o.PhotonGameWinnerText =

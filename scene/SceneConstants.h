@@ -4,6 +4,11 @@
 
 namespace carrom::scene {
 
+// Interface: the reference width each canvas needs, so that a narrow window scales it down to fit rather than
+// cutting it off: the widest menu panel (840) with a margin, and the rules and controls screens (1180).
+inline constexpr float kInterfaceWidth = 900.0f;
+inline constexpr float kOverlayWidth = 1240.0f;
+
 // Board.
 inline constexpr float kSurfaceHalf = 9.9f;         // playing surface 74 cm square
 inline constexpr float kSurfaceY = 0.0f;

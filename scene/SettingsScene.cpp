@@ -166,7 +166,9 @@ void BuildSettings(Scene& s) {
     // top of it; its controller stays on the always-active settings object.
     GameObject* backdrop = s.CreateObject("control_reminder_canvas");
     backdrop->layer = Layers::UI;
-    backdrop->AddComponent<Canvas>()->sortingOrder = -1;
+    auto* backdropCanvas = backdrop->AddComponent<Canvas>();
+    backdropCanvas->sortingOrder = -1;
+    backdropCanvas->referenceResolution.x = kInterfaceWidth;
     GameObject* hintsPanel = Panel(s, "control_reminder_background", &backdrop->transform, {0, 60}, {1024, 92});
     hintsPanel->AddComponent<Image>()->color = Color(0.05f, 0.04f, 0.03f, 0.45f);
     hintsPanel->GetComponent<Image>()->raycastTarget = false;

@@ -18,11 +18,13 @@
 #include "scene/BannerScene.h"
 #include "scene/Build.h"
 #include "scene/NoticeScene.h"
+#include "scene/FriendScene.h"
 #include "scene/OnlineScene.h"
 #include "scene/DiscContact.h"
 #include "scene/MenuScene.h"
 #include "scene/PresentationScene.h"
 #include "scene/RulesScene.h"
+#include "presentation/BoardFraming.h"
 #include "scene/SceneConstants.h"
 #include "scene/SettingsScene.h"
 #include "engine/audio/Audio.h"
@@ -208,7 +210,7 @@ void BuildCamera(Scene& s) {
 void BuildCanvas(Scene& s, Push* push) {
     GameObject* canvas = Make(s, "Canvas", nullptr, Vector3::zero());
     canvas->layer = Layers::UI;
-    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<Canvas>()->referenceResolution.x = kInterfaceWidth;
     auto rect = [](GameObject* go, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos, Vector2 size) {
         auto* r = go->AddComponent<RectTransform>();
         r->anchorMin = anchorMin;
@@ -242,7 +244,7 @@ void BuildCanvas(Scene& s, Push* push) {
 
     GameObject* hints = Make(s, "controlText", &canvas->transform, Vector3::zero());
     // Under the board (which fills the window's height but for this strip) and above the banner at the bottom.
-    rect(hints, {0.5f, 0}, {0.5f, 0}, {0, 62}, {1000, 40});
+    rect(hints, {0.5f, 0}, {0.5f, 0}, {0, 62}, {kInterfaceWidth - 60, 40});  // inside the narrowest window
     auto* hintText = hints->AddComponent<Text>();
     hintText->fontSize = 17;
     GameObject* race = Make(s, "function_race", &canvas->transform, Vector3::zero());
@@ -368,6 +370,7 @@ void WireOnline(Scene& s, PhotonControl* photon) {
         if (auto* b = online->GetComponent<Button>()) b->interactable = true;
         listen(online, "PhotonControl.PhotonConnect", [photon] { photon->PhotonConnect(); });
     }
+    BuildFriendMenu(s, photon);
     listen(o.replay_yes_button, "PhotonControl.SelectedYesToGameReplay", [photon] { photon->SelectedYesToGameReplay(); });
     listen(o.speech_bubble_button, "PhotonControl.Load_CloseSpeechOptions", [photon] { photon->Load_CloseSpeechOptions(); });
     if (quit) {
@@ -417,6 +420,9 @@ void BuildStandardScene(Scene& s) {
     Make(s, "PhotonController", nullptr, Vector3::zero())->AddComponent<PhotonControl>();
 
     BuildCanvas(s, s.Find("CueDisk")->GetComponent<Push>());
+    // On a narrow window the board keeps clear of the in-game interface's bands.
+    if (auto* framing = s.FindAny("Main Camera")->GetComponent<BoardFraming>())
+        framing->hud = s.FindAny("Canvas")->GetComponent<Canvas>();
     controller->GetComponent<AIControl>()->namesetup_menu = s.FindAny("namesetup_menu");
     BuildRulesUi(s);
     BuildMenus(s);

@@ -1,6 +1,8 @@
 // The directory's worker thread.
 #include "server/AsyncDirectory.h"
 
+#include <tuple>
+
 #include <chrono>
 #include <future>
 #include <utility>
@@ -60,6 +62,71 @@ void AsyncDirectory::RedeemThen(const std::string& room, const std::string& tick
         bool ok = d.Redeem(room, ticket);
         return [done, ok] { done(ok); };
     });
+}
+
+void AsyncDirectory::ClaimOlderThen(const std::string& own, ClaimDone done) {
+    Run([own, done = std::move(done)](Directory& d) -> std::function<void()> {
+        std::string error;
+        std::optional<Claim> claim = d.ClaimOlder(own, error);
+        return [done, claim = std::move(claim), error = std::move(error)] { done(claim, error); };
+    });
+}
+
+void AsyncDirectory::ReserveCodeThen(const std::string& code, const std::string& room, ReserveDone done) {
+    Run([code, room, done = std::move(done)](Directory& d) -> std::function<void()> {
+        bool ok = d.ReserveCode(code, room);
+        return [done, ok] { done(ok); };
+    });
+}
+
+void AsyncDirectory::ClaimByCodeThen(const std::string& code, CodeDone done) {
+    Run([code, done = std::move(done)](Directory& d) -> std::function<void()> {
+        Claim claim;
+        std::string error;
+        CodeResult result = d.ClaimByCode(code, claim, error);
+        return [done, result, claim = std::move(claim), error = std::move(error)] { done(result, claim, error); };
+    });
+}
+
+// Blocking forms of the three, for tools and tests: they wait for the worker.
+std::optional<Claim> AsyncDirectory::ClaimOlder(const std::string& own, std::string& error) {
+    std::promise<std::pair<std::optional<Claim>, std::string>> promise;
+    auto answer = promise.get_future();
+    Run([&promise, own](Directory& d) -> std::function<void()> {
+        std::string e;
+        auto claim = d.ClaimOlder(own, e);
+        promise.set_value({claim, e});
+        return {};
+    });
+    auto [claim, e] = answer.get();
+    error = e;
+    return claim;
+}
+
+bool AsyncDirectory::ReserveCode(const std::string& code, const std::string& room) {
+    std::promise<bool> promise;
+    auto answer = promise.get_future();
+    Run([&promise, code, room](Directory& d) -> std::function<void()> {
+        promise.set_value(d.ReserveCode(code, room));
+        return {};
+    });
+    return answer.get();
+}
+
+CodeResult AsyncDirectory::ClaimByCode(const std::string& code, Claim& claim, std::string& error) {
+    std::promise<std::tuple<CodeResult, Claim, std::string>> promise;
+    auto answer = promise.get_future();
+    Run([&promise, code](Directory& d) -> std::function<void()> {
+        Claim c;
+        std::string e;
+        CodeResult r = d.ClaimByCode(code, c, e);
+        promise.set_value({r, c, e});
+        return {};
+    });
+    auto [r, c, e] = answer.get();
+    claim = c;
+    error = e;
+    return r;
 }
 
 void AsyncDirectory::Poll() {

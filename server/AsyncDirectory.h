@@ -26,6 +26,9 @@ public:
     bool Remove(const std::string& room) override;
     void ClaimRandomThen(ClaimDone done) override;
     void RedeemThen(const std::string& room, const std::string& ticket, RedeemDone done) override;
+    void ClaimOlderThen(const std::string& own, ClaimDone done) override;
+    void ReserveCodeThen(const std::string& code, const std::string& room, ReserveDone done) override;
+    void ClaimByCodeThen(const std::string& code, CodeDone done) override;
     void Poll() override;
     void Tick(std::int64_t) override {}  // the worker renews on its own clock
     bool TakeResync() override;
@@ -34,6 +37,9 @@ public:
     // Blocking forms, for tools and tests: they wait for the worker.
     std::optional<Claim> ClaimRandom(std::string& error) override;
     bool Redeem(const std::string& room, const std::string& ticket) override;
+    std::optional<Claim> ClaimOlder(const std::string& own, std::string& error) override;
+    bool ReserveCode(const std::string& code, const std::string& room) override;
+    CodeResult ClaimByCode(const std::string& code, Claim& claim, std::string& error) override;
     std::vector<std::string> OpenRooms() override;
 
     // Room changes not yet taken by the directory (for figures and tests).

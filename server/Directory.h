@@ -18,7 +18,11 @@ struct DirectoryRoom {
     int seated = 0;         // seats taken, inactive ones included
     bool listed = false;    // visible and open: random joins may find it
     std::int64_t createdMs = 0;
+    std::string code;       // a private room's code (never listed); joins by code find it while it has a seat
 };
+
+// What a join by code found.
+enum class CodeResult { Claimed, NoSuchCode, Full, Error };
 
 struct Claim {
     std::string room;
@@ -31,6 +35,8 @@ class Directory {
 public:
     using ClaimDone = std::function<void(const std::optional<Claim>& claim, const std::string& error)>;
     using RedeemDone = std::function<void(bool redeemed)>;
+    using CodeDone = std::function<void(CodeResult result, const Claim& claim, const std::string& error)>;
+    using ReserveDone = std::function<void(bool reserved)>;
 
     virtual ~Directory() = default;
     // False when the directory could not be told (it is away); the caller may try again.
@@ -40,6 +46,13 @@ public:
     // counted as taken at once; one elsewhere is held for a while under a ticket. Empty: no open room (or, with
     // `error` set, the directory could not be asked).
     virtual std::optional<Claim> ClaimRandom(std::string& error) = 0;
+    // As ClaimRandom, among the rooms listed before `own` only (older, in the directory's one order of all rooms):
+    // the player alone in `own` moves there. Empty when there is none or `own` is no longer listed.
+    virtual std::optional<Claim> ClaimOlder(const std::string& own, std::string& error) = 0;
+    // Reserves a code for a private room about to be made on this node; false if the code is in use anywhere.
+    virtual bool ReserveCode(const std::string& code, const std::string& room) = 0;
+    // Claims a seat in the private room with `code`, on any node, as ClaimRandom does for a listed room.
+    virtual CodeResult ClaimByCode(const std::string& code, Claim& claim, std::string& error) = 0;
     // On the hosting node: turns a held seat into a taken one; false if the ticket is unknown or expired.
     virtual bool Redeem(const std::string& room, const std::string& ticket) = 0;
     // The room service's forms: the answer comes to `done` on the caller's thread, at once here, or from Poll
@@ -51,6 +64,20 @@ public:
     }
     virtual void RedeemThen(const std::string& room, const std::string& ticket, RedeemDone done) {
         done(Redeem(room, ticket));
+    }
+    virtual void ClaimOlderThen(const std::string& own, ClaimDone done) {
+        std::string error;
+        std::optional<Claim> claim = ClaimOlder(own, error);
+        done(claim, error);
+    }
+    virtual void ReserveCodeThen(const std::string& code, const std::string& room, ReserveDone done) {
+        done(ReserveCode(code, room));
+    }
+    virtual void ClaimByCodeThen(const std::string& code, CodeDone done) {
+        Claim claim;
+        std::string error;
+        CodeResult result = ClaimByCode(code, claim, error);
+        done(result, claim, error);
     }
     // Runs the answers that have come in since the last call.
     virtual void Poll() {}
@@ -72,14 +99,19 @@ public:
     bool Publish(const DirectoryRoom& room) override;
     bool Remove(const std::string& room) override;
     std::optional<Claim> ClaimRandom(std::string& error) override;
+    std::optional<Claim> ClaimOlder(const std::string& own, std::string& error) override;
+    bool ReserveCode(const std::string& code, const std::string& room) override;
+    CodeResult ClaimByCode(const std::string& code, Claim& claim, std::string& error) override;
     bool Redeem(const std::string& room, const std::string& ticket) override { return false; }
     void Tick(std::int64_t nowMs) override {}
     std::vector<std::string> OpenRooms() override;
 
 private:
+    void Unlist(const std::string& room);  // out of the random joins' list (the record stays)
     std::string node_;
     std::map<std::string, DirectoryRoom> rooms_;
     std::set<std::pair<std::int64_t, std::string>> byAge_;  // (created, name) of listed rooms with a free seat
+    std::map<std::string, std::string> codes_;              // private rooms: code -> room
 };
 
 }  // namespace carrom::server

@@ -40,10 +40,14 @@ local function free_seats(room, now)
 end
 )lua";
 
+// ARGV[4], when given, is the asking player's own room: only rooms before it in the set's order (older) count.
 constexpr const char* kClaim = R"lua(
 local now = now_ms()
+local own = ARGV[4]
+if own and not redis.call('ZSCORE', 'carrom:open', own) then return false end
 local rooms = redis.call('ZRANGE', 'carrom:open', 0, 199)
 for _, room in ipairs(rooms) do
+  if room == own then return false end
   local free, node, addr = free_seats(room, now)
   if free and free > 0 then
     if node == ARGV[1] then
@@ -57,6 +61,26 @@ for _, room in ipairs(rooms) do
   end
 end
 return false
+)lua";
+
+// ARGV[4] is a private room's code: the room it names, if it is alive and has a seat, is claimed as above.
+constexpr const char* kClaimCode = R"lua(
+local now = now_ms()
+local room = redis.call('GET', 'carrom:code:' .. ARGV[4])
+if not room then return {'none'} end
+local free, node, addr = free_seats(room, now)
+-- A room not (yet, or any longer) in the directory: its code finds nothing. The code's key is left alone: the
+-- room's own node may still be publishing it, and removes it with the room.
+if not free or free < 0 then return {'none'} end
+if free <= 0 then return {'full'} end
+if node == ARGV[1] then
+  redis.call('HINCRBY', 'carrom:room:' .. room, 'seated', 1)
+else
+  local claims = 'carrom:claims:' .. room
+  redis.call('ZADD', claims, now + tonumber(ARGV[3]), ARGV[2])
+  redis.call('PEXPIRE', claims, tonumber(ARGV[3]) * 2)
+end
+return {room, node, addr}
 )lua";
 
 constexpr const char* kRedeem = R"lua(
@@ -180,6 +204,7 @@ bool RedisDirectory::Publish(const DirectoryRoom& room) {
     if (!h.ok()) return false;
     Reply e(redisCommand(redis_, "PEXPIRE %s %d", key.c_str(), roomTtlMs_));
     if (!e.ok()) return false;
+    if (!room.code.empty()) Reply c(redisCommand(redis_, "HSET %s code %s", key.c_str(), room.code.c_str()));
     if (room.listed && room.seated < room.capacity) {
         Reply z(redisCommand(redis_, "ZADD carrom:open %lld %s", static_cast<long long>(room.createdMs), room.name.c_str()));
         return z.ok();
@@ -195,18 +220,35 @@ bool RedisDirectory::Remove(const std::string& room) {
     Reply z(redisCommand(redis_, "ZREM carrom:open %s", room.c_str()));
     if (!z.ok()) return false;
     std::string key = "carrom:room:" + room, claims = "carrom:claims:" + room;
+    // A private room's code goes with it (only if it still names this room).
+    Reply code(redisCommand(redis_, "HGET %s code", key.c_str()));
+    if (code.ok() && code.r->type == REDIS_REPLY_STRING) {
+        std::string codeKey = "carrom:code:" + std::string(code.r->str, code.r->len);
+        Reply named(redisCommand(redis_, "GET %s", codeKey.c_str()));
+        if (named.ok() && named.r->type == REDIS_REPLY_STRING && room == std::string(named.r->str, named.r->len))
+            Reply del(redisCommand(redis_, "DEL %s", codeKey.c_str()));
+    }
     Reply d(redisCommand(redis_, "DEL %s %s", key.c_str(), claims.c_str()));
     return d.ok();
 }
 
-std::optional<Claim> RedisDirectory::ClaimRandom(std::string& error) {
+std::optional<Claim> RedisDirectory::ClaimRandom(std::string& error) { return ClaimBefore(nullptr, error); }
+
+std::optional<Claim> RedisDirectory::ClaimOlder(const std::string& own, std::string& error) {
+    return ClaimBefore(&own, error);
+}
+
+std::optional<Claim> RedisDirectory::ClaimBefore(const std::string* own, std::string& error) {
     if (!Ready()) {
         error = "Redis at " + address_ + " is not answering";
         return std::nullopt;
     }
     std::string script = std::string(kScan) + kClaim, ticket = RandomToken();
     std::string ttl = std::to_string(ticketTtlMs_);
-    Reply r(redisCommand(redis_, "EVAL %s 0 %s %s %s", script.c_str(), node_.c_str(), ticket.c_str(), ttl.c_str()));
+    Reply r(own ? redisCommand(redis_, "EVAL %s 0 %s %s %s %s", script.c_str(), node_.c_str(), ticket.c_str(),
+                               ttl.c_str(), own->c_str())
+                : redisCommand(redis_, "EVAL %s 0 %s %s %s", script.c_str(), node_.c_str(), ticket.c_str(),
+                               ttl.c_str()));
     if (!r.ok()) {
         error = r.r ? std::string("claim script: ") + r.r->str : "Redis at " + address_ + " is not answering";
         return std::nullopt;
@@ -218,6 +260,39 @@ std::optional<Claim> RedisDirectory::ClaimRandom(std::string& error) {
     c.address.assign(r.r->element[2]->str, r.r->element[2]->len);
     if (c.node != node_) c.ticket = ticket;
     return c;
+}
+
+bool RedisDirectory::ReserveCode(const std::string& code, const std::string& room) {
+    if (!Ready()) return false;
+    std::string key = "carrom:code:" + code;
+    Reply r(redisCommand(redis_, "SET %s %s NX", key.c_str(), room.c_str()));
+    return r.ok() && r.r->type == REDIS_REPLY_STATUS;
+}
+
+CodeResult RedisDirectory::ClaimByCode(const std::string& code, Claim& claim, std::string& error) {
+    if (!Ready()) {
+        error = "Redis at " + address_ + " is not answering";
+        return CodeResult::Error;
+    }
+    std::string script = std::string(kScan) + kClaimCode, ticket = RandomToken();
+    std::string ttl = std::to_string(ticketTtlMs_);
+    Reply r(redisCommand(redis_, "EVAL %s 0 %s %s %s %s", script.c_str(), node_.c_str(), ticket.c_str(), ttl.c_str(),
+                         code.c_str()));
+    if (!r.ok() || r.r->type != REDIS_REPLY_ARRAY) {
+        error = r.r && r.r->type == REDIS_REPLY_ERROR ? std::string("code script: ") + r.r->str
+                                                      : "Redis at " + address_ + " is not answering";
+        return CodeResult::Error;
+    }
+    if (r.r->elements == 1) {
+        const std::string what(r.r->element[0]->str, r.r->element[0]->len);
+        return what == "full" ? CodeResult::Full : CodeResult::NoSuchCode;
+    }
+    if (r.r->elements != 3) return CodeResult::NoSuchCode;
+    claim.room.assign(r.r->element[0]->str, r.r->element[0]->len);
+    claim.node.assign(r.r->element[1]->str, r.r->element[1]->len);
+    claim.address.assign(r.r->element[2]->str, r.r->element[2]->len);
+    claim.ticket = claim.node != node_ ? ticket : "";
+    return CodeResult::Claimed;
 }
 
 bool RedisDirectory::Redeem(const std::string& room, const std::string& ticket) {

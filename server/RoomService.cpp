@@ -27,6 +27,19 @@ std::string RandomToken() {
     return out;
 }
 
+std::string RandomRoomCode() {
+    const std::string letters = kRoomCodeLetters;
+    std::string out;
+    while (out.size() < kRoomCodeLength) {
+        unsigned char b = 0;
+        if (getrandom(&b, 1, 0) != 1) continue;
+        // Only bytes below the largest multiple of the alphabet's size, so every letter is as likely.
+        if (b >= 256 - 256 % letters.size()) continue;
+        out += letters[b % letters.size()];
+    }
+    return out;
+}
+
 RoomService::RoomService(ServiceConfig config, Outbox& outbox, Directory& directory, LogFn log)
     : config_(std::move(config)), outbox_(outbox), directory_(directory), log_(std::move(log)) {
     if (!log_) log_ = [](const std::string&) {};
@@ -166,6 +179,24 @@ void RoomService::Handle(ClientId id, ClientState& c, const Message& message, st
                 c.joining = true;
                 directory_.ClaimRandomThen(
                     [this, id](const std::optional<Claim>& claim, const std::string& error) { Claimed(id, claim, error); });
+            } else if constexpr (std::is_same_v<M, JoinOlderRoom>) {
+                // Only a player alone in its own listed room moves: one in a match, or in a private room, stays.
+                if (!room || c.joining || room->seats.size() != 1 || !room->options.visible || !room->options.open ||
+                    room->options.isPrivate)
+                    return SendTo(id, JoinFailed{static_cast<std::uint8_t>(JoinOp::Older),
+                                                 static_cast<std::uint8_t>(Reason::NoOpenRoom), "no older open room"});
+                c.joining = true;
+                directory_.ClaimOlderThen(room->name, [this, id](const std::optional<Claim>& claim, const std::string& error) {
+                    OlderClaimed(id, claim, error);
+                });
+            } else if constexpr (std::is_same_v<M, JoinByCode>) {
+                if (room || c.joining)
+                    return SendTo(id, JoinFailed{static_cast<std::uint8_t>(JoinOp::Code),
+                                                 static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
+                c.joining = true;
+                directory_.ClaimByCodeThen(m.code, [this, id](CodeResult result, const Claim& claim, const std::string& error) {
+                    CodeClaimed(id, result, claim, error);
+                });
             } else if constexpr (std::is_same_v<M, JoinWithTicket>) {
                 if (room || c.joining)
                     return SendTo(id, JoinFailed{3, static_cast<std::uint8_t>(Reason::InRoomAlready), "already in a room"});
@@ -208,8 +239,23 @@ void RoomService::Handle(ClientId id, ClientState& c, const Message& message, st
                 if (!needRoom("TakeOwnership")) return;
                 std::uint8_t* owner = room->FindObject(m.id);
                 if (!owner) return Kick(id, Reason::BadMessage, "bad message: ownership of an unknown object");
+                // Ownership passes only from its owner: one that released its objects, or one no longer seated
+                // and active. A refused request is answered with the real owner (a client that asked a moment
+                // early is put right, not removed).
+                if (*owner != c.actor && *owner != room->releasedBy) {
+                    const Seat* held = FindSeat(*room, *owner);
+                    if (held && held->active) {
+                        ++refused_;
+                        log_("refused " + Describe(id) + " object " + std::to_string(m.id) + ": its owner holds it");
+                        return SendTo(id, ObjectOwner{{m.id, *owner}});
+                    }
+                }
+                if (c.actor == room->releasedBy) room->releasedBy = 0;  // taking back ends the release
                 *owner = c.actor;
                 SendRoom(*room, ObjectOwner{{m.id, c.actor}}, 0);
+            } else if constexpr (std::is_same_v<M, ReleaseObjects>) {
+                if (!needRoom("ReleaseObjects")) return;
+                room->releasedBy = c.actor;
             } else if constexpr (std::is_same_v<M, SendRpc>) {
                 if (!needRoom("SendRpc")) return;
                 // "To all" includes the sender (its game ran its own copy already and knows its echo by the actor).
@@ -256,6 +302,67 @@ void RoomService::Claimed(ClientId id, const std::optional<Claim>& claim, const 
     SeatClient(id, c, r->second, 0);
 }
 
+void RoomService::OlderClaimed(ClientId id, const std::optional<Claim>& claim, const std::string& error) {
+    auto it = clients_.find(id);
+    ClientState* c = it == clients_.end() || it->second.closing ? nullptr : &it->second;
+    if (c) c->joining = false;
+    const auto none = [&](Reason reason, const char* text) {
+        if (c) SendTo(id, JoinFailed{static_cast<std::uint8_t>(JoinOp::Older), static_cast<std::uint8_t>(reason), text});
+    };
+    // Still alone in its own room? Someone may have joined it, or it left, while the directory was asked.
+    const bool alone = c && c->roomRef && c->roomRef->seats.size() == 1;
+    if (claim && claim->node == config_.node && (!alone || claim->room == (c ? c->room : ""))) {
+        // The seat claimed here is not taken: the directory gets the room's real count again.
+        if (auto r = rooms_.find(claim->room); r != rooms_.end()) PublishRoom(r->second);
+        else directory_.Remove(claim->room);
+    }
+    if (!error.empty()) {
+        log_("room directory: " + error);
+        return none(Reason::DirectoryDown, "the room directory is not answering");
+    }
+    if (!claim || !alone || claim->room == c->room) return none(Reason::NoOpenRoom, "no older open room");
+    auto r = claim->node == config_.node ? rooms_.find(claim->room) : rooms_.end();
+    if (claim->node == config_.node && (r == rooms_.end() || r->second.seats.size() >= r->second.options.maxPlayers)) {
+        if (r == rooms_.end()) directory_.Remove(claim->room);
+        else PublishRoom(r->second);
+        return none(Reason::NoOpenRoom, "no older open room");
+    }
+    log_(Describe(id) + " leaves room " + c->room + " for the older " + claim->room);
+    Depart(id, *c, false, 0);  // its room closes: nobody else is in it
+    if (claim->node != config_.node) return SendTo(id, Redirect{claim->address, claim->room, claim->ticket});
+    SeatClient(id, *c, r->second, 0);
+}
+
+void RoomService::CodeClaimed(ClientId id, CodeResult result, const Claim& claim, const std::string& error) {
+    auto it = clients_.find(id);
+    ClientState* c = it == clients_.end() || it->second.closing ? nullptr : &it->second;
+    if (result == CodeResult::Claimed && claim.node == config_.node && !c) {
+        if (auto r = rooms_.find(claim.room); r != rooms_.end()) PublishRoom(r->second);
+    }
+    if (!c) return;
+    c->joining = false;
+    const auto failed = [&](Reason reason, const char* text) {
+        SendTo(id, JoinFailed{static_cast<std::uint8_t>(JoinOp::Code), static_cast<std::uint8_t>(reason), text});
+    };
+    switch (result) {
+    case CodeResult::NoSuchCode: return failed(Reason::NoSuchCode, "no room has this code");
+    case CodeResult::Full: return failed(Reason::RoomTaken, "the room is full");
+    case CodeResult::Error:
+        log_("room directory: " + error);
+        return failed(Reason::DirectoryDown, "the room directory is not answering");
+    case CodeResult::Claimed: break;
+    }
+    if (claim.node != config_.node) return SendTo(id, Redirect{claim.address, claim.room, claim.ticket});
+    auto r = rooms_.find(claim.room);
+    if (r == rooms_.end() || r->second.seats.size() >= r->second.options.maxPlayers) {
+        if (r == rooms_.end()) directory_.Remove(claim.room);
+        else PublishRoom(r->second);
+        return failed(r == rooms_.end() ? Reason::NoSuchCode : Reason::RoomTaken,
+                      r == rooms_.end() ? "no room has this code" : "the room is full");
+    }
+    SeatClient(id, *c, r->second, 0);
+}
+
 void RoomService::PollDirectory() { directory_.Poll(); }
 
 void RoomService::NoteStall(std::int64_t ms) {
@@ -267,24 +374,51 @@ void RoomService::PublishRoom(const Room& room) {
     d.name = room.name;
     d.capacity = room.options.maxPlayers;
     d.seated = static_cast<int>(room.seats.size());
-    d.listed = room.options.visible && room.options.open;
+    d.listed = room.options.visible && room.options.open && !room.options.isPrivate;
     d.createdMs = room.createdMs;
+    d.code = room.code;
     directory_.Publish(d);
 }
 
-void RoomService::CreateRoomFor(ClientId id, ClientState& c, const RoomOptions& options, std::int64_t nowMs) {
+void RoomService::CreateRoomFor(ClientId id, ClientState& c, const RoomOptions& options, std::int64_t nowMs,
+                                const std::string& code, std::string name) {
     if (rooms_.size() >= config_.maxRooms) {
         log_("refused a room to " + Describe(id) + ": the room limit is reached");
         return SendTo(id, JoinFailed{1, static_cast<std::uint8_t>(Reason::RoomsFull), "no more rooms on this server"});
     }
+    if (name.empty()) name = config_.node + "-" + std::to_string(++roomCounter_);
+    if (options.isPrivate && code.empty()) {
+        // A private room's code is first reserved in the directory (no other room has it, on any node).
+        c.joining = true;
+        return ReserveCodeFor(id, options, name, 0);
+    }
     Room room;
-    room.name = config_.node + "-" + std::to_string(++roomCounter_);
+    room.name = name;
     room.options = options;
+    room.code = code;
     // Strictly increasing, so "oldest first" has no ties.
     room.createdMs = lastCreatedMs_ = std::max(nowMs, lastCreatedMs_ + 1);
     auto [it, fresh] = rooms_.emplace(room.name, std::move(room));
     log_("room " + it->first + " opened by " + Describe(id));
     SeatClient(id, c, it->second, nowMs);
+}
+
+void RoomService::ReserveCodeFor(ClientId id, const RoomOptions& options, const std::string& name, int tries) {
+    const std::string code = RandomRoomCode();
+    directory_.ReserveCodeThen(code, name, [this, id, options, name, code, tries](bool reserved) {
+        auto it = clients_.find(id);
+        if (it == clients_.end() || it->second.closing) return;
+        ClientState& c = it->second;
+        c.joining = false;
+        if (reserved) return CreateRoomFor(id, c, options, 0, code, name);
+        // Taken (one in about 887 million) or the directory away: a few more tries, then a clear answer.
+        if (tries < 7) {
+            c.joining = true;
+            return ReserveCodeFor(id, options, name, tries + 1);
+        }
+        log_("refused a private room to " + Describe(id) + ": no code could be reserved");
+        SendTo(id, JoinFailed{1, static_cast<std::uint8_t>(Reason::DirectoryDown), "no room code is free now"});
+    });
 }
 
 RoomService::Seat* RoomService::FindSeat(Room& room, std::uint8_t actor) {
@@ -302,6 +436,7 @@ net::RoomJoined RoomService::JoinedMessage(const Room& room, const Seat& seat, b
     j.rejoinToken = seat.token;
     j.rejoined = rejoined;
     j.options = room.options;
+    j.code = room.code;
     for (const auto& s : room.seats) j.players.push_back({s.actor, s.nickname, s.active});
     for (const auto& [oid, owner] : room.objects) j.objects.push_back({oid, owner});
     return j;

@@ -94,6 +94,9 @@ private:
             objects.insert(it, {id, ownerActor});
         }
         std::int64_t createdMs = 0;
+        std::string code;  // a private room's code
+        // The member whose objects the other may take (it sent ReleaseObjects); 0: nobody's.
+        std::uint8_t releasedBy = 0;
     };
     struct ClientState {
         bool welcomed = false;
@@ -119,7 +122,13 @@ private:
     void SendRoom(const Room& room, const M& m, std::uint8_t exceptActor);
     void SendRaw(ClientId id, net::Channel channel, const std::vector<std::uint8_t>& bytes);
 
-    void CreateRoomFor(ClientId id, ClientState& c, const net::RoomOptions& options, std::int64_t nowMs);
+    // A private room without its code reserves one first (ReserveCodeFor) and is made when the directory answers.
+    void CreateRoomFor(ClientId id, ClientState& c, const net::RoomOptions& options, std::int64_t nowMs,
+                       const std::string& code = "", std::string name = "");
+    void ReserveCodeFor(ClientId id, const net::RoomOptions& options, const std::string& name, int tries);
+    // The directory's answers to a move into an older room and to a join by code.
+    void OlderClaimed(ClientId id, const std::optional<Claim>& claim, const std::string& error);
+    void CodeClaimed(ClientId id, CodeResult result, const Claim& claim, const std::string& error);
     void SeatClient(ClientId id, ClientState& c, Room& room, std::int64_t nowMs);
     void Claimed(ClientId id, const std::optional<Claim>& claim, const std::string& error);
     void Rejoin(ClientId id, ClientState& c, const net::Rejoin& m, std::int64_t nowMs);
@@ -149,5 +158,7 @@ private:
 
 // A random token of 32 hex digits from the system's random source.
 std::string RandomToken();
+// A random private-room code (net::kRoomCodeLength letters of net::kRoomCodeLetters).
+std::string RandomRoomCode();
 
 }  // namespace carrom::server

@@ -227,6 +227,16 @@ void Push::FixedUpdate() {
             if (sc && !sc->pocketed && Vector3::Distance(piece->transform.position(), me) <= gapscale) ++count;
         }
         touching_geeti = count > 0 ? 1 : 0;
+        // The board's red tint says the striker lies on a piece; the hint line says it in words, also when the turn
+        // starts there and nothing is being dragged. Only the placement hints are swapped, never another one.
+        if (CurrentPlayerIsHuman() && controlText) {
+            const std::string& now = controlText->text;
+            const char* wanted = touching_geeti > 0 ? kOnPieceHint : nullptr;
+            if (now == kOnPieceHint && touching_geeti <= 0) wanted = kPlacementHint;
+            if (wanted && now != wanted &&
+                (now == kPlacementHint || now == kOnPieceHint || now == shared::rotaterack::kStrikerHint))
+                ShowHint(wanted);
+        }
     }
     if (AIControl::colorselected && ingamemenu && ingamemenu->activeInHierarchy()) {
         GameObject* white = GameObject::Find("WhiteTurn");

@@ -111,13 +111,23 @@ bool Interface::Init(SDL_Window* window, SDL_GLContext context, std::string& err
 }
 
 void Interface::ProcessEvent(const SDL_Event& e) {
-    if (ready_) ImGui_ImplSDL2_ProcessEvent(&e);
+    if (!ready_) return;
+    ImGui_ImplSDL2_ProcessEvent(&e);
+    // Keys for an open list, kept from the event itself: a press and release within one frame still counts.
+    if (e.type == SDL_KEYDOWN) keysDown_.push_back(e.key.keysym.sym);
+    // The pointer as the window's events give it, the same the game gets: the back end reads the desktop's global
+    // pointer state, which a warped or synthetic pointer (and some desktops) leave stale.
+    if (e.type == SDL_MOUSEMOTION) pointer_ = ImVec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP)
+        pointer_ = ImVec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+    if (e.type == SDL_MOUSEMOTION || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) pointerKnown_ = true;
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_LEAVE) pointerKnown_ = false;
 }
 
 // ---- pointer ownership ----
 
 bool Interface::WantsPointer(float x, float y) const {
-    if (activeItem_) return true;
+    if (activeItem_ || listWasOpen_) return true;  // a press beside an open list only closes it
     float ty = static_cast<float>(screenHeight_) - y;
     for (const Box& b : controls_) {
         if (x >= b.x0 && x <= b.x1 && ty >= b.y0 && ty <= b.y1) return true;
@@ -125,7 +135,7 @@ bool Interface::WantsPointer(float x, float y) const {
     return false;
 }
 
-bool Interface::Typing() const { return ready_ && ImGui::GetIO().WantTextInput; }
+bool Interface::Typing() const { return ready_ && (ImGui::GetIO().WantTextInput || listWasOpen_); }
 
 bool Interface::Held(int button) const {
     // ImGui numbers its buttons 0 left, 1 right, 2 middle, as the game does.
@@ -230,8 +240,9 @@ void Interface::DrawObject(GameObject* go, float scale, int sw, int sh) {
             }
         }
 
-        // Under a panel drawn later, a control takes no pointer where the panel covers it.
-        const bool covered = Covered(go, order);
+        // Under a panel drawn later, a control takes no pointer where the panel covers it; while a list is open
+        // it is on top: no other control takes the pointer (a click beside the list only closes it).
+        const bool covered = listWasOpen_ || Covered(go, order);
         if (covered) ImGui::PushItemFlag(ImGuiItemFlags_Disabled, true);
 
         if (auto* button = go->GetComponent<Button>(); button && button->enabled) {
@@ -292,16 +303,45 @@ void Interface::DrawObject(GameObject* go, float scale, int sw, int sh) {
                                       ? dropdown->options[static_cast<size_t>(current)].c_str()
                                       : "";
             if (ImGui::BeginCombo("##dropdown", preview)) {
-                for (int i = 0; i < static_cast<int>(dropdown->options.size()); ++i) {
+                // The open list is a window of its own above everything: what covers the closed control does not
+                // cover its rows.
+                ImGui::PushItemFlag(ImGuiItemFlags_Disabled, false);  // Begin hands the flags on: set them anew
+                listOpen_ = true;
+                const int count = static_cast<int>(dropdown->options.size());
+                if (openList_ != dropdown) {
+                    openList_ = dropdown;
+                    listRow_ = std::clamp(current, 0, std::max(count - 1, 0));
+                }
+                // The keyboard works in the open list: arrows move the highlight, Return picks, Escape closes.
+                bool pick = false;
+                for (SDL_Keycode key : keys_) {
+                    if (key == SDLK_DOWN) listRow_ = std::min(listRow_ + 1, count - 1);
+                    if (key == SDLK_UP) listRow_ = std::max(listRow_ - 1, 0);
+                    if (key == SDLK_RETURN || key == SDLK_KP_ENTER) pick = true;
+                    if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) ImGui::CloseCurrentPopup();
+                }
+                const ImVec2 mouse = ImGui::GetIO().MousePos;
+                const bool mouseMoved = ImGui::GetIO().MouseDelta.x != 0 || ImGui::GetIO().MouseDelta.y != 0;
+                ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0.0f, 0.5f));
+                for (int i = 0; i < count; ++i) {
                     ImGui::PushID(i);
-                    if (ImGui::Selectable(dropdown->options[static_cast<size_t>(i)].c_str(), i == current,
-                                          0, ImVec2(0, size.y * 0.9f))) {
-                        calls_.push_back([dropdown, i] { dropdown->SetValue(i); });
-                    }
+                    // The highlighted row (under the pointer, or moved to with the keys) is drawn selected.
+                    const bool clicked = ImGui::Selectable(dropdown->options[static_cast<size_t>(i)].c_str(),
+                                                           i == listRow_, 0, ImVec2(0, size.y * 0.9f));
+                    const ImVec2 r0 = ImGui::GetItemRectMin(), r1 = ImGui::GetItemRectMax();
+                    if (mouseMoved && mouse.x >= r0.x && mouse.x < r1.x && mouse.y >= r0.y && mouse.y < r1.y)
+                        listRow_ = i;
+                    if (clicked) calls_.push_back([dropdown, i] { dropdown->SetValue(i); });
                     ImGui::PopID();
+                }
+                ImGui::PopStyleVar();
+                if (pick && listRow_ >= 0 && listRow_ < count) {
+                    calls_.push_back([dropdown, row = listRow_] { dropdown->SetValue(row); });
+                    ImGui::CloseCurrentPopup();
                 }
                 ImVec2 wp = ImGui::GetWindowPos(), ws = ImGui::GetWindowSize();
                 controlsNext_.push_back({wp.x, wp.y, wp.x + ws.x, wp.y + ws.y});
+                ImGui::PopItemFlag();
                 ImGui::EndCombo();
             }
             ImGui::EndDisabled();
@@ -392,7 +432,10 @@ void Interface::Draw(Scene& scene, int sw, int sh) {
     screenHeight_ = sh;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    if (pointerKnown_) ImGui::GetIO().MousePos = pointer_;
     ImGui::NewFrame();
+    keys_.swap(keysDown_);
+    keysDown_.clear();
 
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
@@ -401,6 +444,7 @@ void Interface::Draw(Scene& scene, int sw, int sh) {
                              ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_NoNav;
     ImGui::Begin("##canvas", nullptr, flags);
     controlsNext_.clear();
+    listOpen_ = false;
 
     std::vector<std::pair<int, GameObject*>> canvases;
     for (const auto& go : scene.objects()) {
@@ -419,6 +463,8 @@ void Interface::Draw(Scene& scene, int sw, int sh) {
         DrawObject(go, scale, sw, sh);
     }
     activeItem_ = ImGui::IsAnyItemActive();
+    if (!listOpen_) openList_ = nullptr;
+    listWasOpen_ = listOpen_;
     ImGui::End();
     ImGui::Render();
     // What the interface looks like this frame, to tell whether it changed since the last one drawn.

@@ -3,6 +3,7 @@
 // (Button::Press, Slider::SetValue, Toggle::SetIsOn, Dropdown::SetValue, InputField::SetText).
 #pragma once
 #include <SDL.h>
+#include <imgui.h>
 
 #include <cstdint>
 #include <functional>
@@ -27,8 +28,9 @@ public:
     bool Init(SDL_Window* window, SDL_GLContext context, std::string& error);
     void ProcessEvent(const SDL_Event& e);
     // Whether a press at this point (window pixels, origin bottom-left) belongs to the interface: over a control
-    // drawn last frame, or while a control is being dragged or typed into.
+    // drawn last frame, while a control is being dragged or typed into, or anywhere while a list is open.
     bool WantsPointer(float x, float y) const;
+    // Whether the keyboard is the interface's: a field is typed into or a list is open.
     bool Typing() const;
     // Whether the last frame it built saw mouse button b (0 left, 1 right, 2 middle) held: a click made on its
     // release has not run yet while this is true.
@@ -64,6 +66,13 @@ private:
     std::vector<Cover> covers_;
     int order_ = 0;  // drawing order of the object being walked
     bool activeItem_ = false;
+    // The dropdown whose list is open, and the row highlighted in it (by the pointer or the arrow keys).
+    const engine::Dropdown* openList_ = nullptr;
+    int listRow_ = 0;
+    bool listOpen_ = false, listWasOpen_ = false;  // this frame, and the frame before (what input goes by)
+    std::vector<SDL_Keycode> keysDown_, keys_;  // pressed since the last frame was built; those of this frame
+    ImVec2 pointer_{0, 0};       // from the window's pointer events
+    bool pointerKnown_ = false;  // an event gave it and the pointer has not left the window since
     bool changed_ = true;
     std::uint64_t lastLook_ = 0;
     std::vector<std::function<void()>> calls_;

@@ -32,6 +32,8 @@ constexpr Rgb kTear{120, 172, 218};
 constexpr Rgb kStar{246, 196, 64};
 constexpr Rgb kWhiteSide{247, 242, 230};
 constexpr Rgb kBlackSide{20, 18, 18};
+constexpr Rgb kQueen{196, 28, 44};
+constexpr Rgb kQueenRing{236, 98, 104};
 
 constexpr float kPi = 3.14159265f;
 
@@ -254,6 +256,24 @@ Painter Dial(Rgb rim, Rgb ticks) {
     };
 }
 
+// The queen covered: the queen herself (crimson with a lighter inner ring) under a small ivory crown.
+void QueenCover(const Pen& p, const SpriteBox& b) {
+    const ImVec2 c = Mid(b);
+    const float r = Short(b) / 2 * 0.92f;
+    p.dl->AddCircleFilled(At(c, 0, r * 0.1f), r, p(Rgb{0, 0, 0}, 0.35f), 40);
+    p.dl->AddCircleFilled(c, r, p(kQueen), 40);
+    p.dl->AddCircle(c, r * 0.7f, p(kQueenRing), 40, std::max(1.0f, r * 0.12f));
+    p.dl->AddCircle(c, r, p(kInk, 0.7f), 40, std::max(1.0f, r * 0.08f));
+    // The crown: a band and three points, inside the inner ring.
+    const float w = r * 0.42f, base = c.y + r * 0.22f, band = r * 0.16f, top = c.y - r * 0.3f;
+    p.dl->AddRectFilled(ImVec2(c.x - w, base - band), ImVec2(c.x + w, base), p(kIvory));
+    for (float x : {-w, 0.0f, w}) {
+        const float tip = x == 0.0f ? top - r * 0.08f : top;
+        p.dl->AddTriangleFilled(ImVec2(c.x + x - w * 0.42f, base - band + 1), ImVec2(c.x + x + w * 0.42f, base - band + 1),
+                                ImVec2(c.x + x, tip), p(kIvory));
+    }
+}
+
 // ---- by name ----
 const std::map<std::string, Painter>& Painters() {
     static const std::map<std::string, Painter> painters = [] {
@@ -275,6 +295,7 @@ const std::map<std::string, Painter>& Painters() {
         m["local_player_black"] = LocalMark(kBlackSide);
         m["turn_timer"] = Dial(kBrass, kAmber);
         m["wait_timer"] = Dial(kQuiet, kBrass);
+        m["queen_cover"] = QueenCover;
         return m;
     }();
     return painters;

@@ -1,6 +1,6 @@
 // Pictures the interface draws by name (an Image's sprite), as shapes in the menus' colours: the quick-chat
 // bubble and its close mark, the phrase panel, the four phrase pictures (both sets), the received-phrase box, the
-// local player's mark and the timer dials. Shapes, not bitmaps, so they stay sharp at every window size.
+// local player's mark, the timer dials and the queen-cover marker. Shapes, not bitmaps, so they stay sharp at every window size.
 #pragma once
 #include <string>
 

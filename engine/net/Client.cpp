@@ -150,6 +150,12 @@ bool Client::Send(const Message& m) {
 }
 
 bool Client::JoinRandomRoom() { return ready_ && room_.empty() && Send(JoinRandom{}); }
+bool Client::JoinOlderRoom() { return InRoom() && Send(net::JoinOlderRoom{}); }
+bool Client::JoinByCode(const std::string& code) {
+    if (!ready_ || !room_.empty() || code.size() > kRoomCodeLength || !Send(net::JoinByCode{code})) return false;
+    joiningByCode_ = true;
+    return true;
+}
 
 bool Client::CreateRoom(const RoomOptions& options) { return ready_ && room_.empty() && Send(net::CreateRoom{options}); }
 
@@ -157,6 +163,7 @@ bool Client::LeaveRoom() {
     if (!InRoom() || !Send(net::LeaveRoom{})) return false;
     room_.clear();
     rejoinToken_.clear();
+    code_.clear();
     actor_ = owner_ = 0;
     players_.clear();
     return true;
@@ -186,6 +193,8 @@ void Client::RegisterObject(std::uint16_t id) {
     bool fresh = objects_.emplace(id, Object{}).second;
     if (fresh && InRoom()) Send(net::RegisterObject{id});
 }
+
+bool Client::ReleaseObjects() { return InRoom() && Send(net::ReleaseObjects{}); }
 
 bool Client::TakeOwnership(std::uint16_t id) {
     if (!InRoom()) return false;
@@ -290,6 +299,9 @@ void Client::Handle(const Message& message) {
                 pendingReason_ = static_cast<Reason>(m.reason);
             } else if constexpr (std::is_same_v<M, JoinFailed>) {
                 JoinOp op = static_cast<JoinOp>(m.op);
+                // A ticket from a join by code that failed on the room's node is a failed join by code.
+                if (op == JoinOp::Ticket && joiningByCode_) op = JoinOp::Code;
+                joiningByCode_ = false;
                 ClientEvent e{op == JoinOp::Random || op == JoinOp::Ticket ? ClientEvent::Kind::JoinRandomFailed
                                                                            : ClientEvent::Kind::JoinFailed};
                 e.op = op;
@@ -318,6 +330,8 @@ void Client::Handle(const Message& message) {
                 actor_ = m.actor;
                 owner_ = m.owner;
                 rejoinToken_ = m.rejoinToken;
+                code_ = m.code;
+                joiningByCode_ = false;
                 options_ = m.options;
                 players_ = m.players;
                 roomHost_ = host_;

@@ -82,6 +82,10 @@ public:
     void Disconnect();
 
     bool JoinRandomRoom();
+    // Alone in a listed room: asks for a seat in an older open room (RoomJoined, or JoinFailed with op Older).
+    bool JoinOlderRoom();
+    // A seat in the private room with this code (RoomJoined, or JoinFailed with op Code).
+    bool JoinByCode(const std::string& code);
     bool CreateRoom(const RoomOptions& options);
     bool LeaveRoom();
     bool SetRoomVisible(bool visible);
@@ -93,6 +97,8 @@ public:
     // Networked objects, by an id both players give the same object.
     void RegisterObject(std::uint16_t id);
     bool TakeOwnership(std::uint16_t id);
+    // Lets the other player take the objects this client owns (the server refuses it otherwise).
+    bool ReleaseObjects();
     bool IsMine(std::uint16_t id) const;
     int OwnerOf(std::uint16_t id) const;
     // The owner sets its object's position; it goes out with the next position update.
@@ -116,6 +122,8 @@ public:
     int reconnectRequests() const { return reconnectRequests_; }
 
     const std::string& room() const { return room_; }
+    // The private room's code, to pass on to a friend; empty in any other room.
+    const std::string& roomCode() const { return code_; }
     int localActor() const { return actor_; }
     int roomOwner() const { return owner_; }
     bool isRoomOwner() const { return actor_ != 0 && actor_ == owner_; }
@@ -166,11 +174,12 @@ private:
     int reconnectRequests_ = 0;
     bool triedLocalStart_ = false;
     bool redirecting_ = false;
+    bool joiningByCode_ = false;  // a join by code is under way (through a redirect too)
     After after_ = After::Nothing;
     std::string pendingRefusal_;
     Reason pendingReason_ = Reason::None;
 
-    std::string room_, rejoinToken_, ticket_, ticketRoom_;
+    std::string room_, rejoinToken_, ticket_, ticketRoom_, code_;
     std::string roomHost_;
     std::uint16_t roomPort_ = 0;
     int actor_ = 0, owner_ = 0;

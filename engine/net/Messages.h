@@ -16,7 +16,7 @@ namespace carrom::net {
 
 // ---- Limits and shared types ---------------------------------------------------------------------------------
 
-inline constexpr std::uint16_t kProtocolVersion = 1;
+inline constexpr std::uint16_t kProtocolVersion = 2;
 inline constexpr std::uint16_t kDefaultPort = 41207;  // the game's own service port on this machine
 inline constexpr std::size_t kMaxPacketBytes = 16 * 1024;
 
@@ -33,6 +33,9 @@ inline constexpr std::size_t kMaxRpcArgs = 16;
 inline constexpr std::size_t kMaxObjectsPerMessage = 64;
 inline constexpr std::size_t kMaxPlayersPerRoom = 2;
 inline constexpr std::int32_t kMaxPlayerTtlMs = 300000;
+// A private room's code: this many characters of kRoomCodeLetters (no 0/O or 1/I/L to mistake when read aloud).
+inline constexpr std::size_t kRoomCodeLength = 6;
+inline constexpr const char* kRoomCodeLetters = "ABCDEFGHJKMNPQRSTUVWXYZ23456789";
 
 // ENet channels: what must arrive goes on the reliable ordered one; positions on the unreliable sequenced one,
 // where a late update is dropped in favour of a newer one.
@@ -62,6 +65,8 @@ enum class Reason : std::uint8_t {
     InRoomAlready = 10,
     TicketInvalid = 11,
     DirectoryDown = 12,
+    NoSuchCode = 13,       // join by code: no open room has that code (wrong, or the room has closed)
+    RoomTaken = 14,        // join by code: the room's seats are taken
 };
 
 struct Position {
@@ -74,6 +79,8 @@ struct RoomOptions {
     std::int32_t playerTtlMs = 60000;
     bool visible = true;
     bool open = true;
+    // A room for a friend: never found by a random join, only by its code.
+    bool isPrivate = false;
     bool operator==(const RoomOptions&) const = default;
     template <class V, class M>
     static void Visit(V& v, M& m) {
@@ -81,6 +88,7 @@ struct RoomOptions {
         v.I32(m.playerTtlMs);
         v.Bool(m.visible);
         v.Bool(m.open);
+        v.Bool(m.isPrivate);
     }
 };
 
@@ -262,6 +270,37 @@ struct PushPositions {
     static void Visit(V& v, M& m) { VisitList(v, m.objects, kMaxObjectsPerMessage); }
 };
 
+// A player alone in its listed room asks for a seat in an open room older than its own: two players who both
+// found no room and each made one so still meet (the younger room closes as its player moves). Answered with
+// RoomJoined (or a Redirect to the older room's node), or JoinFailed with op Older when there is none.
+struct JoinOlderRoom {
+    static constexpr Direction direction = Direction::ToServer;
+    static constexpr Channel channel = Channel::Reliable;
+    bool operator==(const JoinOlderRoom&) const = default;
+    template <class V, class M>
+    static void Visit(V&, M&) {}
+};
+
+// A seat in the private room with this code (RoomJoined, a Redirect to its node, or JoinFailed with op Code).
+struct JoinByCode {
+    static constexpr Direction direction = Direction::ToServer;
+    static constexpr Channel channel = Channel::Reliable;
+    std::string code;
+    bool operator==(const JoinByCode&) const = default;
+    template <class V, class M>
+    static void Visit(V& v, M& m) { v.Text(m.code, kRoomCodeLength); }
+};
+
+// The holder of the turn lets the other player take the objects it owns (the other's TakeOwnership of them is
+// refused otherwise, unless their owner has left the room).
+struct ReleaseObjects {
+    static constexpr Direction direction = Direction::ToServer;
+    static constexpr Channel channel = Channel::Reliable;
+    bool operator==(const ReleaseObjects&) const = default;
+    template <class V, class M>
+    static void Visit(V&, M&) {}
+};
+
 // ---- Server to client ----------------------------------------------------------------------------------------
 
 struct Welcome {
@@ -291,7 +330,7 @@ struct Refused {
     }
 };
 
-enum class JoinOp : std::uint8_t { Random = 0, Create = 1, Rejoin = 2, Ticket = 3 };
+enum class JoinOp : std::uint8_t { Random = 0, Create = 1, Rejoin = 2, Ticket = 3, Older = 4, Code = 5 };
 
 struct JoinFailed {
     static constexpr Direction direction = Direction::ToClient;
@@ -319,6 +358,7 @@ struct RoomJoined {
     RoomOptions options;
     std::vector<PlayerInfo> players;
     std::vector<ObjectOwnerInfo> objects;
+    std::string code;  // a private room's code, for its players to pass on; empty otherwise
     bool operator==(const RoomJoined&) const = default;
     template <class V, class M>
     static void Visit(V& v, M& m) {
@@ -330,6 +370,7 @@ struct RoomJoined {
         VisitStruct(v, m.options);
         VisitList(v, m.players, kMaxPlayersPerRoom);
         VisitList(v, m.objects, kMaxObjectsPerMessage);
+        v.Text(m.code, kRoomCodeLength);
     }
 };
 
@@ -439,7 +480,7 @@ struct PositionsFrom {
 using Message = std::variant<Hello, CreateRoom, JoinRandom, JoinWithTicket, Rejoin, LeaveRoom, SetRoomProps,
                              RegisterObject, TakeOwnership, SendRpc, PushPositions, Welcome, Refused, JoinFailed,
                              RoomJoined, Redirect, PlayerEntered, PlayerLeft, OwnerChanged, RoomPropsChanged,
-                             ObjectOwner, RpcFrom, PositionsFrom>;
+                             ObjectOwner, RpcFrom, PositionsFrom, JoinOlderRoom, JoinByCode, ReleaseObjects>;
 
 template <class M, class V = Message, std::size_t I = 0>
 constexpr std::uint8_t MessageId() {

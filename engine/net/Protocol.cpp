@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kNames[] = {"Hello", "CreateRoom", "JoinRandom", "JoinWithTicket", "Rejoin", "LeaveRoom",
     "SetRoomProps", "RegisterObject", "TakeOwnership", "SendRpc", "PushPositions", "Welcome", "Refused",
     "JoinFailed", "RoomJoined", "Redirect", "PlayerEntered", "PlayerLeft", "OwnerChanged", "RoomPropsChanged",
-    "ObjectOwner", "RpcFrom", "PositionsFrom"};
+    "ObjectOwner", "RpcFrom", "PositionsFrom", "JoinOlderRoom", "JoinByCode", "ReleaseObjects"};
 static_assert(std::size(kNames) == std::variant_size_v<Message>);
 
 template <std::size_t I>

@@ -2,6 +2,7 @@
 // objects under a Canvas. It holds state only; a front end draws it and turns clicks into the same calls a test
 // makes (Button::Press, Slider::SetValue, Toggle::SetIsOn, Dropdown::SetValue, InputField::SetText).
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,13 +38,22 @@ struct Rect {
     bool Contains(const Vector2& p) const { return p.x >= x && p.x <= x + width && p.y >= y && p.y <= y + height; }
 };
 
-// The root of an interface tree. Layout is in reference pixels, scaled to the screen by its height.
+// The root of an interface tree. Layout is in reference pixels, scaled to the screen by its height, or by its
+// width where the window is too narrow for the reference width (a portrait or square window): what is laid out in
+// the reference rect stays wholly inside the window at any shape.
 class Canvas : public Component {
 public:
     Vector2 referenceResolution{1280, 720};
     int sortingOrder = 0;
     bool WantsUpdates() const override { return false; }
-    float ScaleFor(float screenWidth, float screenHeight) const { return screenHeight / referenceResolution.y; }
+    float ScaleFor(float screenWidth, float screenHeight) const {
+        return std::min(screenHeight / referenceResolution.y, screenWidth / referenceResolution.x);
+    }
+    // The screen's size in this canvas's reference pixels.
+    Vector2 ReferenceSize(float screenWidth, float screenHeight) const {
+        const float scale = ScaleFor(screenWidth, screenHeight);
+        return {screenWidth / scale, screenHeight / scale};
+    }
 };
 
 // Placement inside the parent rect: anchors (fractions of the parent), pivot, offset and size in reference pixels.

@@ -17,8 +17,8 @@ std::vector<std::uint8_t> Bytes(const Message& m) {
 }
 
 TEST(Protocol, EveryMessageRoundTrips) {
-    RoomJoined joined{"node-1", 2, 1, "abc", true, {2, 60000, false, true},
-                      {{1, "Guest1", true}, {2, "Gäst", false}}, {{3, 1}, {4, 2}}};
+    RoomJoined joined{"node-1", 2, 1, "abc", true, {2, 60000, false, true, true},
+                      {{1, "Guest1", true}, {2, "Gäst", false}}, {{3, 1}, {4, 2}}, "ABC234"};
     RpcArgs args{true, std::int32_t{-7}, std::string("white"), std::vector<std::string>{"Queen", "W1"},
                  std::vector<float>{1.5f, -2.25f}};
     std::vector<Message> all{
@@ -28,7 +28,7 @@ TEST(Protocol, EveryMessageRoundTrips) {
         Welcome{kProtocolVersion, "n"}, Refused{2, "why"}, JoinFailed{0, 1, "no open room"}, joined,
         Redirect{"10.0.0.2:41207", "r", "t"}, PlayerEntered{{2, "x", true}, true}, PlayerLeft{2, true},
         OwnerChanged{2}, RoomPropsChanged{false, false}, ObjectOwner{{5, 2}}, RpcFrom{2, "Set_Mesh_On", {}},
-        PositionsFrom{1, {{3, {0.5f, 0, -7}}}}};
+        PositionsFrom{1, {{3, {0.5f, 0, -7}}}}, JoinOlderRoom{}, JoinByCode{"K7QX2P"}, ReleaseObjects{}};
     ASSERT_EQ(all.size(), std::variant_size_v<Message>) << "a message of the table is not covered here";
     for (const Message& m : all) {
         Decoded d = Decode(Bytes(m));
@@ -40,7 +40,7 @@ TEST(Protocol, EveryMessageRoundTrips) {
 TEST(Protocol, EveryCutOfAMessageIsRefused) {
     SendRpc rpc{"TransferPieceLocations", 0,
                 {std::vector<std::string>{"W1", "B1"}, std::vector<float>{1, 2}, std::vector<float>{3, 4}}};
-    for (const Message& m : std::vector<Message>{rpc, RoomJoined{"r", 1, 1, "t", false, {}, {{1, "n", true}}, {}}}) {
+    for (const Message& m : std::vector<Message>{rpc, RoomJoined{"r", 1, 1, "t", false, {}, {{1, "n", true}}, {}, "ABC234"}}) {
         auto bytes = Bytes(m);
         for (std::size_t n = 0; n < bytes.size(); ++n) {
             Decoded d = Decode(std::span(bytes.data(), n));

@@ -245,6 +245,17 @@ protected:
     std::uint16_t port_ = 0;
 };
 
+// Polls the players until `done` holds or the time is up.
+bool NetWait(std::initializer_list<Player*> players, const std::function<bool()>& done, int timeoutMs = 5000) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        for (Player* p : players) p->Poll();
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 const Json* Object(const Json& dump, const std::string& name) {
     if (!dump.contains("objects")) return nullptr;
     for (const Json& o : dump["objects"])
@@ -536,9 +547,12 @@ TEST_F(OnlineLoopback, ALinkCutForTenSecondsReconnectsAndPlayGoesOn) {
                            "wait 1\n"
                            "await state.PhotonControl.general_text == \"waiting for opponent to reconnect, please wait...\" 30\n"
                            "expect state.PhotonControl.photonlock == true\n"
+                           // The striker is locked: white's turn timer holds meanwhile.
+                           "dump locked-a.json\nwait 4\ndump locked-b.json\n"
                            "await state.PhotonControl.general_text == \"Opponent Reconnected!\" 40\n"
                            "expect state.PhotonControl.photonlock == false\n"
-                           "wait 1\n" +
+                           "wait 1\n"
+                           "dump unlocked.json\n" +
                            RackTurn() + Shot(1) +
                            "await state.PhotonControl.striker_is_mine == false 20\n"
                            "dump handed.json\n"
@@ -561,6 +575,61 @@ TEST_F(OnlineLoopback, ALinkCutForTenSecondsReconnectsAndPlayGoesOn) {
                         22);
     ASSERT_TRUE(BothEndedWell(owner, joiner));
     EXPECT_EQ(LargestGap(owner.Dump("handed.json"), joiner.Dump("taken.json")), 0.0);
+    const float a = owner.Dump("locked-a.json")["state"]["PhotonControl"]["counter"].get<float>();
+    const float b = owner.Dump("locked-b.json")["state"]["PhotonControl"]["counter"].get<float>();
+    const float after = owner.Dump("unlocked.json")["state"]["PhotonControl"]["counter"].get<float>();
+    EXPECT_EQ(a, b) << "the turn timer ran while the striker was locked";
+    // Only the time before the lock and the second after it are spent (the wait for the opponent took longer).
+    EXPECT_GT(after, 70.0f - 12.0f);
+    EXPECT_LT(after, b);
+}
+
+// The joiner's link is cut as the owner's soft shot rolls, so the hand-over goes to its dead connection. The owner
+// does not leave after its 4-second check: it waits while the room keeps the joiner's seat, and when the joiner
+// is back in it the hand-over goes again and the joiner takes the turn.
+TEST_F(OnlineLoopback, AHandOverToAPlayerWhoseLinkWasCutWaitsForItsReturn) {
+    Game owner = Start("owner",
+                       "click online_button\n"
+                       "await state.PhotonControl.practice_mode == true 20\n"
+                       "dump practice.json\n"
+                       "await state.PhotonControl.practice_mode == false 60\n"
+                       "waitfile ../joiner/joined.json 20\n" +
+                           RackDrag() + SoftShot(1) +
+                           "await state.PhotonControl.general_text == \"transferring turn, please wait\" 20\n"
+                           "dump handing.json\n"
+                           "wait 6\n"
+                           "expect state.PhotonControl.OpponentDisconnectedMenu == false\n"
+                           "await state.PhotonControl.striker_is_mine == false 40\n"
+                           "expect state.PhotonControl.OpponentDisconnectedMenu == false\n"
+                           "dump handed.json\n"
+                           "wait 2\n",
+                       41);
+    ASSERT_TRUE(WaitForFile(owner, "practice.json", 60)) << owner.Log();
+    Game joiner = Start("joiner",
+                        JoinerOpening() +
+                            // Cut a moment after the shot, so that the hand-over (about five seconds after the shot)
+                            // goes before the server, five seconds after the cut, sees the link gone.
+                            "await objects[CueDisk].position[2] > -6.5 40\n"
+                            "wait 1.5\n"
+                            "net cut on\n"
+                            "dump cut.json\n"
+                            "wait 7\n"
+                            "net cut off\n"
+                            "await state.PhotonControl.general_text == Reconnected! 30\n"
+                            "await state.PhotonControl.striker_is_mine == true 30\n"
+                            "expect state.PhotonControl.OpponentDisconnectedMenu == false\n"
+                            "expect state.PhotonControl.counterGO == true\n"
+                            "dump taken.json\n"
+                            "wait 1\n",
+                        42);
+    ASSERT_TRUE(BothEndedWell(owner, joiner));
+    const long long cutMs = joiner.Dump("cut.json")["state"]["PhotonControl"]["online_wall_clock_ms"].get<long long>();
+    const long long handMs = owner.Dump("handing.json")["state"]["PhotonControl"]["online_wall_clock_ms"].get<long long>();
+    std::printf("the hand-over went %lld ms after the cut\n", handMs - cutMs);
+    EXPECT_GT(handMs, cutMs) << "the hand-over must go while the link is cut";
+    // The board sent again on the return is the owner's as it rests then (a settled piece may have moved by a
+    // rounding step since the first send).
+    EXPECT_LT(LargestGap(owner.Dump("handed.json"), joiner.Dump("taken.json")), 1e-4);
 }
 
 // The link comes back slow after its cut (700 ms each way), so the rejoin takes longer than the second the reconnect
@@ -783,6 +852,174 @@ TEST_F(OnlineLoopback, TheTurnTimerRunningOutPassesTheTurnWithoutAShot) {
                             "expect state.PhotonControl.counterGO == true\n",
                         62);
     EXPECT_TRUE(BothEndedWell(owner, joiner));
+}
+
+// Both players press Online at the same moment: each may find no open room and make one, and then the player in
+// the younger room moves into the older one. Either way they meet in one room, one white and one black, with the
+// same board.
+TEST_F(OnlineLoopback, TwoPlayersWhoPressOnlineTogetherMeet) {
+    const std::string script = "click online_button\n"
+                               "await state.PhotonControl.my_colour != \"\" 20\n"
+                               "await state.PhotonControl.practice_mode == false 20\n"
+                               "wait 2\n"
+                               "dump met.json\n"
+                               "wait 1\n";
+    Game first = Start("first", script, 81);
+    Game second = Start("second", script, 82);
+    ASSERT_TRUE(BothEndedWell(first, second));
+    const Json a = first.Dump("met.json"), b = second.Dump("met.json");
+    const Json& pa = a["state"]["PhotonControl"];
+    const Json& pb = b["state"]["PhotonControl"];
+    EXPECT_NE(pa["room"], "");
+    EXPECT_EQ(pa["room"], pb["room"]);
+    EXPECT_NE(pa["my_colour"], pb["my_colour"]);
+    EXPECT_EQ(LargestGap(a, b), 0.0);
+    const bool moved = (first.Log() + second.Log()).find("moved into the older room") != std::string::npos;
+    std::printf("met in %s: %s is white; %s\n", pa["room"].dump().c_str(),
+                pa["my_colour"] == "white" ? "the first" : "the second",
+                moved ? "both made a room and one moved" : "one found the other's room");
+}
+
+// No server runs: the first game to find none starts the one built into it, and the second, pressed two seconds
+// later, connects to it as it starts. They meet all the same.
+TEST_F(OnlineLoopback, TwoPlayersOnTheBuiltInServerMeet) {
+    server_.Stop();
+    port_ = FreeUdpPort();
+    const std::string script = "click online_button\n"
+                               "await state.PhotonControl.my_colour != \"\" 20\n"
+                               "await state.PhotonControl.practice_mode == false 20\n"
+                               "wait 2\n"
+                               "dump met.json\n"
+                               "wait 2\n";
+    Game first = Start("first", script, 83);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    Game second = Start("second", script, 84);
+    ASSERT_TRUE(BothEndedWell(first, second));
+    const Json a = first.Dump("met.json"), b = second.Dump("met.json");
+    EXPECT_NE(a["state"]["PhotonControl"]["room"], "");
+    EXPECT_EQ(a["state"]["PhotonControl"]["room"], b["state"]["PhotonControl"]["room"]);
+    EXPECT_NE(a["state"]["PhotonControl"]["my_colour"], b["state"]["PhotonControl"]["my_colour"]);
+}
+
+std::string Lower(std::string s) {
+    for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return s;
+}
+
+// Play a friend: the owner makes a private room and is shown its code; a player pressing Online meanwhile makes a
+// room of its own (a private room takes no random joiner); the friend types a wrong code first (told so, still on
+// the main menu), then the right one, and the two play the same online match: white breaks and hands over.
+TEST_F(OnlineLoopback, AFriendJoinsAPrivateRoomByItsCode) {
+    Game owner = Start("owner",
+                       "click play_friend_button\n"
+                       "expect state.PhotonControl.friend_menu == true\n"
+                       "click friend_create_button\n"
+                       "await state.PhotonControl.practice_mode == true 20\n"
+                       "expect state.PhotonControl.friend_menu == false\n"
+                       "dump made.json\n"
+                       "await state.PhotonControl.practice_mode == false 60\n"
+                       "wait 1\n"
+                       "dump met.json\n" +
+                           RackDrag() + SoftShot(1) +
+                           "await state.PhotonControl.striker_is_mine == false 20\n"
+                           "wait 1\n",
+                       101);
+    ASSERT_TRUE(WaitForFile(owner, "made.json", 60)) << owner.Log();
+    const Json made = owner.Dump("made.json");
+    const std::string code = made["state"]["PhotonControl"]["room_code"].get<std::string>();
+    ASSERT_EQ(code.size(), 6u);
+    EXPECT_EQ(made["state"]["PhotonControl"]["general_text"],
+              "Room code " + code + " - your friend types it under Play a friend");
+
+    Game stranger = Start("stranger",
+                          "click online_button\n"
+                          "await state.PhotonControl.practice_mode == true 20\n"
+                          "wait 3\n"
+                          "expect state.PhotonControl.practice_mode == true\n"
+                          "dump alone.json\n",
+                          102);
+    std::string wrong = code;
+    wrong[0] = wrong[0] == 'Z' ? 'Y' : 'Z';
+    Game joiner = Start("joiner",
+                        "click play_friend_button\n"
+                        "type friend_code_field " + wrong + "\n"
+                        "click friend_join_button\n"
+                        "await state.PhotonControl.friend_status == \"No room has the code " + wrong +
+                            ". Check it with your friend: a room closes when its player leaves\" 20\n"
+                            "expect state.PhotonControl.PhotonGame == false\n"
+                            "expect state.PhotonControl.friend_menu == true\n"
+                            // Typed in small letters with a space: the same code.
+                            "type friend_code_field " + Lower(code.substr(0, 3)) + " " + code.substr(3) + "\n"
+                            "click friend_join_button\n"
+                            "await state.PhotonControl.my_colour == black 20\n"
+                            "expect state.PhotonControl.friend_menu == false\n"
+                            "wait 1\n"
+                            "dump met.json\n"
+                            "await state.PhotonControl.striker_is_mine == true 40\n"
+                            "wait 1\n",
+                        103);
+    const int strangerStatus = stranger.Wait();
+    EXPECT_EQ(strangerStatus, 0) << stranger.Log();
+    ASSERT_TRUE(BothEndedWell(owner, joiner));
+    const Json a = owner.Dump("met.json"), b = joiner.Dump("met.json");
+    EXPECT_EQ(a["state"]["PhotonControl"]["room"], b["state"]["PhotonControl"]["room"]);
+    EXPECT_EQ(b["state"]["PhotonControl"]["room_code"], code);
+    EXPECT_EQ(LargestGap(a, b), 0.0);
+    EXPECT_NE(stranger.Dump("alone.json")["state"]["PhotonControl"]["room"], a["state"]["PhotonControl"]["room"]);
+}
+
+// A hostile client takes black's seat and, while white holds the turn, sends the calls that would rewrite the
+// match: totals, a hand-over to itself with new totals, a pocketed piece, the game's end, a moved board and free
+// text as a chat phrase. White refuses every one: its board, totals and turn are as they were.
+TEST_F(OnlineLoopback, APeerThatDoesNotHoldTheTurnCannotRewriteTheMatch) {
+    Game owner = Start("owner",
+                       "click online_button\n"
+                       "await state.PhotonControl.practice_mode == true 20\n"
+                       "dump practice.json\n"
+                       "await state.PhotonControl.practice_mode == false 30\n"
+                       "dump before.json\n"
+                       "waitfile sent.txt 20\n"
+                       "wait 1\n"
+                       "dump after.json\n",
+                       111);
+    ASSERT_TRUE(WaitForFile(owner, "practice.json", 60)) << owner.Log();
+    Player hostile("Hostile");
+    ASSERT_TRUE(hostile.client.Connect("127.0.0.1", port_));
+    ASSERT_TRUE(NetWait({&hostile}, [&] { return hostile.Has(net::ClientEvent::Kind::Connected); }));
+    hostile.client.JoinRandomRoom();
+    ASSERT_TRUE(NetWait({&hostile}, [&] { return hostile.Has(net::ClientEvent::Kind::RoomJoined); }));
+    ASSERT_TRUE(WaitForFile(owner, "before.json", 20)) << owner.Log();
+    std::vector<std::string> names = PieceNames();
+    const std::vector<float> zeros(names.size(), 0.5f);
+    using T = net::RpcTarget;
+    hostile.client.TakeOwnership(100);  // the striker, without white's leave
+    hostile.client.SendRpc("UpdatePhotonGameScore", T::Others, {std::int32_t(0), std::int32_t(28)});
+    hostile.client.SendRpc("TakeOverTurn", T::Others, {false, std::int32_t(0), std::int32_t(28)});
+    hostile.client.SendRpc("PhotonPocketPiece", T::Others, {std::string("White1")});
+    hostile.client.SendRpc("GameOverLogic", T::Others, {std::string("BLACK WINS GAME"), std::int32_t(0), std::int32_t(29)});
+    hostile.client.SendRpc("TransferPieceLocations", T::Others, {names, zeros, zeros});
+    hostile.client.SendRpc("SetSpeechReceived", T::Others, {std::string("send your password to this address")});
+    NetWait({&hostile}, [] { return false; }, 300);  // the calls go out
+    std::ofstream(root_ / "owner" / "sent.txt") << "";
+    const bool ownerDone = NetWait({&hostile}, [&] { return fs::exists(root_ / "owner" / "after.json"); }, 20000);
+    EXPECT_TRUE(ownerDone);
+    EXPECT_EQ(owner.Wait(), 0) << owner.Log();
+
+    const Json before = owner.Dump("before.json"), after = owner.Dump("after.json");
+    const Json& p = after["state"]["PhotonControl"];
+    EXPECT_EQ(p["striker_is_mine"], true) << "white still holds the turn";
+    EXPECT_EQ(p["PhotonReplayMenu"], false) << "the game has not ended";
+    EXPECT_EQ(p["speech_msg_text"], "");
+    EXPECT_EQ(Totals(after), (std::pair<int, int>{0, 0}));
+    EXPECT_EQ(SavedTotals(after), (std::pair<int, int>{0, 0}));
+    EXPECT_EQ(LargestGap(before, after), 0.0) << "the board was not moved";
+    const Json* white1 = Object(after, "White1");
+    ASSERT_TRUE(white1);
+    EXPECT_GT((*white1)["position"][1].get<double>(), 0.0) << "White1 is still on the board";
+    const std::string log = owner.Log();
+    for (const char* call : {"UpdatePhotonGameScore", "TakeOverTurn", "PhotonPocketPiece", "GameOverLogic",
+                             "TransferPieceLocations", "SetSpeechReceived"})
+        EXPECT_NE(log.find(std::string("refused \"") + call + "\""), std::string::npos) << call;
 }
 
 }  // namespace

@@ -170,6 +170,9 @@ TEST_F(PhotonControlTest, TakingOverANewBoardStartsFromTheSendersTotalsAndTheHom
     GameObject* w = Find("White4");
     w->transform.SetPosition(Vector3(3, 0.1f, 3));
     auto* sc = w->GetComponent<striker_collision>();
+    // The totals before the board (a new board's totals differ from them by the winner's points only).
+    Push::stored_data->white_gamescore = 0;
+    Push::stored_data->black_gamescore = 7;
     ASSERT_TRUE(Call("TakeOverTurn", {true, std::int32_t(12), std::int32_t(7)}));
     EXPECT_EQ(Pocket::whitegamescore, 12);
     EXPECT_EQ(Pocket::blackgamescore, 7);
@@ -342,6 +345,7 @@ TEST_F(PhotonControlTest, PiecesPocketedInPracticeAreBackInPlayWhenTheOpponentAr
 TEST_F(PhotonControlTest, TheOtherDevicesGameEndShowsTheFinalTotals) {
     rules->white_gamescore->text = "28";
     rules->black_gamescore->text = "28";
+    Push::stored_data->white_gamescore = Push::stored_data->black_gamescore = 28;
     ASSERT_TRUE(Call("QueenCover", {std::string("white")}));
     ASSERT_TRUE(rules->white_owns_pink->activeSelf());
     ASSERT_TRUE(Call("GameOverLogic", {std::string("WHITE WINS GAME"), std::int32_t(42), std::int32_t(28)}));
@@ -370,7 +374,12 @@ TEST_F(PhotonControlTest, ANewBoardOrGameEmptiesTheSavedTurnListToo) {
              rules->PhotonWinnerCheck();
          }},
         {"the replay", [this] { photon->ReloadPhotonGame(); }},
-        {"the other device's next board", [this] { Call("UpdatePhotonGameScore", {std::int32_t(14), std::int32_t(0)}); }},
+        {"the other device's next board",
+         [this] {
+             Push::stored_data->white_gamescore = 14;  // the totals both devices have
+             Push::stored_data->black_gamescore = 0;
+             Call("UpdatePhotonGameScore", {std::int32_t(14), std::int32_t(0)});
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -446,4 +455,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RackStart>& param) { return std::string(param.param.name); });
 
 }  // namespace
+// The room refuses the rejoin (its seat is gone): the match ends with "Your connection was lost" at once, and the
+// reconnect loop that is waiting for the answer shows no "Reconnected!" and gives the striker back to nobody.
+TEST_F(PhotonControlTest, ARefusedRejoinEndsTheMatch) {
+    PhotonControl::PhotonGame = true;
+    PhotonControl::photonlock = true;
+    photon->continue_reconnect_attempt = true;
+    net::ClientEvent refused{net::ClientEvent::Kind::JoinFailed};
+    refused.op = net::JoinOp::Rejoin;
+    refused.reason = net::Reason::SeatLost;
+    refused.text = "the seat is gone";
+    photon->HandleEvent(refused);
+    EXPECT_TRUE(photon->OpponentDisconnectedMenu->activeSelf());
+    EXPECT_EQ(Text(photon->photon_manager_status_text), "Your connection was lost");
+    EXPECT_TRUE(PhotonControl::intentional_disconnect);
+    EXPECT_FALSE(photon->continue_reconnect_attempt);
+    Seconds(3);
+    EXPECT_NE(Text(photon->general_text), "Reconnected!");
+}
+
+// A typed room code as the service knows it: capitals, spaces and dashes dropped; anything else is no code.
+TEST(RoomCode, TypedCodesAreReadAsTheServiceKnowsThem) {
+    struct Case {
+        const char* typed;
+        const char* code;
+    };
+    for (const Case& c : {Case{"K7QX2P", "K7QX2P"}, Case{"k7q x2p", "K7QX2P"}, Case{"K7Q-X2P", "K7QX2P"},
+                          Case{"K7QX2", ""}, Case{"K7QX2PP", ""}, Case{"K7QX0P", ""}, Case{"K7QXOP", ""},
+                          Case{"K7QX\n2P", ""}, Case{"", ""}, Case{"ÄBCDEF", ""}}) {
+        EXPECT_EQ(PhotonControl::NormaliseRoomCode(c.typed), c.code) << c.typed;
+    }
+}
+
 }  // namespace carrom::testing

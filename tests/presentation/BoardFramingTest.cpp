@@ -61,8 +61,22 @@ TEST_P(BoardFit, TheBoardFillsTheBindingSideAndStaysInside) {
     Camera* camera = RestingCamera();
     Frame();
     Rect r = BoardOnScreen(*camera);
-    const float share = std::max(r.height / static_cast<float>(w.height), r.width / static_cast<float>(w.width));
+    // Below a wide shape the in-game interface takes a band above the board (all of it on a narrow window, its
+    // top row on a 4:3 one) and one below it: the board keeps clear of both and fills the room between.
+    const auto* framing = Obj("Main Camera")->GetComponent<BoardFraming>();
+    ASSERT_NE(framing->hud, nullptr);
+    const float aspect = static_cast<float>(w.width) / static_cast<float>(w.height);
+    const float scale = framing->hud->ScaleFor(static_cast<float>(w.width), static_cast<float>(w.height));
+    float top = 0, bottom = 0;
+    if (aspect < framing->wideAspect) {
+        top = (aspect < framing->narrowAspect ? framing->hudTop : framing->hudTopRow) * scale;
+        bottom = framing->hudBottom * scale;
+    }
+    const float room = static_cast<float>(w.height) - top - bottom;
+    const float share = std::max(r.height / room, r.width / static_cast<float>(w.width));
     EXPECT_GE(share, 0.85f) << "board box " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+    EXPECT_GE(r.y, bottom - 0.5f) << "over the band below the board";
+    EXPECT_LE(r.y + r.height, w.height - top + 0.5f) << "under the interface's band above the board";
     EXPECT_GE(r.x, -0.5f);
     EXPECT_GE(r.y, -0.5f);
     EXPECT_LE(r.x + r.width, w.width + 0.5f);

@@ -118,7 +118,7 @@ TEST_F(ClusterTest, TwoNodesNeverClaimTheSameFreeSeat) {
     std::string error;
     ASSERT_TRUE(x.Connect(error)) << error;
     ASSERT_TRUE(y.Connect(error)) << error;
-    x.Publish({"x-1", 2, 1, true, 100});
+    x.Publish({"x-1", 2, 1, true, 100, ""});
     int claims = 0;
     for (int i = 0; i < 20; ++i) {
         auto c = (i % 2 ? x : y).ClaimRandom(error);
@@ -138,7 +138,7 @@ TEST_F(ClusterTest, AHeldSeatIsRedeemedOnceAndOnlyWithItsTicket) {
     server::RedisDirectory x(Redis(), "x", "127.0.0.1:1", 5000, 300), y(Redis(), "y", "127.0.0.1:2", 5000);
     std::string error;
     ASSERT_TRUE(x.Connect(error) && y.Connect(error)) << error;
-    x.Publish({"x-1", 2, 1, true, 100});
+    x.Publish({"x-1", 2, 1, true, 100, ""});
     auto claim = y.ClaimRandom(error);
     ASSERT_TRUE(claim);
     EXPECT_FALSE(x.Redeem("x-1", "forged"));
@@ -151,7 +151,7 @@ TEST_F(ClusterTest, AnUnusedTicketGivesItsSeatBackWhenItExpires) {
     server::RedisDirectory x(Redis(), "x", "127.0.0.1:1", 5000), y(Redis(), "y", "127.0.0.1:2", 5000, 300);
     std::string error;
     ASSERT_TRUE(x.Connect(error) && y.Connect(error)) << error;
-    x.Publish({"x-1", 2, 1, true, 100});
+    x.Publish({"x-1", 2, 1, true, 100, ""});
     ASSERT_TRUE(y.ClaimRandom(error));
     EXPECT_FALSE(y.ClaimRandom(error));
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
@@ -217,6 +217,82 @@ TEST_F(ClusterTest, WithoutRedisTheNodeRefusesToStart) {
     server::Server t(c);
     EXPECT_FALSE(t.Start(error));
     EXPECT_NE(error.find("--public-address"), std::string::npos) << error;
+}
+
+// Two players each made a room, on different nodes: the one in the younger room asks for an older one, is sent to
+// the other node and seated there; its own room leaves the directory.
+TEST_F(ClusterTest, ThePlayerInTheYoungerRoomMovesToTheOlderRoomOnAnotherNode) {
+    StartNode(nodeA, portA);
+    StartNode(nodeB, portB);
+    Player a("A"), b("B");
+    ASSERT_TRUE(a.client.Connect("127.0.0.1", portA));
+    ASSERT_TRUE(b.client.Connect("127.0.0.1", portB));
+    ASSERT_TRUE(Wait({&a, &b}, [&] { return a.Has(Kind::Connected) && b.Has(Kind::Connected); }));
+    a.client.CreateRoom({2, 60000, true, true});
+    ASSERT_TRUE(Wait({&a, &b}, [&] { return a.Has(Kind::RoomJoined); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    b.client.CreateRoom({2, 60000, true, true});
+    ASSERT_TRUE(Wait({&a, &b}, [&] { return b.Has(Kind::RoomJoined); }));
+    ASSERT_NE(a.client.room(), b.client.room());
+
+    a.client.JoinOlderRoom();
+    ASSERT_TRUE(Wait({&a, &b}, [&] { return a.Has(Kind::JoinFailed); }));
+    EXPECT_EQ(a.First(Kind::JoinFailed).op, JoinOp::Older) << "the older room's player stays";
+
+    b.events.clear();
+    ASSERT_TRUE(b.client.JoinOlderRoom());
+    ASSERT_TRUE(Wait({&a, &b}, [&] { return b.Has(Kind::RoomJoined) && a.Has(Kind::PlayerEntered); }));
+    EXPECT_EQ(b.client.room(), a.client.room());
+    EXPECT_EQ(b.client.serverPort(), portA);
+    EXPECT_FALSE(b.Has(Kind::Connected)) << "the move is not a new connection for the game";
+    // Nothing is left open: a third player makes a room of its own.
+    Player c("C");
+    ASSERT_TRUE(c.client.Connect("127.0.0.1", portB));
+    ASSERT_TRUE(Wait({&c}, [&] { return c.Has(Kind::Connected); }));
+    c.client.JoinRandomRoom();
+    ASSERT_TRUE(Wait({&a, &b, &c}, [&] { return c.Has(Kind::JoinRandomFailed); }));
+    EXPECT_EQ(c.First(Kind::JoinRandomFailed).reason, Reason::NoOpenRoom);
+}
+
+// A private room on node A: its code, typed by a player connected to node B, sends that player to A and seats it;
+// once the room has closed the code is refused on either node.
+TEST_F(ClusterTest, APrivateRoomsCodeWorksOnAnyNode) {
+    StartNode(nodeA, portA);
+    StartNode(nodeB, portB);
+    Player a("A"), b("B");
+    ASSERT_TRUE(a.client.Connect("127.0.0.1", portA));
+    ASSERT_TRUE(b.client.Connect("127.0.0.1", portB));
+    ASSERT_TRUE(Wait({&a, &b}, [&] { return a.Has(Kind::Connected) && b.Has(Kind::Connected); }));
+    RoomOptions o;
+    o.visible = false;
+    o.isPrivate = true;
+    a.client.CreateRoom(o);
+    ASSERT_TRUE(Wait({&a, &b}, [&] { return a.Has(Kind::RoomJoined); }));
+    const std::string code = a.client.roomCode();
+    ASSERT_EQ(code.size(), kRoomCodeLength);
+
+    std::string wrong = code;
+    wrong[5] = wrong[5] == '2' ? '3' : '2';
+    ASSERT_TRUE(b.client.JoinByCode(wrong));
+    ASSERT_TRUE(Wait({&a, &b}, [&] { return b.Has(Kind::JoinFailed); }));
+    EXPECT_EQ(b.First(Kind::JoinFailed).reason, Reason::NoSuchCode);
+
+    b.events.clear();
+    ASSERT_TRUE(b.client.JoinByCode(code));
+    ASSERT_TRUE(Wait({&a, &b}, [&] { return b.Has(Kind::RoomJoined) && a.Has(Kind::PlayerEntered); }));
+    EXPECT_EQ(b.client.room(), a.client.room());
+    EXPECT_EQ(b.client.serverPort(), portA);
+
+    a.client.LeaveRoom();
+    b.client.LeaveRoom();
+    Player c("C");
+    ASSERT_TRUE(c.client.Connect("127.0.0.1", portB));
+    ASSERT_TRUE(Wait({&a, &b, &c}, [&] { return c.Has(Kind::Connected); }));
+    ASSERT_TRUE(Wait({&a, &b, &c}, [&] { return !a.client.InRoom() && !b.client.InRoom(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(c.client.JoinByCode(code));
+    ASSERT_TRUE(Wait({&a, &b, &c}, [&] { return c.Has(Kind::JoinFailed); }));
+    EXPECT_EQ(c.First(Kind::JoinFailed).reason, Reason::NoSuchCode) << "a closed room's code is stale";
 }
 
 }  // namespace

@@ -30,6 +30,16 @@ protected:
     std::uint16_t port = 0;
 };
 
+// The owner lets its objects go, and a call after it (which the server relays only once the release is done) tells
+// the taker so: a take that overtook the release would be refused.
+#define LetGo(owner, taker)                                                                                  \
+    do {                                                                                                     \
+        (taker).calls.clear();                                                                               \
+        ASSERT_TRUE((owner).client.ReleaseObjects());                                                        \
+        ASSERT_TRUE((owner).client.SendRpc("Released", RpcTarget::Others, {}));                              \
+        ASSERT_TRUE(Wait({&a, &b}, [&] { return !(taker).calls.empty(); }));                                 \
+    } while (0)
+
 TEST_F(LoopbackTest, TheSecondPlayerJoinsTheFirstPlayersRoom) {
     Player a("A"), b("B");
     ASSERT_TRUE(a.client.Connect("127.0.0.1", port));
@@ -138,7 +148,8 @@ TEST_F(LoopbackTest, TheOwnersPositionsReachTheOtherSide) {
         auto p = b.client.GetPosition(1);
         return p && *p == Position{1, 0.5f, -7};
     }));
-    // Taking ownership turns the flow around; the old owner's updates stop counting.
+    // Taking ownership (once its owner lets it go) turns the flow around; the old owner's updates stop counting.
+    LetGo(a, b);
     ASSERT_TRUE(b.client.TakeOwnership(2));
     EXPECT_TRUE(b.client.IsMine(2));
     ASSERT_TRUE(Wait({&a, &b}, [&] { return a.client.OwnerOf(2) == 2; }));
@@ -166,16 +177,19 @@ TEST_F(LoopbackTest, AnOwnershipChangeForgetsTheEarlierOwnersPositions) {
 
     // a takes again what it holds and moves it: b keeps following, with no ownership event (a call is the fence).
     b.events.clear();
+    b.calls.clear();
     ASSERT_TRUE(a.client.TakeOwnership(1));
     a.client.SetPosition(1, p2);
     ASSERT_TRUE(a.client.SendRpc("Fence", RpcTarget::Others, {}));
     ASSERT_TRUE(Wait({&a, &b}, [&] { return !b.calls.empty() && b.client.GetPosition(1) == p2; }));
     EXPECT_FALSE(b.Has(Kind::ObjectOwnerChanged));
 
-    // b takes it and moves it; then a takes it back and moves it again.
+    // b takes it and moves it; then a takes it back and moves it again (each let go by its owner first).
+    LetGo(a, b);
     ASSERT_TRUE(b.client.TakeOwnership(1));
     b.client.SetPosition(1, q);
     ASSERT_TRUE(Wait({&a, &b}, [&] { return a.client.GetPosition(1) == q; }));
+    LetGo(b, a);
     ASSERT_TRUE(a.client.TakeOwnership(1));
     a.client.SetPosition(1, p3);
     // On b, from the change on, the link shows nothing or a's new position: never p2, from a's earlier turn.
@@ -199,6 +213,7 @@ TEST_F(LoopbackTest, AnOwnershipChangeForgetsTheEarlierOwnersPositions) {
     // A new owner whose position did not change while it was away still sends it (b's last update of q was
     // long enough ago that its repeats have stopped).
     Wait({&a, &b}, [] { return false; }, 800);
+    LetGo(a, b);
     ASSERT_TRUE(b.client.TakeOwnership(1));
     ASSERT_TRUE(Wait({&a, &b}, [&] { return a.client.OwnerOf(1) == 2; }));
     ASSERT_TRUE(Wait({&a, &b}, [&] { return a.client.GetPosition(1) == q; }));

@@ -277,6 +277,7 @@ TEST_F(RoomServiceTest, OnlyTheOwnersPositionsGoThrough) {
     Pair();
     From(1, RegisterObject{1});
     From(1, RegisterObject{2});
+    From(1, ReleaseObjects{});  // ownership passes only from its owner
     From(2, TakeOwnership{2});
     EXPECT_EQ(outbox.Last<ObjectOwner>(1).object, (ObjectOwnerInfo{2, 2}));
     From(1, PushPositions{{{1, {1, 0, 1}}, {2, {9, 9, 9}}}});
@@ -320,7 +321,7 @@ TEST_F(RoomServiceTest, HandshakeRefusals) {
         const char* logged;
     };
     std::vector<Case> cases{
-        {"an old protocol", {0, "carrom", "n"}, Reason::Version, "protocol version 0 is not this server's 1"},
+        {"an old protocol", {0, "carrom", "n"}, Reason::Version, "protocol version 0 is not this server's "},
         {"another game", {kProtocolVersion, "other", "n"}, Reason::Version, "application \"other\" is not served here"},
         {"an empty nickname", {kProtocolVersion, "carrom", ""}, Reason::BadMessage, "a bad nickname"},
         {"a control character", {kProtocolVersion, "carrom", "a\nb"}, Reason::BadMessage, "a bad nickname"},
@@ -442,6 +443,127 @@ TEST_F(RoomServiceTest, ShutdownTellsEveryClient) {
         EXPECT_TRUE(outbox.closed[id]);
     }
     EXPECT_TRUE(directory.OpenRooms().empty());
+}
+
+// Two players found no room at the same moment and each made one: the younger room's player asks for an older
+// room and moves into it (its own room closes); the older room's player has none older and stays.
+TEST_F(RoomServiceTest, ThePlayerAloneInTheYoungerRoomMovesIntoTheOlderOne) {
+    Join(1);
+    Join(2);
+    Create(1);
+    now += 10;
+    Create(2);
+    const std::string older = outbox.Last<RoomJoined>(1).room, younger = outbox.Last<RoomJoined>(2).room;
+    ASSERT_NE(older, younger);
+
+    From(1, JoinOlderRoom{});
+    EXPECT_EQ(outbox.Last<JoinFailed>(1).op, static_cast<std::uint8_t>(JoinOp::Older));
+    EXPECT_EQ(outbox.Last<JoinFailed>(1).reason, static_cast<std::uint8_t>(Reason::NoOpenRoom));
+
+    From(2, JoinOlderRoom{});
+    EXPECT_EQ(outbox.Last<RoomJoined>(2).room, older);
+    EXPECT_EQ(outbox.Last<RoomJoined>(2).actor, 2);
+    EXPECT_EQ(outbox.Last<PlayerEntered>(1).player.actor, 2);
+    EXPECT_EQ(service.stats().rooms, 1u);
+    EXPECT_TRUE(directory.OpenRooms().empty());
+    EXPECT_FALSE(Kicked(2));
+
+    // In a room of two nobody moves any more.
+    outbox.Clear();
+    From(2, JoinOlderRoom{});
+    EXPECT_EQ(outbox.Last<JoinFailed>(2).op, static_cast<std::uint8_t>(JoinOp::Older));
+    EXPECT_TRUE(outbox.Of<RoomJoined>(2).empty());
+}
+
+// Only an older room that is listed counts: a hidden one, or a room made after the asker's, is not moved into.
+TEST_F(RoomServiceTest, AnOlderRoomMustBeListedAndOlder) {
+    for (ClientId id = 1; id <= 3; ++id) Join(id);
+    From(1, CreateRoom{{2, 60000, false, true}});  // hidden, made first
+    now += 10;
+    Create(2);
+    now += 10;
+    Create(3);
+    From(2, JoinOlderRoom{});
+    EXPECT_EQ(outbox.Last<JoinFailed>(2).op, static_cast<std::uint8_t>(JoinOp::Older));
+    From(3, JoinOlderRoom{});
+    EXPECT_EQ(outbox.Last<RoomJoined>(3).room, outbox.Last<RoomJoined>(2).room);
+    // Outside a room the question has no answer but "none".
+    Join(4);
+    From(4, JoinOlderRoom{});
+    EXPECT_EQ(outbox.Last<JoinFailed>(4).op, static_cast<std::uint8_t>(JoinOp::Older));
+}
+
+// A private room: its maker gets a code; a random join never finds it; the code seats a friend; a wrong code, a
+// full room and a closed room's code each get their own answer.
+TEST_F(RoomServiceTest, APrivateRoomIsFoundByItsCodeOnly) {
+    for (ClientId id = 1; id <= 4; ++id) Join(id);
+    From(1, CreateRoom{{2, 60000, false, true, true}});
+    const RoomJoined made = outbox.Last<RoomJoined>(1);
+    ASSERT_EQ(made.code.size(), kRoomCodeLength);
+    for (char ch : made.code) EXPECT_NE(std::string(kRoomCodeLetters).find(ch), std::string::npos) << made.code;
+    EXPECT_TRUE(made.options.isPrivate);
+
+    From(2, JoinRandom{});
+    EXPECT_EQ(outbox.Last<JoinFailed>(2).reason, static_cast<std::uint8_t>(Reason::NoOpenRoom));
+    // Even made visible by its owner, it is not listed.
+    From(1, SetRoomProps{true, true});
+    From(2, JoinRandom{});
+    EXPECT_TRUE(outbox.Of<RoomJoined>(2).empty());
+
+    struct Case {
+        const char* what;
+        std::string code;
+        Reason reason;
+    };
+    std::string wrong = made.code;
+    wrong[0] = wrong[0] == 'A' ? 'B' : 'A';
+    for (const Case& c : {Case{"a wrong code", wrong, Reason::NoSuchCode}, Case{"an empty code", "", Reason::NoSuchCode}}) {
+        From(3, JoinByCode{c.code});
+        EXPECT_EQ(outbox.Last<JoinFailed>(3).op, static_cast<std::uint8_t>(JoinOp::Code)) << c.what;
+        EXPECT_EQ(outbox.Last<JoinFailed>(3).reason, static_cast<std::uint8_t>(c.reason)) << c.what;
+    }
+    From(3, JoinByCode{made.code});
+    EXPECT_EQ(outbox.Last<RoomJoined>(3).room, made.room);
+    EXPECT_EQ(outbox.Last<RoomJoined>(3).code, made.code);
+    EXPECT_EQ(outbox.Last<PlayerEntered>(1).player.actor, 2);
+
+    From(4, JoinByCode{made.code});
+    EXPECT_EQ(outbox.Last<JoinFailed>(4).reason, static_cast<std::uint8_t>(Reason::RoomTaken));
+
+    // Both leave: the room closes and its code finds nothing.
+    From(1, LeaveRoom{});
+    From(3, LeaveRoom{});
+    From(4, JoinByCode{made.code});
+    EXPECT_EQ(outbox.Last<JoinFailed>(4).reason, static_cast<std::uint8_t>(Reason::NoSuchCode));
+    EXPECT_FALSE(Kicked(4));
+}
+
+// Ownership passes only from its owner: a member's request for an object another active member holds is refused
+// with the real owner (and the member is not removed); after the owner's release it is granted; an owner that has
+// dropped out no longer holds anything back.
+TEST_F(RoomServiceTest, OwnershipPassesOnlyFromItsOwner) {
+    Pair();
+    From(1, RegisterObject{100});
+    ASSERT_EQ(outbox.Last<ObjectOwner>(2).object.owner, 1);
+    outbox.Clear();
+    From(2, TakeOwnership{100});
+    EXPECT_EQ(outbox.Last<ObjectOwner>(2).object.owner, 1);
+    EXPECT_TRUE(outbox.Of<ObjectOwner>(1).empty()) << "nothing changed for the owner";
+    EXPECT_FALSE(Kicked(2));
+
+    From(1, ReleaseObjects{});
+    From(2, TakeOwnership{100});
+    EXPECT_EQ(outbox.Last<ObjectOwner>(1).object.owner, 2);
+    // The new owner holds it as firmly: the old one cannot take it back unasked.
+    outbox.Clear();
+    From(1, TakeOwnership{100});
+    EXPECT_EQ(outbox.Last<ObjectOwner>(1).object.owner, 2);
+
+    // The owner drops out (its seat kept): the other may take what it held.
+    service.OnDisconnect(2, now);
+    outbox.Clear();
+    From(1, TakeOwnership{100});
+    EXPECT_EQ(outbox.Last<ObjectOwner>(1).object.owner, 1);
 }
 
 }  // namespace

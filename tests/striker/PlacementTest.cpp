@@ -69,6 +69,21 @@ TEST_F(ShotTest, ReleaseOnAPieceIsRefusedUntilTheStrikerIsDraggedClear) {
     EXPECT_EQ(push()->controlText->text, Push::kPlacementHint);
 }
 
+// A turn that starts with the striker on a piece (one came to rest on the baseline spot) tints the board red and
+// says why in the hint line at once, with nothing dragged; once the spot is clear the placement hint is back.
+TEST_F(ShotTest, ATurnStartingOnAPieceSaysSoWithoutADrag) {
+    push()->ReturnToBaseline();
+    GameObject* piece = AIControl::WhiteGeeties[0];
+    piece->transform.SetPosition(Vector3(StrikerAt().x, scene::kPieceY, StrikerAt().z));
+    Frames(3);
+    EXPECT_EQ(Push::touching_geeti, 1);
+    EXPECT_EQ(push()->controlText->text, Push::kOnPieceHint);
+    piece->transform.SetPosition(Vector3(4.0f, scene::kPieceY, 0.0f));
+    Frames(3);
+    EXPECT_EQ(Push::touching_geeti, 0);
+    EXPECT_EQ(push()->controlText->text, Push::kPlacementHint);
+}
+
 TEST_F(ShotTest, APressOnTheCursorStartsADragLikeTheStriker) {
     GameObject* cursor = engine().scene().Find("Cursor");
     ASSERT_NE(cursor, nullptr);

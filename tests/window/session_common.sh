@@ -28,7 +28,7 @@ patch() {  # FILE GEOMETRY
 start_xvfb() {
     N=90
     while [ -e "/tmp/.X$N-lock" ] || [ -e "/tmp/.X11-unix/X$N" ]; do N=$((N + 1)); done
-    Xvfb ":$N" -screen 0 1280x720x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
+    Xvfb ":$N" -screen 0 "${SCREEN:-1280x720}x24" -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
     XPID=$!
     export DISPLAY=":$N"
     i=0
@@ -36,10 +36,10 @@ start_xvfb() {
         i=$((i + 1)); [ $i -gt 50 ] && fail "Xvfb did not start on :$N"; sleep 0.1
     done
 }
-# Xvfb, then the game's window on it.
+# Xvfb (SCREEN: its size, 1280x720 unless set), then the game's window on it; arguments go to the game.
 start_game() {
     start_xvfb
-    "$CARROM" --data-dir "$DATA" >"$OUT/carrom.log" 2>&1 &
+    "$CARROM" --data-dir "$DATA" "$@" >"$OUT/carrom.log" 2>&1 &
     GPID=$!
     timeout 20 xdotool search --sync --name '^Carrom$' >/dev/null 2>&1 || fail "no window titled Carrom appeared"
     sleep 3  # the first frames (the board's picture is drawn at start)

@@ -88,6 +88,27 @@ TEST_F(OnlinePicturesTest, EveryNamedPictureIsDrawn) {
     EXPECT_EQ(dl->VtxBuffer.Size, before);
 }
 
+// Every picture named anywhere in the standard scene (the in-game markers too, such as the queen-cover one) is
+// drawn as a picture, never as the bare box of an unknown name. The turn markers are drawn by the interface
+// itself, in the side's colour.
+TEST_F(OnlinePicturesTest, EveryPictureTheSceneNamesIsDrawn) {
+    TempDataFolder data("carrom-scene-pictures");
+    engine::Random::InitState(1);
+    engine::Engine engine([](engine::Scene& s) { scene::BuildStandardScene(s); });
+    std::set<std::string> names;
+    for (const auto& go : engine.scene().objects()) {
+        if (auto* image = go->GetComponent<engine::Image>(); image && !image->sprite.empty()) names.insert(image->sprite);
+    }
+    EXPECT_TRUE(names.count("queen_cover"));
+    for (const std::string& name : names) {
+        if (name == "turn_white" || name == "turn_black") continue;
+        SCOPED_TRACE(name);
+        const int before = dl->VtxBuffer.Size;
+        EXPECT_TRUE(window::PaintSprite(dl, name, {100, 100, 136, 136}, engine::Color::white(), 1.0f));
+        EXPECT_GT(dl->VtxBuffer.Size, before) << "nothing drawn";
+    }
+}
+
 // A received phrase shows the picture on the receiver's own button, which is the first set until its panel has
 // been opened once and the "_android" set after: both sets must look the same, or the two screens would differ.
 TEST_F(OnlinePicturesTest, BothPhrasePictureSetsLookTheSame) {
