@@ -154,6 +154,9 @@ void BuildRoom(Scene& s) {
     // Shown when the room is hidden: plain and calm, and always there behind the room's walls.
     Visual(Make(s, "ZenBackdrop", nullptr, Vector3::zero()), "zen_backdrop", Color(0.66f, 0.72f, 0.7f), "zen",
            {{"radius", kBackdropRadius}});
+    // Its ground, raked sand round the table; a little below the room's floor, which hides it while shown.
+    Visual(Make(s, "ZenFloor", nullptr, Vector3(0, kFloorTop - 0.3f, 0)), "zen_floor", Color(0.94f, 0.83f, 0.62f), "zen",
+           {{"radius", 130.0f}});
 }
 
 void BuildBoardDesigns(Scene& s) {

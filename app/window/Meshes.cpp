@@ -293,6 +293,20 @@ void ClockFace(MeshData& m, float radius, float depth) {
     }
 }
 
+// The zen room's ground: a flat disc cut in rings (it is lit at its corners on a software renderer, so the lights'
+// fall-off needs the vertices), its picture spanning the disc.
+void ZenFloor(MeshData& m, float radius) {
+    std::vector<std::pair<float, float>> p;
+    constexpr int kRings = 10;
+    for (int i = 0; i <= kRings; ++i) p.push_back({radius * static_cast<float>(i) / kRings, 0.0f});
+    size_t from = m.vertices.size();
+    AddLathe(m, p, 48);
+    for (size_t i = from; i < m.vertices.size(); ++i) {
+        m.vertices[i].u = 0.5f + m.vertices[i].px / (2 * radius);
+        m.vertices[i].v = 0.5f + m.vertices[i].pz / (2 * radius);
+    }
+}
+
 void WindowFrame(MeshData& m, float sx, float sy, float sz) {
     const float b = 0.07f * std::min(sx, sy), t = b * 0.5f;
     AddBox(m, sx, b, sz, 0, sy / 2 - b / 2, 0);
@@ -341,6 +355,8 @@ bool BuildMesh(const std::string& name, const MeshParams& params, MeshData& out)
         RoomShell(out, Param(params, "sx", 1), Param(params, "sy", 1), Param(params, "sz", 1));
     } else if (name == "zen_backdrop") {
         Sphere(out, Param(params, "radius", 100), Segments(params, 24, "rings"), Segments(params, 48));
+    } else if (name == "zen_floor") {
+        ZenFloor(out, Param(params, "radius", 100));
     } else if (name == "clock_face") {
         ClockFace(out, Param(params, "radius", 0.5f), Param(params, "depth", 0.1f));
     } else if (name == "clock_hand") {

@@ -19,8 +19,10 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "app/window/DiscFace.h"
 #include "app/window/Meshes.h"
 #include "app/window/Pictures.h"
+#include "app/window/RakedSand.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Render.h"
@@ -148,8 +150,10 @@ uniform mat3 uNormalMat;
 // The backdrop is a large smooth shell whose light changes slowly across it: on a software renderer it is lit at
 // its corners and the colours blended between, which costs next to nothing per pixel.
 out vec3 vColor;
+out vec2 vUv;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
+    vUv = aUv;
     vec3 base = toLinear(uColor.rgb);
     vColor = litColor(backdropAlbedo(aPos, base), base, normalize(uNormalMat * aNormal), normalize(uCamPos - w.xyz),
                       w.xyz, 1.0, 1.0);
@@ -177,7 +181,9 @@ const char* kLitFragment = R"(
 out vec4 oColor;
 #ifdef PER_VERTEX
 in vec3 vColor;
-void main() { oColor = vec4(vColor, uColor.a); }
+in vec2 vUv;
+uniform sampler2D uTex;  // the zen ground's sand (white for the backdrop itself)
+void main() { oColor = vec4(vColor * texture(uTex, vUv).rgb, uColor.a); }
 #else
 in vec3 vWorld;
 in vec3 vNormal;
@@ -190,7 +196,7 @@ uniform float uShadowTexel;
 uniform int uSunShadow;
 uniform mat3 uGrain;  // the wood's grain axis and two directions across it (columns), unit and square
 uniform float uHoleDepth;
-uniform vec4 uGrooves;   // radii of a disc's turned grooves on its top (0: none)
+uniform vec4 uRingTint;  // a disc's ring colour (display values) and, in a, the share of its colour on its side
 uniform sampler2D uContact;  // the soft dark under the discs on the board, over the board's top (its picture's uv)
 
 float hash(vec3 p) {
@@ -303,10 +309,10 @@ void main() {
     float depth = clamp(-vLocal.y / max(uHoleDepth, 0.01), 0.0, 1.0);
     albedo = base * mix(1.0, 0.05, sqrt(depth));
 #elif KIND == 6
-    // Fine turning marks on the top face.
-    float r = length(vLocal.xz) * 40.0;
-    float top = smoothstep(0.3, 0.45, vLocal.y);
-    albedo = base * mix(1.0, 0.96 + 0.04 * sin(r * 6.2831853), top * fade(r));
+    // The turned face, drawn once (DrawDiscFace): red how far the ring colour shows, green the grooves' lean.
+    vec4 face = texture(uTex, vLocal.xz + 0.5);
+    float upper = smoothstep(0.15, 0.45, vLocal.y);  // the face and bevel; below, the side
+    albedo = mix(base * mix(uRingTint.a, 1.0, upper), toLinear(uRingTint.rgb), face.r * upper);
 #elif KIND == 7
     albedo = clockAlbedo(vLocal, base);
 #elif KIND == 8
@@ -314,26 +320,16 @@ void main() {
 #elif KIND == 9
     albedo = base * (0.95 + 0.05 * noise(vWorld * 0.7) + 0.03 * noise(vWorld * 5.0));
 #elif KIND == 10
-    albedo = backdropAlbedo(vLocal, base);
+    albedo = backdropAlbedo(vLocal, base) * toLinear(texture(uTex, vUv).rgb);
 #endif
 
     vec3 n = normalize(vNormal);
     vec3 v = normalize(uCamPos - vWorld);
 #if KIND == 6
-    if (vLocal.y > 0.49) {
-        // The turned grooves: narrow rings whose walls lean the normal in and out, and a little darker.
-        float r = length(vLocal.xz);
-        vec3 radial = normalize(uNormalWorld(vec3(vLocal.x, 0.0, vLocal.z) + vec3(1e-5, 0.0, 0.0)));
-        for (int i = 0; i < 4; ++i) {
-            float g = uGrooves[i];
-            if (g <= 0.0) continue;
-            float x = (r - g) / 0.022;
-            if (abs(x) < 1.0) {
-                n = normalize(n - radial * sin(x * 3.14159) * 0.9);
-                albedo *= 0.8 + 0.2 * abs(x);
-            }
-        }
-    }
+    // The grooves' walls lean the normal in and out across each ring, so the sun's gloss picks them out even on
+    // the black men.
+    vec3 radial = normalize(uNormalWorld(vec3(vLocal.x, 0.0, vLocal.z) + vec3(1e-5, 0.0, 0.0)));
+    n = normalize(n - radial * ((face.g * 2.0 - 1.0) * upper));
 #endif
     vec3 facing = dot(n, v) < 0.0 ? -n : n;
     float sunLit = uSunOn == 1 ? shadowAt(vWorld, facing, -normalize(uSunDir)) : 1.0;
@@ -504,7 +500,7 @@ int KindFor(const std::string& mesh, const std::string& material) {
     if (mesh == "hole") return 5;
     if (mesh == "piece" || mesh == "striker") return 6;
     if (mesh == "clock_face" || material == "clock_face") return 7;
-    if (mesh == "zen_backdrop" || material == "zen") return kBackdropKind;
+    if (mesh == "zen_backdrop" || mesh == "zen_floor" || material == "zen") return kBackdropKind;
     if (material == "floor" || material == "floor_wood") return 3;
     if (material == "rug") return 8;
     if (material == "plaster" || mesh == "room") return 9;
@@ -524,6 +520,16 @@ float GlowFor(const std::string& material) {
 }
 
 bool IsDisc(const std::string& mesh) { return mesh == "piece" || mesh == "striker"; }
+
+// A disc's ring colour (in display values) and the share of its own colour left on its side. The black men's
+// rings are a lighter grey-brown and the white men's and the striker's an amber brown, with their sides a shade
+// darker, so that each reads against the pale boards; the queen's are a deep crimson, so that she stays red.
+glm::vec4 RingTint(const std::string& material, const engine::Color& c) {
+    if (material == "queen") return {0.42f, 0.02f, 0.04f, 0.8f};
+    const float luma = 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
+    if (luma < 0.3f) return {0.38f, 0.33f, 0.28f, 1.0f};
+    return {0.52f, 0.37f, 0.22f, 0.72f};
+}
 
 // The round shapes as a software renderer draws them: cut coarser. The scene there is drawn at up to 960x540,
 // where a disc is some fifteen pixels across, and each tiny triangle costs it set-up on the main thread and a block
@@ -576,6 +582,9 @@ Renderer::~Renderer() {
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     if (whiteTex_) glDeleteTextures(1, &whiteTex_);
     if (contactTex_) glDeleteTextures(1, &contactTex_);
+    for (GLuint t : {pieceFaceTex_, strikerFaceTex_, zenFloorTex_}) {
+        if (t) glDeleteTextures(1, &t);
+    }
     if (lineVao_) glDeleteVertexArrays(1, &lineVao_);
     if (lineVbo_) glDeleteBuffers(1, &lineVbo_);
     for (GLuint p : {shadowProgram_, lineProgram_, scaleProgram_}) {
@@ -788,7 +797,7 @@ void Renderer::LitProgram::Locate() {
     model = at("uModel");
     normalMat = at("uNormalMat");
     normalMatF = at("uNormalMatF");
-    grooves = at("uGrooves");
+    ringTint = at("uRingTint");
     glow = at("uGlow");
     color = at("uColor");
     smooth = at("uSmooth");
@@ -938,6 +947,31 @@ GLuint Renderer::BoardTexture(const std::map<std::string, float>& params, float 
 
 // Anisotropic filtering keeps the far side of the board sharp; a software renderer pays several looks per pixel
 // for it (a fifth of its frame), for a picture drawn smaller anyway.
+// The turned face of the men or of the striker, drawn the first time one is shown.
+GLuint Renderer::DiscFaceTexture(const std::string& mesh) {
+    const bool striker = mesh == "striker";
+    GLuint& tex = striker ? strikerFaceTex_ : pieceFaceTex_;
+    if (tex) return tex;
+    // The striker's middle lies under its cap; its outer grooves show round it.
+    const std::vector<Groove> grooves = striker ? std::vector<Groove>{{0.375f, 0.018f}, {0.425f, 0.018f}}
+                                                : std::vector<Groove>{{0.16f, 0.045f}, {0.355f, 0.05f}};
+    glGenTextures(1, &tex);
+    UploadLevels(tex, MipLevels(DrawDiscFace(grooves, 0.455f, 256)), Anisotropic());
+    // A man is some fifteen texels across in a software renderer's scene: a sharper level keeps its rings.
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, -0.7f);
+    return tex;
+}
+
+// The zen ground's raked sand, drawn the first time it is shown.
+GLuint Renderer::ZenFloorTexture(const std::map<std::string, float>& params) {
+    if (zenFloorTex_) return zenFloorTex_;
+    auto radius = params.find("radius");
+    glGenTextures(1, &zenFloorTex_);
+    UploadLevels(zenFloorTex_, MipLevels(DrawRakedSand(radius == params.end() ? 100.0f : radius->second, 30.0f, 2.4f, 1024)),
+                 Anisotropic());
+    return zenFloorTex_;
+}
+
 bool Renderer::Anisotropic() const {
     return !software_ && epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
 }
@@ -1177,7 +1211,8 @@ void Renderer::DrawScene(engine::Scene& scene) {
         for (const Item& it : opaque) {
             // Shells seen from inside (the room, the backdrop) would shut the sun out of everything they surround.
             const std::string& mesh = it.filter->mesh;
-            if (!it.renderer->castShadows || mesh == "hole" || mesh == "net" || mesh == "room" || mesh == "zen_backdrop") {
+            if (!it.renderer->castShadows || mesh == "hole" || mesh == "net" || mesh == "room" || mesh == "zen_backdrop" ||
+                mesh == "zen_floor") {
                 continue;
             }
             const GpuMesh& m = MeshOf(*it.filter);
@@ -1279,9 +1314,10 @@ void Renderer::DrawScene(engine::Scene& scene) {
         glUniformMatrix4fv(lp.model, 1, GL_FALSE, glm::value_ptr(it.model));
         glUniformMatrix3fv(lp.normalMat, 1, GL_FALSE, glm::value_ptr(normalMat));
         glUniformMatrix3fv(lp.normalMatF, 1, GL_FALSE, glm::value_ptr(normalMat));
-        if (f.mesh == "piece") glUniform4f(lp.grooves, 0.16f, 0.30f, 0.40f, 0);
-        else if (f.mesh == "striker") glUniform4f(lp.grooves, 0.12f, 0.22f, 0.44f, 0);
-        else glUniform4f(lp.grooves, 0, 0, 0, 0);
+        if (disc) {
+            const glm::vec4 ring = RingTint(mat.name, mat.color);
+            glUniform4f(lp.ringTint, ring.r, ring.g, ring.b, ring.a);
+        }
         glUniform1f(lp.glow, GlowFor(mat.name));
         glUniform4f(lp.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
         float smooth = kind == 6 ? std::max(mat.smoothness, 0.6f) : kind == 1 ? std::max(mat.smoothness, 0.45f)
@@ -1295,7 +1331,10 @@ void Renderer::DrawScene(engine::Scene& scene) {
         glUniformMatrix3fv(lp.grain, 1, GL_FALSE, glm::value_ptr(grain));
         auto depth = f.params.find("depth");
         glUniform1f(lp.holeDepth, depth == f.params.end() ? 1.8f : depth->second);
-        glBindTexture(GL_TEXTURE_2D, kind == 1 ? BoardTexture(f.params, mat.color.r, mat.color.g, mat.color.b) : whiteTex_);
+        glBindTexture(GL_TEXTURE_2D, kind == 1 ? BoardTexture(f.params, mat.color.r, mat.color.g, mat.color.b)
+                                     : disc                   ? DiscFaceTexture(f.mesh)
+                                     : f.mesh == "zen_floor" ? ZenFloorTexture(f.params)
+                                                              : whiteTex_);
         glBindVertexArray(m.vao);
         // A disc is closed: its far side is hidden anyway, and skipping it halves its triangles.
         if (disc) glEnable(GL_CULL_FACE);

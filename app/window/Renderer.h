@@ -75,6 +75,8 @@ private:
     GLuint BoardTexture(const std::map<std::string, float>& params, float r, float g, float b);
     void PollBoardPictures();  // a board picture drawn in full since the last frame takes the small one's place
     bool Anisotropic() const;
+    GLuint DiscFaceTexture(const std::string& mesh);
+    GLuint ZenFloorTexture(const std::map<std::string, float>& params);
     void UpdateContactShade(const std::map<std::string, float>& params, const glm::mat4& model,
                             const std::vector<glm::vec4>& discs);
     void MakeTargets(int width, int height);
@@ -85,7 +87,7 @@ private:
     // A lit program (one per kind of material) and where its uniforms are.
     struct LitProgram {
         GLuint id = 0;
-        GLint model = -1, normalMat = -1, normalMatF = -1, grooves = -1, glow = -1, color = -1, smooth = -1,
+        GLint model = -1, normalMat = -1, normalMatF = -1, ringTint = -1, glow = -1, color = -1, smooth = -1,
               grain = -1, holeDepth = -1;  // each draw's
         GLint viewProj = -1, lightViewProj = -1, shadowTexel = -1, camPos = -1, tex = -1, shadowMap = -1,
               sunOn = -1, sunShadow = -1, sunDir = -1, sunColor = -1, exposure = -1, dirCount = -1, dirDir = -1,
@@ -118,6 +120,8 @@ private:
     GLuint lineVao_ = 0, lineVbo_ = 0;
     GLuint whiteTex_ = 0;
     GLuint contactTex_ = 0;
+    GLuint pieceFaceTex_ = 0, strikerFaceTex_ = 0;  // the discs' turned faces (DrawDiscFace)
+    GLuint zenFloorTex_ = 0;                         // the zen ground's raked sand (DrawRakedSand)
     ContactShade contactShade_;
     std::map<std::string, GpuMesh> meshes_;
     struct FilterMesh {

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The look of the game as a player meets it on the software renderer (Xvfb, Mesa llvmpipe): the main menu, the
-# playing view against the computer and a break in motion, at 1280x720 and 1920x1080, as PNG files in OUT.
+# playing view against the computer (on the Classic and the Artisan board) and a break in motion, at 1280x720 and
+# 1920x1080, as PNG files in OUT.
 # usage: bench/window/look_screenshots.sh CARROM OUT
 CARROM=${1:?usage: look_screenshots.sh CARROM OUT}
 OUT=${2:?usage: look_screenshots.sh CARROM OUT}
@@ -23,6 +24,10 @@ for size in "1280 720" "1920 1080"; do
     set -- $size
     shoot "$1" "$2" menu 'wait 1.5'
     shoot "$1" "$2" playing 'click "Play vs Computer"
+click White
+wait 3'
+    shoot "$1" "$2" playing-artisan 'select main_menu_board_options 1
+click "Play vs Computer"
 click White
 wait 3'
     shoot "$1" "$2" break 'click "Two Players"

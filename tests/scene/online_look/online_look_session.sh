@@ -23,7 +23,8 @@ check phrase-panel.png 40x4+200+254 "the phrase panel's walnut between two phras
 check phrase-panel.png 6x6+66+352 "the regret face's yellow" '[ $5 -gt 200 ] && [ $6 -gt 150 ] && [ $7 -lt 130 ]'
 check your-turn.png 10x6+1179+380 "the turn timer's dial" '[ $5 -lt 120 ] && [ $5 -gt $7 ]'
 check opponents-turn.png 10x6+1179+380 "the return wait's dial" '[ $5 -lt 120 ] && [ $5 -gt $7 ]'
-check practice.png 10x6+1179+380 "no dial while no timer runs" '[ $5 -lt 110 ] && [ $7 -gt $5 ]'
+# Without the dial the room behind shows there: the zen ground's sand, far lighter than the dial's dark face.
+check practice.png 10x6+1179+380 "no dial while no timer runs" '[ $(($5 + $6 + $7)) -gt 230 ] || [ $7 -gt $5 ]'
 check received-phrase.png 60x20+700+140 "the received phrase's light box" '[ $5 -gt 200 ] && [ $6 -gt 190 ]'
 check practice.png 40x10+300+590 "the status line's plate" '[ $5 -lt 80 ] && [ $5 -gt $7 ]'
 check practice.png 20x10+240+80 "white's player tag" '[ $5 -gt 140 ] && [ $7 -lt 80 ]'
