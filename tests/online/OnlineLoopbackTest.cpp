@@ -625,10 +625,11 @@ TEST_F(OnlineLoopback, AHandOverToAPlayerWhoseLinkWasCutWaitsForItsReturn) {
     ASSERT_TRUE(WaitForFile(owner, "practice.json", 60)) << owner.Log();
     Game joiner = Start("joiner",
                         JoinerOpening() +
-                            // Cut a moment after the shot, so that the hand-over (about five seconds after the shot)
-                            // goes before the server, five seconds after the cut, sees the link gone.
+                            // Cut three seconds after the shot, so that the hand-over (about five seconds after the
+                            // shot) goes while the link is cut, and well before the server, five seconds or more
+                            // after the cut, sees the link gone: on a slow machine the hand-over comes later.
                             "await objects[CueDisk].position[2] > -6.5 40\n"
-                            "wait 1.5\n"
+                            "wait 3\n"
                             "net cut on\n"
                             "dump cut.json\n"
                             "wait 7\n"
