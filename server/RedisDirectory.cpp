@@ -38,6 +38,17 @@ local function free_seats(room, now)
   redis.call('ZREMRANGEBYSCORE', claims, '-inf', now)
   return tonumber(h[2]) - tonumber(h[3]) - redis.call('ZCARD', claims), h[1], addr
 end
+-- Takes a seat of a room with one free: counted at once on the asking node's own room, otherwise held under the
+-- player's ticket (ARGV[2]) for ARGV[3] ms until the room's node redeems it.
+local function take_seat(room, node, now)
+  if node == ARGV[1] then
+    redis.call('HINCRBY', 'carrom:room:' .. room, 'seated', 1)
+  else
+    local claims = 'carrom:claims:' .. room
+    redis.call('ZADD', claims, now + tonumber(ARGV[3]), ARGV[2])
+    redis.call('PEXPIRE', claims, tonumber(ARGV[3]) * 2)
+  end
+end
 )lua";
 
 // ARGV[4], when given, is the asking player's own room: only rooms before it in the set's order (older) count.
@@ -50,13 +61,7 @@ for _, room in ipairs(rooms) do
   if room == own then return false end
   local free, node, addr = free_seats(room, now)
   if free and free > 0 then
-    if node == ARGV[1] then
-      redis.call('HINCRBY', 'carrom:room:' .. room, 'seated', 1)
-    else
-      local claims = 'carrom:claims:' .. room
-      redis.call('ZADD', claims, now + tonumber(ARGV[3]), ARGV[2])
-      redis.call('PEXPIRE', claims, tonumber(ARGV[3]) * 2)
-    end
+    take_seat(room, node, now)
     return {room, node, addr}
   end
 end
@@ -73,13 +78,7 @@ local free, node, addr = free_seats(room, now)
 -- room's own node may still be publishing it, and removes it with the room.
 if not free or free < 0 then return {'none'} end
 if free <= 0 then return {'full'} end
-if node == ARGV[1] then
-  redis.call('HINCRBY', 'carrom:room:' .. room, 'seated', 1)
-else
-  local claims = 'carrom:claims:' .. room
-  redis.call('ZADD', claims, now + tonumber(ARGV[3]), ARGV[2])
-  redis.call('PEXPIRE', claims, tonumber(ARGV[3]) * 2)
-end
+take_seat(room, node, now)
 return {room, node, addr}
 )lua";
 
